@@ -327,6 +327,10 @@ private:
 
     void send(const std::string &data, int pieceSize = 0)
     {
+        if (holdReplies) {
+            held.emplace_back(data, pieceSize);
+            return;
+        }
         const int piece = pieceSize > 0 ? pieceSize : opt.split;
         if (piece <= 0) {
             writeRaw(data.data(), data.size());
@@ -366,13 +370,21 @@ private:
     void handleRequest(const std::string &body)
     {
         ++requests;
+        // The reply leaves only after the state file holds this request, so
+        // whoever has the reply in hand reads a state that includes it.
+        holdReplies = true;
         if (opt.mode == "door")
             handleDoor(body);
         else if (opt.mode == "writer")
             handleWriter(body);
         else
             received.push_back(body); // the reader ignores what it is sent
+        holdReplies = false;
         writeState();
+        std::vector<std::pair<std::string, int>> out;
+        out.swap(held);
+        for (const auto &h : out)
+            send(h.first, h.second);
     }
 
     // ---- door device -------------------------------------------------
@@ -685,6 +697,8 @@ private:
     int requests = 0;
     int replies = 0;
     std::vector<std::string> received;
+    bool holdReplies = false;
+    std::vector<std::pair<std::string, int>> held;
     // door
     std::vector<std::string> deviceCodes;
     std::string password;

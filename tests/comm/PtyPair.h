@@ -68,7 +68,7 @@ public:
 
     // Whatever the slave side sent, waiting up to timeoutMs for at least
     // `atLeast` bytes.
-    QByteArray read(int atLeast = 1, int timeoutMs = 2000)
+    QByteArray read(int atLeast = 1, int timeoutMs = 30000)
     {
         QByteArray out;
         for (int waited = 0; waited <= timeoutMs;) {

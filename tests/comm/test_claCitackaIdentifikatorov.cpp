@@ -83,7 +83,7 @@ private Q_SLOTS:
         QSignalSpy changed(&txt, &QLineEdit::textChanged);
 
         auto tickWhenArrived = [&](int bytes) {
-            QVERIFY(QTest::qWaitFor([&] { return r.PortCitacky()->InBufferCount() >= bytes; }, 3000));
+            QVERIFY(QTest::qWaitFor([&] { return r.PortCitacky()->InBufferCount() >= bytes; }, 30000));
             r.timZadanieIdentifikatora_Timer();
         };
         QVERIFY(pty.write("K=01A2B3C4D5E6F73D\r\nK2=021cb801000000a2\r\n"));
@@ -127,7 +127,7 @@ private Q_SLOTS:
         r.NastavitPort(openOn(pty.path()));
         r.timZadanieIdentifikatora()->stop();
         QVERIFY(pty.write("K=01A2B3C4D5E6F73D\r\n"));
-        QVERIFY(QTest::qWaitFor([&] { return r.PortCitacky()->InBufferCount() >= 20; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return r.PortCitacky()->InBufferCount() >= 20; }, 30000));
         r.timZadanieIdentifikatora_Timer();
         QCOMPARE(txt.text(), QString());
         QCOMPARE(r.PortCitacky()->InBufferCount(), 20);
@@ -144,18 +144,25 @@ private Q_SLOTS:
         r.NastavitPort(openOn(pty.path()));
         r.timZadanieIdentifikatora()->stop();
         const QByteArray junk(8192, 'j');
+        const qsizetype cap = 64 * 1024;
+        qsizetype sent = 0;
         for (int i = 0; i < 12; ++i) {
             QVERIFY(pty.write(junk));
-            QVERIFY(QTest::qWaitFor([&] { return r.PortCitacky()->InBufferCount() > 0; }, 3000));
-            QTest::qWait(5);
-            r.timZadanieIdentifikatora_Timer();
+            sent += junk.size();
+            // Every byte taken in before the next piece, so the cap is
+            // really reached (12 pieces are more than it holds).
+            QVERIFY(QTest::qWaitFor([&] {
+                r.timZadanieIdentifikatora_Timer();
+                return r.PrijatyText().size() == std::min(sent, cap);
+            }, 30000));
         }
-        QVERIFY(r.PrijatyText().size() <= 64 * 1024);
+        QVERIFY(sent > cap);
+        QCOMPARE(r.PrijatyText().size(), cap);
         QVERIFY(pty.write("\r\nK=021cb801000000a2\r\n"));
         QVERIFY(QTest::qWaitFor([&] {
             r.timZadanieIdentifikatora_Timer();
             return txt.text() == QLatin1String("021cb801000000a2");
-        }, 3000));
+        }, 30000));
     }
 
     void openingWithTheDialog()
@@ -183,7 +190,7 @@ private Q_SLOTS:
 
         // The timer delivers on its own.
         QVERIFY(pty.write("K=021cb801000000a2\r\n"));
-        QVERIFY(QTest::qWaitFor([&] { return txt->text() == QLatin1String("021cb801000000a2"); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return txt->text() == QLatin1String("021cb801000000a2"); }, 30000));
 
         r->Zatvorit();
         QVERIFY(!r->PortCitacky());
@@ -205,8 +212,10 @@ private Q_SLOTS:
         claCitackaIdentifikatorov r(&txt);
         QSignalSpy codes(&r, &claCitackaIdentifikatorov::KodPrijaty);
         r.NastavitPort(openOn(sim.path()));
-        QVERIFY(QTest::qWaitFor([&] { return sim.value(QStringLiteral("lines_sent")) == QLatin1String("9"); }, 10000));
-        QTest::qWait(100);
+        QVERIFY(QTest::qWaitFor([&] { return sim.value(QStringLiteral("lines_sent")) == QLatin1String("9"); }, 30000));
+        // The last line sent is the last code: once it is in the field,
+        // every line before it has been handled.
+        QTRY_COMPARE_WITH_TIMEOUT(txt.text(), QStringLiteral("01a2b3c4d5e6f73d"), 30000);
         QStringList got;
         for (const auto &args : codes)
             got << args.at(0).toString();

@@ -20,7 +20,7 @@ namespace {
 // Waits (yielding) until the port reports bytes waiting.
 bool waitForInput(claComm6_9 &c, int atLeast = 1)
 {
-    return QTest::qWaitFor([&] { return c.InBufferCount() >= atLeast; }, 3000);
+    return QTest::qWaitFor([&] { return c.InBufferCount() >= atLeast; }, 30000);
 }
 
 QString readAll(claComm6_9 &c, int expected)
@@ -29,7 +29,7 @@ QString readAll(claComm6_9 &c, int expected)
     const bool done = QTest::qWaitFor([&] {
         got += c.CommInput();
         return got.size() >= expected;
-    }, 3000);
+    }, 30000);
     Q_UNUSED(done);
     return got;
 }

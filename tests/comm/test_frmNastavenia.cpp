@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -73,7 +74,10 @@ private Q_SLOTS:
         sel.then([&](Sel *d) {
             offered = d->findChild<QLineEdit *>(QStringLiteral("txtNazovKomunikacnehoPortu"))->text();
             d->findChild<QLineEdit *>(QStringLiteral("txtNazovKomunikacnehoPortu"))->setText(device.path());
-            QTest::qWait(50); // let the list fill for the screenshot
+            // The first refresh fills the list for the screenshot.
+            QVERIFY(QTest::qWaitFor([&] {
+                return d->findChild<QTimer *>(QStringLiteral("timAktualizovatZoznam"))->interval() == 1000;
+            }, 30000));
             saveShot(d, QStringLiteral("frmUrcenieSeriovejLinky"));
             button(d, "cmdOk")->click();
         });

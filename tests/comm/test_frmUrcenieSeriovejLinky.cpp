@@ -111,6 +111,9 @@ private Q_SLOTS:
         bool stillOpen = false;
         bool focused = false;
         script.then([&](Dlg *d) {
+            // Focus moves only inside the active window: wait for it, so the
+            // focus check below means something on a slow machine too.
+            QVERIFY(QTest::qWaitForWindowActive(d, 30000));
             field(d)->setText(typed);
             d->findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
             stillOpen = d->isVisible();
@@ -130,7 +133,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(result, QString());
             QVERIFY(stillOpen);
-            QVERIFY(focused || !dlg.isActiveWindow());
+            QVERIFY(focused); // back in the field to be corrected
             QCOMPARE(msgs.messages.size(), 2);
             QCOMPARE(msgs.messages[0].text, message);
             QCOMPARE(msgs.messages[0].icon, UiDialogs::Exclamation);
@@ -199,17 +202,21 @@ private Q_SLOTS:
         script.then([&](Dlg *d) {
             QListWidget *cur = list(d, "lstZoznamPortov");
             QListWidget *nov = list(d, "lstNoveKomunikacneLinky");
-            QVERIFY(QTest::qWaitFor([&] { return cur->count() == 2; }, 1000));
+            auto *tik = d->findChild<QTimer *>(QStringLiteral("timAktualizovatZoznam"));
+            QVERIFY(tik);
+            QVERIFY(QTest::qWaitFor([&] { return cur->count() == 2; }, 30000));
             firstCurrent = items(cur);
             firstNew = items(nov);
-            // Unchanged set: the list is not rebuilt (the selection stays).
+            // Unchanged set: the list is not rebuilt (the selection stays)
+            // over a whole refresh.
             cur->setCurrentRow(1);
             QListWidgetItem *before = cur->item(1);
-            QTest::qWait(1200);
+            QSignalSpy tiky(tik, &QTimer::timeout);
+            QVERIFY(tiky.wait(30000));
             sameItemsKept = cur->item(1) == before && cur->currentRow() == 1;
-            // A port appears: both lists within about a second.
+            // A port appears: both lists follow at the next refresh.
             m_ports << QStringLiteral("pts (") + pty.path() + QStringLiteral(", simulator)");
-            QVERIFY(QTest::qWaitFor([&] { return cur->count() == 3; }, 1500));
+            QVERIFY(QTest::qWaitFor([&] { return cur->count() == 3; }, 30000));
             addedCurrent = items(cur);
             addedNew = items(nov);
             QTest::mouseClick(nov->viewport(), Qt::LeftButton, {}, nov->visualItemRect(nov->item(0)).center());
@@ -218,14 +225,14 @@ private Q_SLOTS:
             clicked = field(d)->text();
             // One goes away: the current list follows, the new lines empty.
             m_ports.removeAt(1);
-            QVERIFY(QTest::qWaitFor([&] { return cur->count() == 2; }, 1500));
+            QVERIFY(QTest::qWaitFor([&] { return cur->count() == 2; }, 30000));
             removedCurrent = items(cur);
             removedNew = items(nov);
             msgs.answers.push_back(UiDialogs::AnswerYes);
             d->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
         });
         Dlg dlg;
-        QTimer::singleShot(20000, &dlg, [&] { dlg.done(QDialog::Rejected); }); // never hang on a failed step
+        QTimer::singleShot(150000, &dlg, [&] { dlg.done(QDialog::Rejected); }); // never hang on a failed step
         dlg.Ukaz(QStringLiteral("COM1"), QStringLiteral("p"), false);
         QCOMPARE(firstCurrent, (QStringList{QStringLiteral("ttyS0 (/dev/ttyS0)"), QStringLiteral("ttyS1 (/dev/ttyS1)")}));
         QCOMPARE(firstNew, QStringList());
@@ -258,6 +265,8 @@ private Q_SLOTS:
     {
         NastavitZdrojZoznamuLiniek({});
         const QStringList l = ZoznamSeriovychLiniek();
+        if (l.isEmpty())
+            QSKIP("this machine lists no serial ports, so their form cannot be checked here");
         for (const QString &item : l) {
             const int blank = item.indexOf(QLatin1Char(' '));
             QVERIFY2(blank > 0, qPrintable(item));

@@ -8,6 +8,7 @@
 
 #include "SimProcess.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -47,7 +48,7 @@ QString writerRequest(const QString &command)
 }
 
 // Collects input until `until` shows up (or the time runs out).
-QString collect(claComm6_9 &c, const QString &until, int timeoutMs = 3000)
+QString collect(claComm6_9 &c, const QString &until, int timeoutMs = 30000)
 {
     QString got;
     const bool found = QTest::qWaitFor([&] {
@@ -59,7 +60,7 @@ QString collect(claComm6_9 &c, const QString &until, int timeoutMs = 3000)
 }
 
 QString exchange(claComm6_9 &c, const QString &request, const QString &until = QStringLiteral("\r\n"),
-                 int timeoutMs = 3000)
+                 int timeoutMs = 30000)
 {
     c.CommInput();
     c.CommOutput(request);
@@ -67,18 +68,24 @@ QString exchange(claComm6_9 &c, const QString &request, const QString &until = Q
 }
 
 // The pieces in which one line arrives, as CommInput hands them out; empty
-// pieces are not kept. Stops at the line end or after 5 s.
-QStringList collectChunks(claComm6_9 &c)
+// pieces are not kept. Stops at the line end or after 30 s. `elapsedMs`
+// gets the time from the call to the line end.
+QStringList collectChunks(claComm6_9 &c, qint64 *elapsedMs = nullptr)
 {
     QStringList chunks;
     QString all;
-    QTest::qWaitFor([&] {
+    QElapsedTimer clock;
+    clock.start();
+    const bool ended = QTest::qWaitFor([&] {
         const QString s = c.CommInput();
         if (!s.isEmpty())
             chunks << s;
         all += s;
         return all.endsWith(QLatin1String("\r\n"));
-    }, 5000);
+    }, 30000);
+    Q_UNUSED(ended); // the caller compares what came
+    if (elapsedMs)
+        *elapsedMs = clock.elapsed();
     return chunks;
 }
 
@@ -144,7 +151,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] {
             out += sim.process().readAllStandardOutput();
             return out.contains("END STATE");
-        }, 3000));
+        }, 30000));
         QVERIFY(out.contains("BEGIN STATE\nmode=door\n"));
         QVERIFY(out.contains("code=bbbbbbbbbbbbbbbb\n"));
     }
@@ -190,9 +197,16 @@ private Q_SLOTS:
         claComm6_9 c;
         c.setPortname(sim.path());
         QVERIFY(c.OpenPort());
-        const QString expectEnd = first.isEmpty() ? QStringLiteral("never") : first;
-        const QString got1 = exchange(c, request, expectEnd, first.isEmpty() ? 500 : 3000);
-        QCOMPARE(got1, first);
+        if (first.isEmpty()) {
+            // Unanswered: once the simulator has handled the request (its
+            // state is written before any reply leaves), nothing came back.
+            c.CommOutput(request);
+            QTRY_COMPARE_WITH_TIMEOUT(sim.value(QStringLiteral("requests")), QStringLiteral("1"), 30000);
+            QCOMPARE(sim.value(QStringLiteral("replies")), QStringLiteral("0"));
+            QCOMPARE(c.CommInput(), QString());
+        } else {
+            QCOMPARE(exchange(c, request, first), first);
+        }
         QCOMPARE(exchange(c, request, second), second);
     }
 
@@ -205,10 +219,15 @@ private Q_SLOTS:
         c.setPortname(sim.path());
         QVERIFY(c.OpenPort());
         c.CommOutput(QStringLiteral("@?\r\n"));
-        const QStringList chunks = collectChunks(c);
+        qint64 ms = 0;
+        const QStringList chunks = collectChunks(c, &ms);
         const QString all = chunks.join(QString());
         QCOMPARE(all, QStringLiteral("@?=TAVELINO1_SIM\r\n"));
-        QVERIFY2(chunks.size() > 1, qPrintable(chunks.join(QLatin1Char('|'))));
+        // 18 bytes in pieces of 3 with 40 ms between them: the line cannot
+        // be complete before the five pauses have passed. (How the pieces
+        // group in CommInput depends on the machine's load, so it is not
+        // what is checked.)
+        QVERIFY2(ms >= 5 * 40 - 10, qPrintable(QString::number(ms)));
     }
 
     void pacing()
@@ -220,11 +239,13 @@ private Q_SLOTS:
         c.setPortname(sim.path());
         QVERIFY(c.OpenPort());
         c.CommOutput(QStringLiteral("@?\r\n"));
-        const QStringList chunks = collectChunks(c);
+        qint64 ms = 0;
+        const QStringList chunks = collectChunks(c, &ms);
         const QString all = chunks.join(QString());
         QCOMPARE(all, QStringLiteral("@?=TAVELINO1_") + QString(60, QLatin1Char('v')) + QStringLiteral("\r\n"));
-        // About a millisecond per byte: the reply trickles in.
-        QVERIFY(chunks.size() > 3);
+        // About a millisecond per byte at 9600 baud: 75 bytes take at least
+        // 75 ms to trickle in, however fast the reader is.
+        QVERIFY2(ms >= 70, qPrintable(QString::number(ms)));
     }
 
     void writerFraming()
@@ -245,9 +266,13 @@ private Q_SLOTS:
         // An escaped request: the simulator unescapes before checking.
         QCOMPARE(writerReply(exchange(c, writerRequest(QStringLiteral("#@\r")))), QStringLiteral("ERR"));
         QCOMPARE(sim.values(QStringLiteral("request")).last(), QStringLiteral("#@\r"));
-        // A wrong checksum is not answered.
-        QCOMPARE(exchange(c, QStringLiteral("@ffee?d6\r\n"), QStringLiteral("never"), 400), QString());
-        QCOMPARE(sim.value(QStringLiteral("bad_frames")), QStringLiteral("1"));
+        // A wrong checksum is not answered: once the simulator has counted
+        // the bad frame (its state is written before any reply leaves),
+        // nothing came back.
+        c.CommInput();
+        c.CommOutput(QStringLiteral("@ffee?d6\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(sim.value(QStringLiteral("bad_frames")), QStringLiteral("1"), 30000);
+        QCOMPARE(c.CommInput(), QString());
         // The checksum digits are accepted in either case.
         QCOMPARE(writerReply(exchange(c, QStringLiteral("@ffee?D5\r\n"))), QStringLiteral("?=USB1_a#b@c"));
     }
@@ -293,13 +318,13 @@ private Q_SLOTS:
         QCOMPARE(exchange(c, block), QStringLiteral("CHYBA\r\n"));
         QCOMPARE(exchange(c, block), QStringLiteral("CHYBA\r\n"));
         sim.signalUser1();
-        QVERIFY(QTest::qWaitFor([&] { return sim.value(QStringLiteral("chip")) == QLatin1String("1"); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return sim.value(QStringLiteral("chip")) == QLatin1String("1"); }, 30000));
         QVERIFY(writerReply(exchange(c, block)).startsWith(QLatin1String("B00=")));
         sim.command("nochip");
-        QVERIFY(QTest::qWaitFor([&] { return sim.value(QStringLiteral("chip")) == QLatin1String("0"); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return sim.value(QStringLiteral("chip")) == QLatin1String("0"); }, 30000));
         QCOMPARE(exchange(c, block), QStringLiteral("CHYBA\r\n"));
         sim.command("chip");
-        QVERIFY(QTest::qWaitFor([&] { return sim.value(QStringLiteral("chip")) == QLatin1String("1"); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return sim.value(QStringLiteral("chip")) == QLatin1String("1"); }, 30000));
         QVERIFY(writerReply(exchange(c, block)).startsWith(QLatin1String("B00=")));
     }
 
@@ -330,7 +355,7 @@ private Q_SLOTS:
         claComm6_9 c;
         c.setPortname(sim.path());
         QVERIFY(c.OpenPort());
-        const QString got = collect(c, QStringLiteral("0000000000000000\r\n"), 5000);
+        const QString got = collect(c, QStringLiteral("0000000000000000\r\n"), 30000);
         QCOMPARE(got, QStringLiteral("K=01A2B3C4D5E6F73D\r\nHELLO\r\nk1=021cb801000000a2\r\nK0\r\nK2=0000000000000000\r\n"));
         QCOMPARE(sim.value(QStringLiteral("lines_sent")), QStringLiteral("5"));
     }
@@ -347,10 +372,12 @@ private Q_SLOTS:
         QVERIFY(c.OpenPort());
         QCOMPARE(collect(c, QStringLiteral("never"), 300), QString());
         sim.signalUser1();
-        const QStringList chunks = collectChunks(c);
+        qint64 ms = 0;
+        const QStringList chunks = collectChunks(c, &ms);
         const QString all = chunks.join(QString());
         QCOMPARE(all, QStringLiteral("K=021cb801000000a2\r\n"));
-        QVERIFY(chunks.size() > 1);
+        QVERIFY2(ms >= 4 * 40 - 10, qPrintable(QString::number(ms))); // 20 bytes, pieces of 4
+
         sim.command("send 1234");
         QCOMPARE(collect(c, QStringLiteral("\r\n")), QStringLiteral("K=1234\r\n"));
         sim.command("raw xx\\r\\nK0\\x41\\r\\n");
@@ -411,10 +438,10 @@ private Q_SLOTS:
     {
         QProcess p;
         p.start(QStringLiteral(TEBO_SIM_PATH), {QStringLiteral("toaster")});
-        QVERIFY(p.waitForFinished(5000));
+        QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 2);
         p.start(QStringLiteral(TEBO_SIM_PATH), {QStringLiteral("door"), QStringLiteral("--silent"), QStringLiteral("x")});
-        QVERIFY(p.waitForFinished(5000));
+        QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 2);
         QVERIFY(p.readAllStandardError().contains("not a number"));
     }

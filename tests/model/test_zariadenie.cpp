@@ -507,11 +507,11 @@ void TestZariadenie::saveKilledAtAnyMomentLeavesWholeDatabase()
     for (int round = 0; round < 12; ++round) {
         QProcess child;
         child.start(QStringLiteral(TEBO_SAVE_LOOP), {m_dir.path(), db, QString::number(count)});
-        QVERIFY(child.waitForReadyRead(10000));
+        QVERIFY(child.waitForReadyRead(30000));
         // Let it save a few times, then kill it somewhere in a save.
         QTest::qWait(int(QRandomGenerator::global()->bounded(30, 400)));
         ::kill(pid_t(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished(10000));
+        QVERIFY(child.waitForFinished(30000));
         if (!QFileInfo::exists(db))
             continue; // killed before the first save finished
 

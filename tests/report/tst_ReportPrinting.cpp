@@ -243,7 +243,7 @@ void tst_ReportPrinting::previewWidthFollowsPrinter()
     frmReport *w = modKomponent::PreviewWindow();
     w->resize(1200, 700);
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(QTest::qWaitForWindowExposed(w, 30000));
     const int portrait = w->rtfReport->width();
     QCOMPARE(portrait, w->twipsToPixels(11906 - 1540 + 770));
     QCOMPARE(w->rtfReport->x(), (w->width() - portrait) / 2);
@@ -257,7 +257,7 @@ void tst_ReportPrinting::previewWidthFollowsPrinter()
     w->showMinimized();
     w->Form_Resize();
     w->showNormal();
-    QTRY_COMPARE(w->rtfReport->width(), portrait);
+    QTRY_COMPARE_WITH_TIMEOUT(w->rtfReport->width(), portrait, 30000);
 }
 
 void tst_ReportPrinting::narrowWindow()
@@ -265,7 +265,7 @@ void tst_ReportPrinting::narrowWindow()
     frmReport *w = modKomponent::PreviewWindow();
     w->resize(300, 400);
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(QTest::qWaitForWindowExposed(w, 30000));
     w->Form_Resize();
     QCOMPARE(w->rtfReport->width(), w->width());
     QCOMPARE(w->rtfReport->x(), 0);

@@ -85,6 +85,7 @@ private Q_SLOTS:
 private:
     void otvorit(const QByteArray &databaza = kDatabaza);
     void pockat();
+    void pockatNaPovolenie();
     QStringList stlpec(int c) const;
     void oznacit(const QList<int> &riadky);
     void klikHlavicka(int stlpec);
@@ -136,13 +137,24 @@ void TestFrmMain::otvorit(const QByteArray &databaza)
     m_list = m_w->findChild<QTreeView *>(QStringLiteral("lstZoznamIdentifikatorov"));
     QVERIFY(m_list);
     m_w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_w.get(), 30000));
     pockat();
+}
+
+// Returns after the enabling timer has run a whole pass, so the commands
+// show the current selection however late the timer fires on a busy machine.
+void TestFrmMain::pockatNaPovolenie()
+{
+    auto *t = m_w->findChild<QTimer *>(QStringLiteral("timDisableEnable"));
+    QVERIFY(t);
+    QVERIFY(t->isActive());
+    QSignalSpy spy(t, &QTimer::timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 2, 30000);
 }
 
 void TestFrmMain::pockat()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!m_w->timPrekreslenie()->isActive(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_w->timPrekreslenie()->isActive(), 30000);
 }
 
 QStringList TestFrmMain::stlpec(int c) const
@@ -217,7 +229,7 @@ void TestFrmMain::emptyDatabase()
     QCOMPARE(m_list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Identifikátor"));
     QCOMPARE(popisok(), QStringLiteral("Celkový počet:\n  0\nPočet označených:\n  0"));
     QCOMPARE(m_w->windowTitle(), verzia());
-    QTest::qWait(250);
+    pockatNaPovolenie();
     for (const char *n : {"cmdVlastnostiIdentifikatora", "cmdVymazzatIdentifikator"})
         QVERIFY(!m_w->findChild<QPushButton *>(QLatin1String(n))->isEnabled());
     QVERIFY(!m_w->findChild<QAction *>(QStringLiteral("mnuPreberaciProtokol"))->isEnabled());
@@ -283,7 +295,7 @@ void TestFrmMain::countsFollowTheSelection()
     QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, r0.center());
     QCOMPARE(popisok(), QStringLiteral("Celkový počet:\n  5\nPočet označených:\n  1"));
     QTest::mouseClick(m_list->viewport(), Qt::LeftButton, Qt::ShiftModifier, r2.center());
-    QTRY_COMPARE(popisok(), QStringLiteral("Celkový počet:\n  5\nPočet označených:\n  3"));
+    QTRY_COMPARE_WITH_TIMEOUT(popisok(), QStringLiteral("Celkový počet:\n  5\nPočet označených:\n  3"), 30000);
     QTest::keyClick(m_list, Qt::Key_Down);
     QCOMPARE(popisok(), QStringLiteral("Celkový počet:\n  5\nPočet označených:\n  1"));
 }
@@ -334,7 +346,7 @@ void TestFrmMain::deleteAsks()
     const QStringList kody = m_w->OznaceneKody();
     m_script->answers = {UiDialogs::Answer(odpoved)};
     auto *tlacidlo = m_w->findChild<QPushButton *>(QStringLiteral("cmdVymazzatIdentifikator"));
-    QTRY_VERIFY(tlacidlo->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(tlacidlo->isEnabled(), 30000);
     tlacidlo->click();
     QCOMPARE(m_script->messages.size(), 1);
     const UiDialogs::MessageRequest &q = m_script->messages.first();
@@ -616,11 +628,11 @@ void TestFrmMain::commandsFollowTheSelection()
     auto *vymazat = m_w->findChild<QPushButton *>(QStringLiteral("cmdVymazzatIdentifikator"));
     auto *vlastnosti = m_w->findChild<QPushButton *>(QStringLiteral("cmdVlastnostiIdentifikatora"));
     auto *mnuVymazat = m_w->findChild<QAction *>(QStringLiteral("mnuVymazatIdentifikator"));
-    QTest::qWait(250);
+    pockatNaPovolenie();
     QVERIFY(!vymazat->isEnabled());
     QVERIFY(!mnuVymazat->isEnabled());
     oznacit({2});
-    QTRY_VERIFY(vymazat->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(vymazat->isEnabled(), 30000);
     QVERIFY(mnuVymazat->isEnabled());
     // Identifier properties, adding, the device tasks, the search, the
     // settings and the protocol belong to windows not yet in the program.
@@ -638,7 +650,7 @@ void TestFrmMain::commandsFollowTheSelection()
     QCOMPARE(QApplication::topLevelWidgets().size(), okna);
     QVERIFY(m_script->messages.isEmpty());
     m_list->clearSelection();
-    QTRY_VERIFY(!vymazat->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!vymazat->isEnabled(), 30000);
 
     // Menu items read as their buttons.
     QCOMPARE(m_w->findChild<QAction *>(QStringLiteral("mnuVlastnostiZariadenia"))->text(),
@@ -699,7 +711,7 @@ void TestFrmMain::layoutFollowsTheWindow()
     const int sirkaPanelu = panel->width();
     for (const QSize s : {QSize(800, 600), QSize(1200, 800), QSize(300, 200)}) {
         m_w->resize(s);
-        QTRY_COMPARE(m_w->size(), s);
+        QTRY_COMPARE_WITH_TIMEOUT(m_w->size(), s, 30000);
         const QWidget *c = m_w->centralWidget();
         QCOMPARE(pas->geometry(), QRect(0, 0, c->width(), vyskaPasu));
         QCOMPARE(panel->geometry(), QRect(c->width() - sirkaPanelu, vyskaPasu, sirkaPanelu, c->height() - vyskaPasu));
@@ -719,17 +731,22 @@ void TestFrmMain::layoutFollowsTheWindow()
 void TestFrmMain::devicePropertiesDialogIsKept()
 {
     otvorit();
+    // The dialog is one kept instance, so it is recognised by showing up as
+    // the active modal window, not by being new.
     QList<QWidget *> videne;
-    auto zatvorit = [&videne] {
+    QTimer zatvarac;
+    zatvarac.setInterval(10);
+    connect(&zatvarac, &QTimer::timeout, this, [&videne] {
         QWidget *d = QApplication::activeModalWidget();
-        videne << d;
-        if (d)
+        if (d && d->isVisible()) {
+            videne << d;
             d->close();
-    };
-    QTimer::singleShot(100, this, zatvorit);
+        }
+    });
+    zatvarac.start();
     m_w->findChild<QPushButton *>(QStringLiteral("cmdVlastnostiZariadenia"))->click();
-    QTimer::singleShot(100, this, zatvorit);
     m_w->findChild<QAction *>(QStringLiteral("mnuVlastnostiZariadenia"))->trigger();
+    zatvarac.stop();
     QCOMPARE(videne.size(), 2);
     QVERIFY(videne[0]);
     QCOMPARE(videne[0]->objectName(), QStringLiteral("frmVlastnostiZariadenia"));

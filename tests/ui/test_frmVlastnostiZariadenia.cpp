@@ -41,7 +41,7 @@ private:
     {
         m_dlg->Form_Load();
         m_dlg->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_dlg.get(), 30000));
     }
 
     QTemporaryDir m_dir;
@@ -162,10 +162,10 @@ void TestFrmVlastnostiZariadenia::enterInNotesStartsNewLine()
 {
     otvorit();
     m_dlg->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_dlg.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_dlg.get(), 30000));
     auto *poznamky = c<QPlainTextEdit>("txtPoznamky");
     poznamky->setFocus();
-    QTRY_VERIFY(poznamky->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(poznamky->hasFocus(), 30000);
     QVERIFY(!c<QPushButton>("cmdOk")->isDefault());
     poznamky->moveCursor(QTextCursor::End);
     QTest::keyClick(poznamky, Qt::Key_Return);
@@ -173,7 +173,7 @@ void TestFrmVlastnostiZariadenia::enterInNotesStartsNewLine()
     QVERIFY(m_dlg->isVisible());
     QCOMPARE(poznamky->toPlainText(), QStringLiteral("Vchod A\nzadné dvere\ntreti"));
     c<QLineEdit>("txtHeslo")->setFocus();
-    QTRY_VERIFY(c<QPushButton>("cmdOk")->isDefault());
+    QTRY_VERIFY_WITH_TIMEOUT(c<QPushButton>("cmdOk")->isDefault(), 30000);
     QTest::keyClick(c<QLineEdit>("txtHeslo"), Qt::Key_Return); // now Enter confirms
     QVERIFY(!m_dlg->isVisible());
     QCOMPARE(Zariadenie->Poznamky(), QStringLiteral("Vchod A\r\nzadné dvere\r\ntreti"));

@@ -5,6 +5,7 @@
 
 #include <QBrush>
 #include <QLocale>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -177,19 +178,34 @@ void TestZoznamIdentifikatorov::redrawRequestsMerge()
     QSignalSpy spy(&t, &QTimer::timeout);
     QVERIFY(!t.Enabled());
     t.Prekreslit(QStringLiteral("aa"));
-    QTest::qWait(40);
-    t.setTag(QStringLiteral("bb"));
-    t.setEnabled(true); // the countdown of the first request goes on
-    QVERIFY(t.Enabled());
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 2000);
-    QCOMPARE(t.Tag(), QStringLiteral("bb"));
-    QVERIFY(!t.Enabled());
-    QTest::qWait(250);
-    QCOMPARE(spy.count(), 1); // once per request burst
+    const int first = t.remainingTime();
+    QVERIFY(first > 0);
 
+    // Let the countdown run without the event loop, so the timer cannot fire
+    // however slow the machine is; a second request must not restart it.
+    QElapsedTimer clock;
+    clock.start();
+    while (t.remainingTime() > first - 20 && t.remainingTime() > 0 && !clock.hasExpired(5000)) {
+    }
+    const int before = t.remainingTime();
+    QVERIFY(before < first);
+    t.setTag(QStringLiteral("bb"));
+    t.setEnabled(true);
+    QVERIFY(t.Enabled());
+    QVERIFY(t.remainingTime() <= before);
+
+    QVERIFY(spy.wait(30000));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(t.Tag(), QStringLiteral("bb")); // the last Tag written wins
+    // Single shot and stopped: no second rebuild can follow this burst.
+    QVERIFY(!t.Enabled());
+    QVERIFY(!t.isActive());
+
+    // A request withdrawn before it fires never fires.
     t.Prekreslit();
     t.setEnabled(false);
-    QTest::qWait(250);
+    QVERIFY(!t.isActive());
+    QCoreApplication::processEvents();
     QCOMPARE(spy.count(), 1);
 }
 
