@@ -34,5 +34,9 @@ int main(int argc, char *argv[])
                                    owner);
         if (!z.SaveFile())
             return 1;
+        if (round == 0) {
+            std::printf("saved\n");
+            std::fflush(stdout);
+        }
     }
 }

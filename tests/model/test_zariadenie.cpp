@@ -507,13 +507,17 @@ void TestZariadenie::saveKilledAtAnyMomentLeavesWholeDatabase()
     for (int round = 0; round < 12; ++round) {
         QProcess child;
         child.start(QStringLiteral(TEBO_SAVE_LOOP), {m_dir.path(), db, QString::number(count)});
-        QVERIFY(child.waitForReadyRead(30000));
-        // Let it save a few times, then kill it somewhere in a save.
+        // The first save is complete before the kill, however slow the
+        // machine: every round then tests a kill in the middle of a save.
+        QByteArray out;
+        while (!out.contains("saved\n") && child.waitForReadyRead(60000))
+            out += child.readAllStandardOutput();
+        QVERIFY2(out.contains("saved\n"), out.constData());
+        // Let it save a few more times, then kill it somewhere in a save.
         QTest::qWait(int(QRandomGenerator::global()->bounded(30, 400)));
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(30000));
-        if (!QFileInfo::exists(db))
-            continue; // killed before the first save finished
+        QVERIFY(QFileInfo::exists(db));
 
         DialogScript script;
         claZariadenie z;
@@ -522,7 +526,6 @@ void TestZariadenie::saveKilledAtAnyMomentLeavesWholeDatabase()
         QCOMPARE(z.Identifikatory().Count(), count);
         QCOMPARE(z.Identifikatory().Item(count)->Priezvisko(), z.PmHeslo());
     }
-    QVERIFY(QFileInfo::exists(db));
 }
 
 QTEST_MAIN(TestZariadenie)
