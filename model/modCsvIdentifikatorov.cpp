@@ -3,6 +3,7 @@
 #include "app/modLokalizacia2_0.h"
 #include "model/claZariadenie.h"
 #include "model/modDowCRC.h"
+#include "platform/HourglassGuard.h"
 #include "platform/UiDialogs.h"
 #include "platform/Win1250Codec.h"
 
@@ -486,7 +487,11 @@ int PridatZCsv(const VysledokCsv &vysledok, claZariadenie &zariadenie)
 
 int ImportovatCsv(const QString &subor, claZariadenie &zariadenie, QWidget *parent)
 {
-    const VysledokCsv v = NacitatCsv(subor, zariadenie.Identifikatory());
+    VysledokCsv v;
+    {
+        HourglassGuard hodiny;
+        v = NacitatCsv(subor, zariadenie.Identifikatory());
+    }
     if (!v.chyba.isEmpty()) {
         UiDialogs::message(v.chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, parent);
         return -1;

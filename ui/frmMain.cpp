@@ -4,6 +4,7 @@
 #include "app/modMain.h"
 #include "comm/frmNastavenia.h"
 #include "model/claZariadenie.h"
+#include "model/modCsvIdentifikatorov.h"
 #include "platform/HourglassGuard.h"
 #include "platform/UiDialogs.h"
 #include "ui/claModelZoznamuIdentifikatorov.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -294,6 +296,10 @@ void frmMain::vytvoritMenu()
                                    &frmMain::cmdNastavenieAplikacie_Click);
     mnuImportModulTav = akcia(mnuSubor, "mnuImportModulTav", QStringLiteral("&Import *.zm,*.am..."),
                               &frmMain::mnuImportModulTav_Click);
+    mnuImportCsv = akcia(mnuSubor, "mnuImportCsv", QStringLiteral("Import zo súboru CSV..."),
+                         &frmMain::mnuImportCsv_Click);
+    mnuExportCsv = akcia(mnuSubor, "mnuExportCsv", QStringLiteral("Export do súboru CSV..."),
+                         &frmMain::mnuExportCsv_Click);
     ciara(mnuSubor, "mnuSuborLine3");
     mnuKoniec = akcia(mnuSubor, "mnuKoniec", QStringLiteral("&Koniec"), &frmMain::mnuKoniec_Click);
 
@@ -722,6 +728,59 @@ void frmMain::mnuImportModulTav_Click()
     }
     UiDialogs::message(LokalizujText(QStringLiteral("Počet importovaných identifikátorov:")) + QLatin1Char(' ')
                            + QString::number(pocet),
+                       UiDialogs::Ok, UiDialogs::Information, UiDialogs::None, this);
+}
+
+namespace {
+QString filterCsv()
+{
+    return QStringLiteral("CSV (*.csv)|*.csv|") + LokalizujText(QStringLiteral("Všetky súbory"))
+           + QStringLiteral(" (*.*)|*.*");
+}
+} // namespace
+
+void frmMain::mnuImportCsv_Click()
+{
+    UiDialogs::FileRequest req;
+    req.kind = UiDialogs::OpenFile;
+    req.initialDir = Zariadenie->FileName().isEmpty() ? AdresarAplikacie : Zariadenie->FileName();
+    req.filter = filterCsv();
+    const UiDialogs::FileResult r = UiDialogs::fileDialog(req, this);
+    if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())
+        return;
+    if (ImportovatCsv(r.files.first(), *Zariadenie, this) > 0)
+        m_timPrekresliIdentifikatory->Prekreslit(QString());
+}
+
+void frmMain::mnuExportCsv_Click()
+{
+    UiDialogs::FileRequest req;
+    req.kind = UiDialogs::SaveFile;
+    req.initialDir = Zariadenie->FileName().isEmpty() ? AdresarAplikacie : QFileInfo(Zariadenie->FileName()).path();
+    // The database's name with the spreadsheet's extension.
+    QString meno = QFileInfo(Zariadenie->FileName()).fileName();
+    if (meno.endsWith(QStringLiteral(".qz.xml"), Qt::CaseInsensitive))
+        meno.chop(7);
+    if (!meno.isEmpty())
+        req.fileName = QFileInfo(Zariadenie->FileName()).dir().filePath(meno + QStringLiteral(".csv"));
+    req.filter = filterCsv();
+    req.defaultSuffix = QStringLiteral("csv");
+    req.overwritePrompt = true;
+    const UiDialogs::FileResult r = UiDialogs::fileDialog(req, this);
+    if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())
+        return;
+    QString chyba;
+    bool ok = false;
+    {
+        HourglassGuard hodiny;
+        ok = ExportovatCsv(Zariadenie->Identifikatory(), r.files.first(), OddelovacCsv(), &chyba);
+    }
+    if (!ok) {
+        UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
+        return;
+    }
+    UiDialogs::message(LokalizujText(QStringLiteral("Počet exportovaných identifikátorov:")) + QLatin1Char(' ')
+                           + QString::number(Zariadenie->Identifikatory().Count()),
                        UiDialogs::Ok, UiDialogs::Information, UiDialogs::None, this);
 }
 

@@ -53,6 +53,8 @@ public Q_SLOTS:
     void cmdVymazzatIdentifikator_Click();
     void mnuNovaInstalacia_Click();
     void mnuImportModulTav_Click();
+    void mnuImportCsv_Click();
+    void mnuExportCsv_Click();
     void mnuKoniec_Click();
     // Commands whose windows come with later parts of the program; their
     // buttons and menu items stay disabled until then.
@@ -126,6 +128,8 @@ private:
     QAction *mnuSaveAs = nullptr;
     QAction *mnuNastaveniaAplikacie = nullptr;
     QAction *mnuImportModulTav = nullptr;
+    QAction *mnuImportCsv = nullptr;
+    QAction *mnuExportCsv = nullptr;
     QAction *mnuKoniec = nullptr;
     QAction *mnuPridatNovyIdentifikatorDoZoznamu = nullptr;
     QAction *mnuVlastnostiIdentifikatora = nullptr;
