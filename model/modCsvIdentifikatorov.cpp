@@ -485,9 +485,10 @@ int PridatZCsv(const VysledokCsv &vysledok, claZariadenie &zariadenie)
     return pridane;
 }
 
-int ImportovatCsv(const QString &subor, claZariadenie &zariadenie, QWidget *parent)
+int ImportovatCsv(const QString &subor, claZariadenie &zariadenie, QWidget *parent, VysledokCsv *precitane)
 {
-    VysledokCsv v;
+    VysledokCsv vlastny;
+    VysledokCsv &v = precitane ? *precitane : vlastny;
     {
         HourglassGuard hodiny;
         v = NacitatCsv(subor, zariadenie.Identifikatory());

@@ -66,4 +66,6 @@ int PridatZCsv(const VysledokCsv &vysledok, claZariadenie &zariadenie);
 // The whole import as a command does it: read, one summary (a question
 // when there is anything to add), add on Yes. Returns the number added,
 // 0 when nothing was or the user declined, -1 when the file was refused.
-int ImportovatCsv(const QString &subor, claZariadenie &zariadenie, QWidget *parent = nullptr);
+// The read result goes to precitane when given.
+int ImportovatCsv(const QString &subor, claZariadenie &zariadenie, QWidget *parent = nullptr,
+                  VysledokCsv *precitane = nullptr);
