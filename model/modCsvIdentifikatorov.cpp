@@ -8,6 +8,7 @@
 #include "platform/Win1250Codec.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QSaveFile>
@@ -354,6 +355,10 @@ bool ExportovatCsv(const colKolekciaIdentifikatorov &identifikatory, const QStri
 VysledokCsv NacitatCsv(const QString &subor, const colKolekciaIdentifikatorov &databaza)
 {
     VysledokCsv v;
+    if (!QFileInfo(subor).isFile()) {
+        v.chyba = chybaSuboru(subor, 0, LokalizujText(QStringLiteral("Neexistuje súbor")));
+        return v;
+    }
     QFile f(subor);
     if (!f.open(QIODevice::ReadOnly)) {
         v.chyba = chybaSuboru(subor, 0, f.errorString());

@@ -95,6 +95,7 @@ private Q_SLOTS:
     void nothingToAddIsOneMessage();
     void badInputIsRefused_data();
     void badInputIsRefused();
+    void folderOrMissingFileIsRefused();
 
 private:
     QString napisat(const QString &meno, const QByteArray &obsah)
@@ -416,6 +417,15 @@ void TestCsvIdentifikatorov::badInputIsRefused()
                  qPrintable(m.text));
     QCOMPARE(z.Identifikatory().Count(), 1);
     QVERIFY(!z.ZmenyBoli());
+}
+
+void TestCsvIdentifikatorov::folderOrMissingFileIsRefused()
+{
+    for (const QString &subor : {m_dir.path(), m_dir.filePath(QStringLiteral("nie je.csv"))}) {
+        const VysledokCsv v = NacitatCsv(subor, claZariadenie().Identifikatory());
+        QCOMPARE(v.chyba, QStringLiteral("Súbor nie je možné importovať\r\n") + subor + QStringLiteral("\r\nNeexistuje súbor"));
+        QVERIFY(v.nove.empty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCsvIdentifikatorov)
