@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -405,6 +406,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tebo-cli"));
+    // A reader that went away (tebo-cli list | head) must not stop a command
+    // halfway; the lines it misses are only lost output.
+    std::signal(SIGPIPE, SIG_IGN);
 
     const QStringList argumenty = app.arguments();
     PripravitAplikaciu(UrcitAdresarAplikacie(argumenty));
