@@ -723,8 +723,12 @@ void TestFrmMain::layoutFollowsTheWindow()
         QCOMPARE(lbl->width(), sirkaPanelu);
     }
     // Too small for the panel: the impossible moves are skipped.
+    const QRect zoznamPred = m_list->geometry();
     m_w->resize(60, 80);
-    QTest::qWait(50);
+    QTRY_COMPARE_WITH_TIMEOUT(m_w->size(), QSize(60, 80), 30000);
+    QCOMPARE(pas->geometry(), QRect(0, 0, m_w->centralWidget()->width(), vyskaPasu)); // the resize was handled
+    QVERIFY(m_w->centralWidget()->height() < vyskaPasu); // too small for the list below the strip
+    QCOMPARE(m_list->geometry(), zoznamPred); // a negative height is not set
     QVERIFY(m_w->isVisible());
 }
 
