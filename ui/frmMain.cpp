@@ -715,10 +715,15 @@ void frmMain::mnuImportModulTav_Click()
     if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())
         return;
     int pocet = 0;
+    QString chyba;
     {
         HourglassGuard hodiny;
-        pocet = ImportovatKluceZoSuboru(r.files.first(), *Zariadenie);
+        pocet = ImportovatKluceZoSuboru(r.files.first(), *Zariadenie, &chyba);
         m_timPrekresliIdentifikatory->Prekreslit(QString());
+    }
+    if (!chyba.isEmpty()) {
+        UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
+        return;
     }
     UiDialogs::message(LokalizujText(QStringLiteral("Počet importovaných identifikátorov:")) + QLatin1Char(' ')
                            + QString::number(pocet),

@@ -620,6 +620,20 @@ void TestFrmMain::importThroughTheMenu()
     const int sprav = m_script->messages.size();
     import->trigger();
     QCOMPARE(m_script->messages.size(), sprav);
+
+    // A FIFO chosen in the dialog: refused at once with its name, nothing
+    // added, no count.
+    const QString fifo = m_dir->filePath(QStringLiteral("rura.zm"));
+    QVERIFY(makeOddFile(QStringLiteral("fifo"), fifo));
+    Zariadenie->setZmenyBoli(false);
+    m_script->files = {fifo};
+    import->trigger();
+    QCOMPARE(m_script->messages.size(), sprav + 1);
+    QCOMPARE(m_script->messages.last().text,
+             QStringLiteral("Nie je možné načítať súbor\r\n") + fifo + QStringLiteral("\r\nNie je to obyčajný súbor."));
+    QCOMPARE(m_script->messages.last().icon, UiDialogs::Exclamation);
+    QVERIFY(!Zariadenie->ZmenyBoli());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
 void TestFrmMain::commandsFollowTheSelection()
