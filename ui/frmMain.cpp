@@ -353,7 +353,9 @@ void frmMain::Zobrazit()
     timDisableEnable->start();
     show();
     Form_Activate();
-    QApplication::processEvents();
+    // Drawn before the load, which may take a while; a click or key press
+    // waits until the window holds its database.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     Form_Load();
 }
 
