@@ -300,14 +300,14 @@ bool claZariadenie::saveOnce(QString *message)
         error = novy.errorString();
     if (!error.isEmpty())
         return zapisChyba(error);
-    if (existuje) {
-        // The old file's group where the user may set it, then its mode
-        // (in this order: a change of group may clear the set-id bits).
-        if (::fchown(novy.handle(), uid_t(-1), povodny.st_gid) != 0) {
-            // not a member of that group: the folder's default stays
-        }
-        ::fchmod(novy.handle(), povodny.st_mode & 07777);
-    }
+    // The mode the file is to have: the old file's, or for a new file the
+    // one its creation got from the umask. Until the content is complete
+    // only the owner may read it.
+    struct stat vytvoreny{};
+    mode_t mod = existuje ? (povodny.st_mode & 07777) : 0644;
+    if (!existuje && ::fstat(novy.handle(), &vytvoreny) == 0)
+        mod = vytvoreny.st_mode & 07777;
+    ::fchmod(novy.handle(), 0600);
 
     // 3. Written, flushed and synced.
     error = injected("write");
@@ -319,7 +319,6 @@ bool claZariadenie::saveOnce(QString *message)
         error = osError(errno);
     if (!error.isEmpty())
         return zapisChyba(error);
-
     if (existuje) {
         // 4. The previous content goes to the backup.
         error = injected("backup");
@@ -331,6 +330,15 @@ bool claZariadenie::saveOnce(QString *message)
             return false;
         }
     }
+
+    // The old file's group where the user may set it (not a member of that
+    // group: the folder's default stays), then the mode, in this order: a
+    // change of group may clear the set-id bits.
+    if (existuje) {
+        const int skupina = ::fchown(novy.handle(), uid_t(-1), povodny.st_gid);
+        Q_UNUSED(skupina);
+    }
+    ::fchmod(novy.handle(), mod);
 
     // 5. One atomic step replaces the database file: there is never a
     // moment without a complete file at its name.

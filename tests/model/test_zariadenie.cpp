@@ -51,6 +51,27 @@ private:
     bool m_ok = false;
 };
 
+// Modes of the regular files this process has open in dir, but `except`.
+QList<int> openFileModesIn(const QString &dir, const QString &except)
+{
+    QList<int> modes;
+    const QStringList fds = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &fd : fds) {
+        const QByteArray link = QFile::encodeName(QStringLiteral("/proc/self/fd/") + fd);
+        char target[4096];
+        const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
+        if (n <= 0)
+            continue;
+        const QString t = QFile::decodeName(QByteArray(target, int(n)));
+        struct stat st{};
+        if (!t.startsWith(dir + QLatin1Char('/')) || t == except || ::stat(link.constData(), &st) != 0
+            || !S_ISREG(st.st_mode))
+            continue;
+        modes << int(st.st_mode & 07777);
+    }
+    return modes;
+}
+
 } // namespace
 
 class TestZariadenie : public QObject
@@ -512,7 +533,16 @@ void TestZariadenie::saveKeepsModeAndGroup()
     claZariadenie z;
     QVERIFY(z.LoadFile(db));
     z.setPmHeslo(QStringLiteral("new"));
+    // While the new content is written, only its owner may read it.
+    QList<int> whileSaving;
+    claZariadenie::setSaveFault([&](const QString &step) {
+        if (step == QLatin1String("backup"))
+            whileSaving = openFileModesIn(dir.path(), db);
+        return QString();
+    });
     QVERIFY(z.SaveFile());
+    claZariadenie::setSaveFault({});
+    QCOMPARE(whileSaving, QList<int>{0600});
     struct stat st{};
     QCOMPARE(::stat(QFile::encodeName(db).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 07777), mode);
