@@ -259,7 +259,7 @@ void TestApp::unreadableSettingsKeepTheirFileAndSaySoOnce_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("folder") << "folder" << "Nie je to obyčajný súbor.";
     QTest::newRow("FIFO") << "fifo" << "Nie je to obyčajný súbor.";
-    QTest::newRow("read error") << "ioerror" << QString::fromLocal8Bit(std::strerror(EIO));
+    QTest::newRow("read error") << "ioerror" << systemErrorText(EIO);
     QTest::newRow("over the size cap") << "oversize:33554432" << "Súbor je príliš veľký.";
 }
 

@@ -207,14 +207,14 @@ void TestPlatform::boundedReadRefuses_data()
     QTest::addColumn<QString>("reason");
     const QString notAFile = QStringLiteral("Nie je to obyčajný súbor.");
     const QString tooLarge = QStringLiteral("Súbor je príliš veľký.");
-    const QString missing = QString::fromLocal8Bit(std::strerror(ENOENT));
+    const QString missing = systemErrorText(ENOENT);
     QTest::newRow("missing") << "missing" << int(BoundedFile::Missing) << missing;
     QTest::newRow("dangling link") << "dangling" << int(BoundedFile::Missing) << missing;
     QTest::newRow("folder") << "folder" << int(BoundedFile::NotRegularFile) << notAFile;
     QTest::newRow("FIFO, nobody writing") << "fifo" << int(BoundedFile::NotRegularFile) << notAFile;
     QTest::newRow("endless device") << "device" << int(BoundedFile::NotRegularFile) << notAFile;
     QTest::newRow("read error") << "ioerror" << int(BoundedFile::ReadError)
-                                << QString::fromLocal8Bit(std::strerror(EIO));
+                                << systemErrorText(EIO);
     QTest::newRow("one byte over the cap") << "oversize:4097" << int(BoundedFile::TooLarge) << tooLarge;
     QTest::newRow("far over the cap") << "oversize:8000000000" << int(BoundedFile::TooLarge) << tooLarge;
     QTest::newRow("size 0 on record, more inside") << "/proc/self/maps" << int(BoundedFile::TooLarge) << tooLarge;
@@ -265,7 +265,7 @@ void TestPlatform::profileOfAnUnreadableFileIsNeverWritten_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("folder") << "folder" << "Nie je to obyčajný súbor.";
     QTest::newRow("FIFO") << "fifo" << "Nie je to obyčajný súbor.";
-    QTest::newRow("read error") << "ioerror" << QString::fromLocal8Bit(std::strerror(EIO));
+    QTest::newRow("read error") << "ioerror" << systemErrorText(EIO);
     QTest::newRow("over the size of a settings file") << "oversize:33554432" << "Súbor je príliš veľký.";
 }
 

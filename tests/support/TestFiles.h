@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QString>
 
+#include <cstring>
 #include <sys/stat.h>
 
 inline bool writeFile(const QString &path, const QByteArray &data)
@@ -42,4 +43,11 @@ inline bool makeOddFile(const QString &kind, const QString &path)
         return f.open(QIODevice::WriteOnly | QIODevice::Append) && f.resize(kind.mid(9).toLongLong());
     }
     return false;
+}
+
+// The system's own text for an error number, in the machine's language: what
+// the program shows beside a failed system call.
+inline QString systemErrorText(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
 }

@@ -736,14 +736,19 @@ void TestFrmMain::layoutFollowsTheWindow()
         QCOMPARE(lbl->geometry().bottom(), panel->height() - 1);
         QCOMPARE(lbl->width(), sirkaPanelu);
     }
-    // Too small for the panel: the impossible moves are skipped.
-    const QRect zoznamPred = m_list->geometry();
+    // Too small for the panel: the moves that would give a negative size are
+    // skipped, so nothing is turned inside out and the counter stays whole.
+    const QRect panelPred = panel->geometry();
+    const QRect lblPred = lbl->geometry();
     m_w->resize(60, 80);
     QTRY_COMPARE_WITH_TIMEOUT(m_w->size(), QSize(60, 80), 30000);
+    QVERIFY(m_w->centralWidget()->width() < sirkaPanelu);
     QCOMPARE(pas->geometry(), QRect(0, 0, m_w->centralWidget()->width(), vyskaPasu)); // the resize was handled
-    QVERIFY(m_w->centralWidget()->height() < vyskaPasu); // too small for the list below the strip
-    QCOMPARE(m_list->geometry(), zoznamPred); // a negative height is not set
     QVERIFY(m_w->isVisible());
+    QCOMPARE(panel->size(), panelPred.size());
+    QCOMPARE(lbl->geometry(), lblPred);
+    QVERIFY(m_list->width() >= 0 && m_list->height() >= 0);
+    QVERIFY(pas->width() >= 0);
 }
 
 void TestFrmMain::devicePropertiesDialogIsKept()

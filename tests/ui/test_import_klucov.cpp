@@ -253,7 +253,7 @@ void TestImportKlucov::notAFileIsRefusedWithItsName_data()
     QTest::newRow("FIFO") << "fifo" << "Nie je to obyčajný súbor.";
     QTest::newRow("endless device") << "device" << "Nie je to obyčajný súbor.";
     QTest::newRow("folder") << "folder" << "Nie je to obyčajný súbor.";
-    QTest::newRow("read error") << "ioerror" << QString::fromLocal8Bit(std::strerror(EIO));
+    QTest::newRow("read error") << "ioerror" << systemErrorText(EIO);
     QTest::newRow("over the cap") << "oversize:16777217" << "Súbor je príliš veľký.";
 }
 
