@@ -29,6 +29,7 @@ struct RtfDocInfo {
     int pictures = 0;
     int tables = 0;
     bool damaged = false;              // unbalanced braces or truncated data
+    bool lastParagraphOpen = false;    // the text ends inside a paragraph, not after a \par
 };
 
 // Reads RTF as word processors write it into a QTextDocument. Lengths go
