@@ -297,6 +297,9 @@ private:
     int m_deftab = 720;
     int m_paperw = 12240, m_margl = 1800, m_margr = 1800;
 
+    // The table just written, until the paragraph after it.
+    QTextTable *m_tableAbove = nullptr;
+
     // Footnotes are shown after the document's text.
     int m_footnoteCount = 0;
     Para m_paraBeforeFootnote;
@@ -1191,6 +1194,17 @@ void Parser::writeParaAt(QTextCursor &cursor, const Para &p, bool first)
 
 void Parser::emitPara(const Para &p)
 {
+    // The layout drops the space before a paragraph that follows a table;
+    // the table keeps it below itself instead.
+    if (m_tableAbove) {
+        const qreal before = p.fmt.topMargin();
+        if (before > 0) {
+            QTextTableFormat tf = m_tableAbove->format();
+            tf.setBottomMargin(std::max(tf.bottomMargin(), before));
+            m_tableAbove->setFormat(tf);
+        }
+        m_tableAbove = nullptr;
+    }
     writeParaAt(m_cursor, p, m_blockFresh);
     m_blockFresh = false;
 }
@@ -1365,6 +1379,7 @@ void Parser::flushTable()
     m_cursor = table->lastCursorPosition();
     m_cursor.movePosition(QTextCursor::NextBlock);
     m_blockFresh = true;
+    m_tableAbove = table;
 }
 
 void Parser::finishPicture(const State &s)

@@ -518,7 +518,13 @@ void tst_RtfReader::hiddenParagraphKeepsTableWhole()
     QCOMPARE(t->rows(), 2);
     QCOMPARE(cellText(t, 0, 0), QStringLiteral("A1"));
     QCOMPARE(cellText(t, 1, 1), QStringLiteral("B2"));
-    QVERIFY(blockStartingWith(doc, QStringLiteral("Koniec.")).isValid());
+    const QTextBlock koniec = blockStartingWith(doc, QStringLiteral("Koniec."));
+    QVERIFY(koniec.isValid());
+    // Its space before (1 cm) stands between the table and it.
+    doc.setTextWidth(units(9000));
+    const qreal tableBottom = doc.documentLayout()->blockBoundingRect(blockStartingWith(doc, QStringLiteral("B1"))).bottom();
+    const qreal top = doc.documentLayout()->blockBoundingRect(koniec).top();
+    QVERIFY2(top - tableBottom > units(567) - 4, qPrintable(QStringLiteral("%1 %2").arg(tableBottom).arg(top)));
 }
 
 void tst_RtfReader::appendedTextStartsPlainParagraph_data()
