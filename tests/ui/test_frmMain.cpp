@@ -624,7 +624,11 @@ void TestFrmMain::importThroughTheMenu()
 
 void TestFrmMain::commandsFollowTheSelection()
 {
+    // The protocol item is visible, and so can be enabled, with both templates there.
+    QVERIFY(writeFile(SuborHromadnyProtokolVzor, "{\\rtf1 }"));
+    QVERIFY(writeFile(SuborJednotlivyProtokolVzor, "{\\rtf1 }"));
     otvorit();
+    QVERIFY(m_w->findChild<QAction *>(QStringLiteral("mnuPreberaciProtokol"))->isVisible());
     auto *vymazat = m_w->findChild<QPushButton *>(QStringLiteral("cmdVymazzatIdentifikator"));
     auto *vlastnosti = m_w->findChild<QPushButton *>(QStringLiteral("cmdVlastnostiIdentifikatora"));
     auto *mnuVymazat = m_w->findChild<QAction *>(QStringLiteral("mnuVymazatIdentifikator"));
