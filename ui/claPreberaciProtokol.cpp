@@ -8,6 +8,7 @@
 #include "app/modLokalizacia2_0.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -181,7 +182,11 @@ bool claPreberaciProtokol::NacitatVzor(const QString &cesta, QByteArray *text, Q
     const QString crLf = QStringLiteral("\r\n");
     QFile f(cesta);
     QString dovod;
-    if (!f.open(QIODevice::ReadOnly)) {
+    const QFileInfo info(cesta);
+    // A folder, a pipe or a device is no template; a pipe would block the read.
+    if (info.exists() && !info.isFile()) {
+        dovod = LokalizujText(QStringLiteral("Nie je to bežný súbor."));
+    } else if (!f.open(QIODevice::ReadOnly)) {
         dovod = f.errorString();
     } else if (f.size() > MaxVelkostVzoru) {
         dovod = LokalizujText(QStringLiteral("Súbor je väčší ako ~!1 MB."), {int(MaxVelkostVzoru / (1024 * 1024))});

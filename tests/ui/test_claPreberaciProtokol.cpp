@@ -9,6 +9,8 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kDatum = QStringLiteral("12. decembra 2026");
@@ -281,7 +283,13 @@ void TestClaPreberaciProtokol::nacitatVzor()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("priecinok.rtf")));
     const QString priecinok = dir.filePath(QStringLiteral("priecinok.rtf"));
     QVERIFY(!claPreberaciProtokol::NacitatVzor(priecinok, &text, &chyba));
-    QVERIFY2(chyba.contains(priecinok), qPrintable(chyba));
+    QCOMPARE(chyba, QStringLiteral("Nie je možné načítať súbor\r\n") + priecinok + QStringLiteral("\r\nNie je to bežný súbor."));
+
+    // A pipe would never end; it is refused without being opened.
+    const QString rura = dir.filePath(QStringLiteral("rura.rtf"));
+    QCOMPARE(::mkfifo(QFile::encodeName(rura).constData(), 0600), 0);
+    QVERIFY(!claPreberaciProtokol::NacitatVzor(rura, &text, &chyba));
+    QVERIFY2(chyba.endsWith(QStringLiteral("Nie je to bežný súbor.")), qPrintable(chyba));
 
     // A file larger than any template is refused, not read.
     const QString velky = dir.filePath(QStringLiteral("velky.rtf"));
