@@ -125,7 +125,7 @@ void RichTextBox::appendText(const QString &txt, const QString &fontName, qreal 
     QTextCharFormat f;
     f.setFontFamilies({RtfWriter::familyOf(fontName)});
     if (size > 0)
-        f.setFontPointSize(size);
+        RtfReader::setFontSize(f, size, unitsPerInch());
     f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(italic);
     f.setForeground(color.isValid() ? color : QColor(Qt::black));

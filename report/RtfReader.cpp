@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 #include <vector>
@@ -1004,7 +1005,7 @@ QTextCharFormat Parser::charFormat(const CharState &c) const
 {
     QTextCharFormat f;
     f.setFontFamilies({familyFor(c.font)});
-    f.setFontPointSize(c.fontSize / 2.0);
+    RtfReader::setFontSize(f, c.fontSize / 2.0, m_k * 1440.0);
     f.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(c.italic);
     f.setFontUnderline(c.underline);
@@ -1441,6 +1442,17 @@ RtfDocInfo RtfReader::read(const QByteArray &rtf, QTextDocument *doc, qreal unit
 {
     Parser parser(rtf, doc, unitsPerInch);
     return parser.run();
+}
+
+void RtfReader::setFontSize(QTextCharFormat &format, qreal points, qreal unitsPerInch)
+{
+    format.setFontPointSize(points);
+    const qreal exact = points * unitsPerInch / 72.0;
+    const qreal made = std::round(exact);
+    if (made >= 1 && std::abs(exact - made) > 1e-6) {
+        format.setFontLetterSpacingType(QFont::PercentageSpacing);
+        format.setFontLetterSpacing(100.0 * exact / made);
+    }
 }
 
 void RtfReader::readPlain(const QString &text, QTextDocument *doc)

@@ -90,6 +90,8 @@ private Q_SLOTS:
     void hiddenParagraphKeepsTableWhole();
     void appendedTextStartsPlainParagraph_data();
     void appendedTextStartsPlainParagraph();
+    void linesAsWideAsOnPaper_data();
+    void linesAsWideAsOnPaper();
     void offsetsForAppending();
 };
 
@@ -559,6 +561,48 @@ void tst_RtfReader::appendedTextStartsPlainParagraph()
         QCOMPARE(b.blockFormat().alignment() == Qt::AlignHCenter, !plain);
         QVERIFY(!b.textList());
     }
+}
+
+void tst_RtfReader::linesAsWideAsOnPaper_data()
+{
+    QTest::addColumn<int>("halfPoints");
+    QTest::addColumn<bool>("bold");
+    for (int hp : {16, 20, 22, 24, 32})
+        for (bool b : {false, true})
+            QTest::addRow("%d half-points%s", hp, b ? " bold" : "") << hp << b;
+}
+
+// A line is as wide as the font's design says at its size, whatever whole
+// pixel size the font is made in at the layout's resolution.
+void tst_RtfReader::linesAsWideAsOnPaper()
+{
+    QFETCH(int, halfPoints);
+    QFETCH(bool, bold);
+    const QString text = QStringLiteral("o odovzdan\u00ed identifik\u00e1torov pr\u00edstupov\u00e9ho syst\u00e9mu");
+    auto lineWidth = [](QTextDocument &doc) {
+        doc.setDocumentMargin(0);
+        doc.setTextWidth(1e6);
+        doc.documentLayout()->documentSize();
+        return doc.firstBlock().layout()->lineAt(0).naturalTextWidth();
+    };
+    QTextDocument doc;
+    RtfReader::read(QByteArray("{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs")
+                        + QByteArray::number(halfPoints) + (bold ? "\\b " : " ")
+                        + "o odovzdan\\'ed identifik\\'e1torov pr\\'edstupov\\'e9ho syst\\'e9mu}",
+                    &doc, kUpi);
+    QCOMPARE(doc.firstBlock().text(), text);
+    // The same text ten times larger, where whole pixels make no difference.
+    QTextDocument reference;
+    reference.setUseDesignMetrics(true);
+    QTextCharFormat f;
+    f.setFontFamilies({QStringLiteral("Arial")});
+    f.setFontPointSize(halfPoints * 5.0);
+    f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    QTextCursor(&reference).insertText(text, f);
+    doc.setUseDesignMetrics(true);
+    const qreal exact = lineWidth(reference) / 10;
+    const qreal laid = lineWidth(doc);
+    QVERIFY2(qAbs(laid - exact) < exact * 0.005, qPrintable(QStringLiteral("%1 instead of %2").arg(laid).arg(exact)));
 }
 
 QTEST_MAIN(tst_RtfReader)
