@@ -65,7 +65,7 @@ QString cellText(QTextTable *t, int r, int c)
 
 } // namespace
 
-class tst_RtfReader : public QObject
+class test_RtfReader : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -95,7 +95,7 @@ private Q_SLOTS:
     void offsetsForAppending();
 };
 
-void tst_RtfReader::formatting_data()
+void test_RtfReader::formatting_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("bold");
@@ -117,7 +117,7 @@ void tst_RtfReader::formatting_data()
     QTest::newRow("plain resets") << "reset" << false << false << false << false << 12.0 << "Arial" << none;
 }
 
-void tst_RtfReader::formatting()
+void test_RtfReader::formatting()
 {
     QFETCH(QString, text);
     QTextDocument doc;
@@ -146,7 +146,7 @@ void tst_RtfReader::formatting()
         QVERIFY(!f.fmt.hasProperty(QTextFormat::ForegroundBrush));
 }
 
-void tst_RtfReader::codePages()
+void test_RtfReader::codePages()
 {
     QTextDocument doc;
     RtfReader::read(fixture("codepage-1250.rtf"), &doc, 96);
@@ -156,7 +156,7 @@ void tst_RtfReader::codePages()
     QVERIFY2(text.contains(QStringLiteral("Kováč")), qPrintable(text));
 }
 
-void tst_RtfReader::unicodeSkipCounts()
+void test_RtfReader::unicodeSkipCounts()
 {
     QTextDocument doc;
     RtfReader::read(fixture("unicode.rtf"), &doc, 96);
@@ -164,7 +164,7 @@ void tst_RtfReader::unicodeSkipCounts()
     QCOMPARE(doc.toPlainText(), QStringLiteral("ač bcždeš f") + QChar(0xF020) + QStringLiteral("g\n"));
 }
 
-void tst_RtfReader::paragraphs()
+void test_RtfReader::paragraphs()
 {
     QTextDocument doc;
     RtfReader::read(fixture("paragraphs.rtf"), &doc, 1440); // one unit per twip
@@ -193,7 +193,7 @@ void tst_RtfReader::paragraphs()
     QCOMPARE(formats[spaced].lineHeight(), 150.0);
 }
 
-void tst_RtfReader::tableStructure()
+void test_RtfReader::tableStructure()
 {
     QTextDocument doc;
     const RtfDocInfo info = RtfReader::read(fixture("table.rtf"), &doc, 1440);
@@ -234,7 +234,7 @@ void tst_RtfReader::tableStructure()
     QVERIFY(!outside.contains(QStringLiteral("a1")));
 }
 
-void tst_RtfReader::pictures()
+void test_RtfReader::pictures()
 {
     QTextDocument doc;
     const RtfDocInfo info = RtfReader::read(fixture("pictures.rtf"), &doc, 1440);
@@ -266,7 +266,7 @@ void tst_RtfReader::pictures()
     QCOMPARE(images[2].width(), 8 * 15.0);
 }
 
-void tst_RtfReader::jpegPicture()
+void test_RtfReader::jpegPicture()
 {
     QImage img(20, 10, QImage::Format_RGB32);
     img.fill(QColor(0, 128, 0));
@@ -285,7 +285,7 @@ void tst_RtfReader::jpegPicture()
     QVERIFY(qAbs(qGreen(back.pixel(10, 5)) - 128) < 10);
 }
 
-void tst_RtfReader::fieldsShowResultOnly()
+void test_RtfReader::fieldsShowResultOnly()
 {
     QTextDocument doc;
     RtfReader::read(fixture("fields.rtf"), &doc, 96);
@@ -295,7 +295,7 @@ void tst_RtfReader::fieldsShowResultOnly()
     QVERIFY(!text.contains(QStringLiteral("HYPERLINK")));
 }
 
-void tst_RtfReader::destinationsSkipped()
+void test_RtfReader::destinationsSkipped()
 {
     QTextDocument doc;
     RtfReader::read(fixture("destinations.rtf"), &doc, 96);
@@ -304,7 +304,7 @@ void tst_RtfReader::destinationsSkipped()
     QCOMPARE(doc.toPlainText(), QStringLiteral("visiblekept\n"));
 }
 
-void tst_RtfReader::realisticTemplate()
+void test_RtfReader::realisticTemplate()
 {
     QTextDocument doc;
     const RtfDocInfo info = RtfReader::read(fixture("protokol-dve-strany.rtf"), &doc, 96);
@@ -348,7 +348,7 @@ void tst_RtfReader::realisticTemplate()
     QVERIFY(pageBreak);
 }
 
-void tst_RtfReader::malformed_data()
+void test_RtfReader::malformed_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("mustShow");
@@ -373,7 +373,7 @@ void tst_RtfReader::malformed_data()
     QTest::newRow("font table garbage") << QByteArray("{\\rtf1{\\fonttbl{\\f0{{{;}}}}}\\f99999 x}") << "x";
 }
 
-void tst_RtfReader::malformed()
+void test_RtfReader::malformed()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, mustShow);
@@ -385,7 +385,7 @@ void tst_RtfReader::malformed()
     QVERIFY2(text.startsWith(mustShow), qPrintable(text.left(80)));
 }
 
-void tst_RtfReader::offsetsForAppending()
+void test_RtfReader::offsetsForAppending()
 {
     const QByteArray rtf = fixture("protokol-dve-strany.rtf");
     QTextDocument doc;
@@ -412,7 +412,7 @@ QTextBlock blockStartingWith(const QTextDocument &doc, const QString &prefix)
     return QTextBlock();
 }
 
-void tst_RtfReader::wideTableScaledToTextWidth()
+void test_RtfReader::wideTableScaledToTextWidth()
 {
     QTextDocument doc;
     RtfReader::read(fixture("sirokatabulka.rtf"), &doc, kUpi);
@@ -440,7 +440,7 @@ void tst_RtfReader::wideTableScaledToTextWidth()
     QCOMPARE(t->cellAt(0, 0).format().toTableCellFormat().leftPadding(), units(28));
 }
 
-void tst_RtfReader::nestedTableShownOnce()
+void test_RtfReader::nestedTableShownOnce()
 {
     QTextDocument doc;
     RtfReader::read(fixture("vnorenatabulka.rtf"), &doc, kUpi);
@@ -455,7 +455,7 @@ void tst_RtfReader::nestedTableShownOnce()
     QCOMPARE(doc.toPlainText().count(QStringLiteral("Vnutri1")), 1);
 }
 
-void tst_RtfReader::footnoteShownAfterText()
+void test_RtfReader::footnoteShownAfterText()
 {
     QTextDocument doc;
     RtfReader::read(fixture("poznamkapodciarou.rtf"), &doc, kUpi);
@@ -471,7 +471,7 @@ void tst_RtfReader::footnoteShownAfterText()
     QVERIFY(note.previous().blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth));
 }
 
-void tst_RtfReader::tabStops_data()
+void test_RtfReader::tabStops_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("block");
@@ -489,7 +489,7 @@ void tst_RtfReader::tabStops_data()
     QTest::newRow("footnote number") << QByteArray("poznamkapodciarou.rtf") << "1\tToto" << "1\t" << 340;
 }
 
-void tst_RtfReader::tabStops()
+void test_RtfReader::tabStops()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, block);
@@ -507,7 +507,7 @@ void tst_RtfReader::tabStops()
     QVERIFY2(qAbs(x - units(twips)) < 1.0, qPrintable(QStringLiteral("%1 instead of %2").arg(x).arg(units(twips))));
 }
 
-void tst_RtfReader::hiddenParagraphKeepsTableWhole()
+void test_RtfReader::hiddenParagraphKeepsTableWhole()
 {
     QTextDocument doc;
     RtfReader::read(fixture("skrytyodsek.rtf"), &doc, kUpi);
@@ -529,7 +529,7 @@ void tst_RtfReader::hiddenParagraphKeepsTableWhole()
     QVERIFY2(top - tableBottom > units(567) - 4, qPrintable(QStringLiteral("%1 %2").arg(tableBottom).arg(top)));
 }
 
-void tst_RtfReader::appendedTextStartsPlainParagraph_data()
+void test_RtfReader::appendedTextStartsPlainParagraph_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("block");
@@ -540,7 +540,7 @@ void tst_RtfReader::appendedTextStartsPlainParagraph_data()
         << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\li720\\qc abc}") << "abcDodatok" << false;
 }
 
-void tst_RtfReader::appendedTextStartsPlainParagraph()
+void test_RtfReader::appendedTextStartsPlainParagraph()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, block);
@@ -563,7 +563,7 @@ void tst_RtfReader::appendedTextStartsPlainParagraph()
     }
 }
 
-void tst_RtfReader::linesAsWideAsOnPaper_data()
+void test_RtfReader::linesAsWideAsOnPaper_data()
 {
     QTest::addColumn<int>("halfPoints");
     QTest::addColumn<bool>("bold");
@@ -574,7 +574,7 @@ void tst_RtfReader::linesAsWideAsOnPaper_data()
 
 // A line is as wide as the font's design says at its size, whatever whole
 // pixel size the font is made in at the layout's resolution.
-void tst_RtfReader::linesAsWideAsOnPaper()
+void test_RtfReader::linesAsWideAsOnPaper()
 {
     QFETCH(int, halfPoints);
     QFETCH(bool, bold);
@@ -605,5 +605,5 @@ void tst_RtfReader::linesAsWideAsOnPaper()
     QVERIFY2(qAbs(laid - exact) < exact * 0.005, qPrintable(QStringLiteral("%1 instead of %2").arg(laid).arg(exact)));
 }
 
-QTEST_MAIN(tst_RtfReader)
-#include "tst_RtfReader.moc"
+QTEST_MAIN(test_RtfReader)
+#include "test_RtfReader.moc"
