@@ -2,13 +2,12 @@
 
 #include "model/claIdentifikator.h"
 #include "model/colKolekciaIdentifikatorov.h"
+#include "platform/BoundedFile.h"
 #include "platform/TeboClock.h"
 #include "platform/Win1250Codec.h"
 
 #include "app/modLokalizacia2_0.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -179,31 +178,17 @@ QByteArray claPreberaciProtokol::Jednotlivy(const QByteArray &vzor, const claIde
 
 bool claPreberaciProtokol::NacitatVzor(const QString &cesta, QByteArray *text, QString *chyba)
 {
-    const QString crLf = QStringLiteral("\r\n");
-    QFile f(cesta);
-    QString dovod;
-    const QFileInfo info(cesta);
-    // A folder, a pipe or a device is no template; a pipe would block the read.
-    if (info.exists() && !info.isFile()) {
-        dovod = LokalizujText(QStringLiteral("Nie je to bežný súbor."));
-    } else if (!f.open(QIODevice::ReadOnly)) {
-        dovod = f.errorString();
-    } else if (f.size() > MaxVelkostVzoru) {
-        dovod = LokalizujText(QStringLiteral("Súbor je väčší ako ~!1 MB."), {int(MaxVelkostVzoru / (1024 * 1024))});
-    } else {
-        // One byte more than allowed tells a file that grew while being read.
-        const QByteArray obsah = f.read(MaxVelkostVzoru + 1);
-        if (f.error() != QFileDevice::NoError)
-            dovod = f.errorString();
-        else if (obsah.size() > MaxVelkostVzoru)
-            dovod = LokalizujText(QStringLiteral("Súbor je väčší ako ~!1 MB."), {int(MaxVelkostVzoru / (1024 * 1024))});
-        else if (text)
-            *text = obsah;
-    }
-    if (dovod.isEmpty())
+    // A folder, pipe or device in the template's place is refused unread.
+    const BoundedFile subor = BoundedFile::read(cesta, MaxVelkostVzoru);
+    if (subor.ok()) {
+        if (text)
+            *text = subor.data();
         return true;
+    }
+    const QString crLf = QStringLiteral("\r\n");
     if (chyba)
-        *chyba = LokalizujText(QStringLiteral("Nie je možné načítať súbor")) + crLf + cesta + crLf + dovod;
+        *chyba = LokalizujText(QStringLiteral("Nie je možné načítať súbor")) + crLf + cesta + crLf
+                 + LokalizujText(subor.reason());
     return false;
 }
 

@@ -39,7 +39,8 @@ public:
     static int KodovaStrankaVzoru(const QByteArray &vzor);
 
     // Reads a whole template. False with a message naming the file when it
-    // cannot be read or is larger than any template (MaxVelkostVzoru).
+    // is no regular file, cannot be read or is larger than any template
+    // (MaxVelkostVzoru).
     static bool NacitatVzor(const QString &cesta, QByteArray *text, QString *chyba);
 
     // Today's date in the system's long date format.

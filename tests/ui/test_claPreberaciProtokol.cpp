@@ -283,13 +283,13 @@ void TestClaPreberaciProtokol::nacitatVzor()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("priecinok.rtf")));
     const QString priecinok = dir.filePath(QStringLiteral("priecinok.rtf"));
     QVERIFY(!claPreberaciProtokol::NacitatVzor(priecinok, &text, &chyba));
-    QCOMPARE(chyba, QStringLiteral("Nie je možné načítať súbor\r\n") + priecinok + QStringLiteral("\r\nNie je to bežný súbor."));
+    QCOMPARE(chyba, QStringLiteral("Nie je možné načítať súbor\r\n") + priecinok + QStringLiteral("\r\nNie je to obyčajný súbor."));
 
     // A pipe would never end; it is refused without being opened.
     const QString rura = dir.filePath(QStringLiteral("rura.rtf"));
     QCOMPARE(::mkfifo(QFile::encodeName(rura).constData(), 0600), 0);
     QVERIFY(!claPreberaciProtokol::NacitatVzor(rura, &text, &chyba));
-    QVERIFY2(chyba.endsWith(QStringLiteral("Nie je to bežný súbor.")), qPrintable(chyba));
+    QVERIFY2(chyba.endsWith(QStringLiteral("Nie je to obyčajný súbor.")), qPrintable(chyba));
 
     // A file larger than any template is refused, not read.
     const QString velky = dir.filePath(QStringLiteral("velky.rtf"));
@@ -300,7 +300,7 @@ void TestClaPreberaciProtokol::nacitatVzor()
     }
     text = "nezmenene";
     QVERIFY(!claPreberaciProtokol::NacitatVzor(velky, &text, &chyba));
-    QVERIFY2(chyba.contains(QStringLiteral("Súbor je väčší ako 32 MB.")), qPrintable(chyba));
+    QVERIFY2(chyba.endsWith(QStringLiteral("Súbor je príliš veľký.")), qPrintable(chyba));
     QCOMPARE(text, QByteArray("nezmenene"));
 }
 
