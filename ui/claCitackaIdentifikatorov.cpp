@@ -1,5 +1,6 @@
 #include "ui/claCitackaIdentifikatorov.h"
 
+#include "app/modLokalizacia2_0.h"
 #include "comm/modKomunikacnyPort.h"
 #include "model/modDowCRC.h"
 
@@ -13,6 +14,18 @@ const QString kZahodenyKod = QStringLiteral("0000ffffff0000f0");
 constexpr qsizetype kDlzkaKodu = 16;
 // A reader that never ends its lines must not grow the buffer forever.
 constexpr qsizetype kMaxPrijatyText = 64 * 1024;
+
+// The port class tells whether its device went away where it can.
+template <class Port>
+auto zariadenieStratene(const Port &port, int) -> decltype(port.Lost())
+{
+    return port.Lost();
+}
+template <class Port>
+bool zariadenieStratene(const Port &, long)
+{
+    return false;
+}
 }
 
 claCitackaIdentifikatorov::claCitackaIdentifikatorov(QLineEdit *txtIdentifikator, QObject *parent)
@@ -44,6 +57,7 @@ void claCitackaIdentifikatorov::NastavitPort(std::unique_ptr<claComm6_9> port)
 {
     Zatvorit();
     m_port = std::move(port);
+    m_stratena = false;
     if (m_port)
         m_timer->start();
 }
@@ -55,6 +69,12 @@ void claCitackaIdentifikatorov::Zatvorit()
         m_port->ClosePort();
         m_port.reset();
     }
+}
+
+QString claCitackaIdentifikatorov::SpravaOStrate() const
+{
+    return LokalizujText(QStringLiteral("Čítačka identifikátorov bola odpojená")) + QStringLiteral(" [")
+           + (m_port ? m_port->portname() : QString()) + QLatin1Char(']');
 }
 
 QString claCitackaIdentifikatorov::KodZRiadku(const QString &riadok)
@@ -82,6 +102,12 @@ void claCitackaIdentifikatorov::timZadanieIdentifikatora_Timer()
     if (m_txtIdentifikator->isReadOnly())
         return;
     m_prijatyText += m_port->CommInput();
+    if (zariadenieStratene(*m_port, 0)) {
+        m_stratena = true;
+        m_timer->stop();
+        Q_EMIT CitackaStratena();
+        return;
+    }
     const qsizetype koniec = m_prijatyText.indexOf(QLatin1String("\r\n"));
     if (koniec < 0) {
         if (m_prijatyText.size() > kMaxPrijatyText)

@@ -1,0 +1,179 @@
+#include "ui/claHladanieVSuboroch.h"
+
+#include "model/XmlDokument.h"
+#include "model/claIdentifikator.h"
+#include "model/claZariadenie.h"
+#include "ui/modZoznamAdresarov.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+const QString kPripona = QStringLiteral(".qz.xml");
+
+// The whole of a regular file, at most limit bytes; false for anything that
+// is not a regular file (a FIFO must not block the walk), is larger, or
+// cannot be read.
+bool precitatObycajnySubor(const QString &cesta, qint64 limit, QByteArray &obsah)
+{
+    const int fd = ::open(QFile::encodeName(cesta).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= limit;
+    if (ok) {
+        obsah.resize(qsizetype(st.st_size));
+        qsizetype hotovo = 0;
+        while (hotovo < obsah.size()) {
+            const ssize_t n = ::read(fd, obsah.data() + hotovo, size_t(obsah.size() - hotovo));
+            if (n > 0) {
+                hotovo += n;
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                ok = n == 0; // end of a file that shrank meanwhile
+                break;
+            }
+        }
+        obsah.resize(hotovo);
+    }
+    ::close(fd);
+    return ok;
+}
+
+// ASCII letters to lower case, in place.
+void malePismena(QByteArray &b)
+{
+    char *p = b.data();
+    const qsizetype n = b.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        p[i] = char(unsigned(c - 'A') < 26u ? c + 32 : c);
+    }
+}
+
+bool obsahuje(const QByteArray &b, const char *co, size_t dlzka)
+{
+    return ::memmem(b.constData(), size_t(b.size()), co, dlzka) != nullptr;
+}
+} // namespace
+
+claHladanieVSuboroch::claHladanieVSuboroch(const QString &kod)
+    : m_kod(kod.trimmed().toLower()), m_kodBajty(m_kod.toUtf8())
+{
+}
+
+bool claHladanieVSuboroch::JeDatabazovySubor(const QString &meno)
+{
+    // Names from other systems may carry the suffix in capitals.
+    return meno.endsWith(kPripona, Qt::CaseInsensitive);
+}
+
+void claHladanieVSuboroch::priebeh(const QString &text)
+{
+    if (Priebeh)
+        Priebeh(text);
+}
+
+void claHladanieVSuboroch::PrehladatZoznam(const QString &zoznam, const QString &adresarAplikacie)
+{
+    for (const PolozkaZoznamuAdresarov &p : RozobratZoznamAdresarov(zoznam, adresarAplikacie)) {
+        if (m_prerusene)
+            return;
+        if (QFileInfo(p.cesta).isDir())
+            PrehladatAdresar(p.cesta, p.podadresare);
+    }
+}
+
+void claHladanieVSuboroch::PrehladatAdresar(const QString &adresar, bool podadresare)
+{
+    if (m_prerusene)
+        return;
+    const QString cesta = QDir::cleanPath(QDir(adresar).absolutePath());
+    priebeh(cesta);
+    const QString skutocna = QFileInfo(cesta).canonicalFilePath();
+    if (skutocna.isEmpty() || !QFileInfo(skutocna).isDir())
+        return; // cannot be entered: skipped silently
+
+    if (!m_suboryHotove.contains(skutocna)) {
+        m_suboryHotove.insert(skutocna);
+        // The whole listing first, then the files.
+        QStringList subory;
+        QDirIterator it(cesta, QDir::Files);
+        while (it.hasNext()) {
+            it.next();
+            if (JeDatabazovySubor(it.fileName()))
+                subory << it.filePath();
+        }
+        subory.sort();
+        for (const QString &s : subory) {
+            if (Udalosti)
+                Udalosti();
+            if (m_prerusene)
+                return;
+            PrehladatSubor(s);
+        }
+    }
+
+    if (!podadresare || m_podadresareHotove.contains(skutocna))
+        return;
+    m_podadresareHotove.insert(skutocna);
+    priebeh(cesta);
+    QStringList podadresareZoznam;
+    QDirIterator it(cesta, QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileName().startsWith(QLatin1Char('.')))
+            continue;
+        podadresareZoznam << it.filePath();
+    }
+    podadresareZoznam.sort();
+    for (const QString &d : podadresareZoznam) {
+        if (m_prerusene)
+            return;
+        PrehladatAdresar(d, true);
+    }
+}
+
+bool claHladanieVSuboroch::mozeObsahovat(const QString &cesta)
+{
+    if (m_kodBajty.isEmpty())
+        return true;
+    if (!precitatObycajnySubor(cesta, XmlDokument::MaxFileSize, m_buffer))
+        return true; // the loader tells why
+    // Text the loader would turn into the code only through markup (character
+    // references, comments, CDATA) or another encoding (NUL bytes of UTF-16)
+    // is left to the loader.
+    if (obsahuje(m_buffer, "&#", 2) || obsahuje(m_buffer, "<!", 2)
+        || std::memchr(m_buffer.constData(), 0, size_t(m_buffer.size())) != nullptr)
+        return true;
+    malePismena(m_buffer);
+    return obsahuje(m_buffer, m_kodBajty.constData(), size_t(m_kodBajty.size()));
+}
+
+bool claHladanieVSuboroch::PrehladatSubor(const QString &cesta)
+{
+    ++m_pocetSuborov;
+    priebeh(cesta);
+    if (!mozeObsahovat(cesta))
+        return false;
+    claZariadenie zariadenie;
+    if (!zariadenie.LoadFile(cesta))
+        return false;
+    const IdentifikatorPtr id = zariadenie.Identifikatory().Item(m_kod);
+    if (!id)
+        return false;
+    const Nalez n{cesta, id->SuhrnnyPopis()};
+    m_nalezy.append(n);
+    if (Najdene)
+        Najdene(n);
+    return true;
+}
