@@ -4,6 +4,7 @@
 #include "ui/claHladanieVSuboroch.h"
 #include "ui/modZoznamAdresarov.h"
 
+#include "DatabazaXml.h"
 #include "DialogScript.h"
 #include "PlatneKody.h"
 #include "TestFiles.h"
@@ -15,17 +16,6 @@
 
 #include <sys/stat.h>
 
-namespace {
-
-QByteArray databaza(const QList<QPair<QString, QString>> &kodyAPriezviska)
-{
-    QByteArray x = "<Root><PmHeslo>x</PmHeslo><Identifikatory>";
-    for (const auto &p : kodyAPriezviska)
-        x += "<Id><Kod>" + p.first.toUtf8() + "</Kod><Priezvisko>" + p.second.toUtf8() + "</Priezvisko></Id>";
-    return x + "</Identifikatory></Root>";
-}
-
-} // namespace
 
 class TestHladanieVSuboroch : public QObject
 {
@@ -187,10 +177,10 @@ private Q_SLOTS:
         const QString d = m_tmp->path() + QStringLiteral("/zle");
         QVERIFY(QDir().mkpath(d));
         // Cut short: holds the code but cannot be parsed.
-        QByteArray zly = databaza({{m_kod, "Zlý"}});
+        QByteArray zly = DatabazaXml({{m_kod, "Zlý"}});
         zly.chop(20);
         QVERIFY(writeFile(d + QStringLiteral("/1.qz.xml"), zly));
-        QVERIFY(writeFile(d + QStringLiteral("/2.qz.xml"), databaza({{m_kod, "Dobrý"}})));
+        QVERIFY(writeFile(d + QStringLiteral("/2.qz.xml"), DatabazaXml({{m_kod, "Dobrý"}})));
         QVERIFY(::mkfifo(QFile::encodeName(d + QStringLiteral("/3.qz.xml")).constData(), 0600) == 0);
         DialogScript msgs;
         claHladanieVSuboroch h(m_kod);
@@ -211,7 +201,7 @@ private Q_SLOTS:
             const QString sub = d + QStringLiteral("/%1").arg(i % 3);
             QVERIFY(QDir().mkpath(sub));
             QVERIFY(writeFile(sub + QStringLiteral("/%1.qz.xml").arg(i, 2, 10, QLatin1Char('0')),
-                              databaza({{m_kod, "Novák"}})));
+                              DatabazaXml({{m_kod, "Novák"}})));
         }
         claHladanieVSuboroch h(m_kod);
         int pred = 0;
@@ -237,15 +227,15 @@ private:
             QVERIFY(QDir().mkpath(root + QStringLiteral("/sub/deep")));
             QVERIFY(QDir().mkpath(root + QStringLiteral("/.skryty")));
             const QString iny = PlatnyKod(77);
-            QVERIFY(writeFile(root + QStringLiteral("/a.qz.xml"), databaza({{iny, "Iný"}, {m_kod, "Novák"}})));
-            QVERIFY(writeFile(root + QStringLiteral("/B.QZ.XML"), databaza({{m_kod.toUpper(), "Veľký"}})));
-            QVERIFY(writeFile(root + QStringLiteral("/c.xml"), databaza({{m_kod, "Nie"}})));
-            QVERIFY(writeFile(root + QStringLiteral("/sub/d.qz.xml"), databaza({{m_kod, "Dolný"}})));
-            QVERIFY(writeFile(root + QStringLiteral("/sub/e.qz.xml"), databaza({{iny, "Iný"}})));
-            QByteArray odkaz = databaza({{QStringLiteral("@@"), "Hlboký"}});
+            QVERIFY(writeFile(root + QStringLiteral("/a.qz.xml"), DatabazaXml({{iny, "Iný"}, {m_kod, "Novák"}})));
+            QVERIFY(writeFile(root + QStringLiteral("/B.QZ.XML"), DatabazaXml({{m_kod.toUpper(), "Veľký"}})));
+            QVERIFY(writeFile(root + QStringLiteral("/c.xml"), DatabazaXml({{m_kod, "Nie"}})));
+            QVERIFY(writeFile(root + QStringLiteral("/sub/d.qz.xml"), DatabazaXml({{m_kod, "Dolný"}})));
+            QVERIFY(writeFile(root + QStringLiteral("/sub/e.qz.xml"), DatabazaXml({{iny, "Iný"}})));
+            QByteArray odkaz = DatabazaXml({{QStringLiteral("@@"), "Hlboký"}});
             odkaz.replace("@@", "&#x" + QByteArray::number(m_kod.at(0).unicode(), 16) + ";" + m_kod.mid(1).toUtf8());
             QVERIFY(writeFile(root + QStringLiteral("/sub/deep/f.qz.xml"), odkaz));
-            QVERIFY(writeFile(root + QStringLiteral("/.skryty/g.qz.xml"), databaza({{m_kod, "Skrytý"}})));
+            QVERIFY(writeFile(root + QStringLiteral("/.skryty/g.qz.xml"), DatabazaXml({{m_kod, "Skrytý"}})));
             QVERIFY(QFile::link(root, root + QStringLiteral("/sub/hore")));
             QVERIFY(QFile::link(root + QStringLiteral("/sub"), root + QStringLiteral("/odkaz")));
         }();
