@@ -64,6 +64,25 @@ bool obsahuje(const QByteArray &b, const char *co, size_t dlzka)
 {
     return ::memmem(b.constData(), size_t(b.size()), co, dlzka) != nullptr;
 }
+
+// Whether the pair a b occurs; looks for the rarer character (rarer in
+// database files) with memchr, which is many times faster than a search
+// for a two-character string.
+bool obsahujeDvojicu(const QByteArray &b, char a, char c, bool zriedkavejsieJePrve)
+{
+    const char *p = b.constData();
+    const char *koniec = p + b.size();
+    const char hladany = zriedkavejsieJePrve ? a : c;
+    for (const char *q = p; q < koniec;) {
+        const char *n = static_cast<const char *>(std::memchr(q, hladany, size_t(koniec - q)));
+        if (!n)
+            return false;
+        if (zriedkavejsieJePrve ? (n + 1 < koniec && n[1] == c) : (n > p && n[-1] == a))
+            return true;
+        q = n + 1;
+    }
+    return false;
+}
 } // namespace
 
 claHladanieVSuboroch::claHladanieVSuboroch(const QString &kod)
@@ -152,7 +171,7 @@ bool claHladanieVSuboroch::mozeObsahovat(const QString &cesta)
     // Text the loader would turn into the code only through markup (character
     // references, comments, CDATA) or another encoding (NUL bytes of UTF-16)
     // is left to the loader.
-    if (obsahuje(m_buffer, "&#", 2) || obsahuje(m_buffer, "<!", 2)
+    if (obsahujeDvojicu(m_buffer, '&', '#', true) || obsahujeDvojicu(m_buffer, '<', '!', false)
         || std::memchr(m_buffer.constData(), 0, size_t(m_buffer.size())) != nullptr)
         return true;
     malePismena(m_buffer);

@@ -162,6 +162,42 @@ private Q_SLOTS:
         QVERIFY(msgs.messages.isEmpty());
     }
 
+    void codeBehindMarkupIsFound_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("character reference") << "&#x30;@1";
+        QTest::newRow("comment inside") << "@8<!-- x -->@9";
+        QTest::newRow("CDATA") << "<![CDATA[@0]]>";
+        QTest::newRow("UTF-16") << "utf16";
+    }
+    void codeBehindMarkupIsFound()
+    {
+        QFETCH(QString, form);
+        QVERIFY(m_kod.startsWith(QLatin1Char('0')));
+        QByteArray obsah = DatabazaXml({{QStringLiteral("@@"), "Ukrytý"}});
+        if (form == QLatin1String("utf16")) {
+            obsah.replace("@@", m_kod.toUtf8());
+            const QString text = QString::fromUtf8(obsah);
+            obsah = QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        } else {
+            QString f = form;
+            f.replace(QStringLiteral("@1"), m_kod.mid(1));
+            f.replace(QStringLiteral("@8"), m_kod.left(8));
+            f.replace(QStringLiteral("@9"), m_kod.mid(8));
+            f.replace(QStringLiteral("@0"), m_kod);
+            obsah.replace("@@", f.toUtf8());
+        }
+        const QString d = m_tmp->path() + QStringLiteral("/ukryte");
+        QVERIFY(QDir().mkpath(d));
+        QVERIFY(writeFile(d + QStringLiteral("/x.qz.xml"), obsah));
+        DialogScript msgs;
+        claHladanieVSuboroch h(m_kod);
+        h.PrehladatAdresar(d, false);
+        QCOMPARE(msgs.texts(), QStringList());
+        QCOMPARE(h.Nalezy().size(), 1);
+        QCOMPARE(h.Nalezy().at(0).popis, QStringLiteral("Ukrytý"));
+    }
+
     void summaryOfTheHit()
     {
         const QString root = strom();
