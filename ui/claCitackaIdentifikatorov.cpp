@@ -14,18 +14,6 @@ const QString kZahodenyKod = QStringLiteral("0000ffffff0000f0");
 constexpr qsizetype kDlzkaKodu = 16;
 // A reader that never ends its lines must not grow the buffer forever.
 constexpr qsizetype kMaxPrijatyText = 64 * 1024;
-
-// The port class tells whether its device went away where it can.
-template <class Port>
-auto zariadenieStratene(const Port &port, int) -> decltype(port.Lost())
-{
-    return port.Lost();
-}
-template <class Port>
-bool zariadenieStratene(const Port &, long)
-{
-    return false;
-}
 }
 
 claCitackaIdentifikatorov::claCitackaIdentifikatorov(QLineEdit *txtIdentifikator, QObject *parent)
@@ -102,11 +90,11 @@ void claCitackaIdentifikatorov::timZadanieIdentifikatora_Timer()
     if (m_txtIdentifikator->isReadOnly())
         return;
     m_prijatyText += m_port->CommInput();
-    if (zariadenieStratene(*m_port, 0)) {
+    if (m_port->Lost() && !m_stratena) {
+        // Nothing more will come; a line that was complete is still handled.
         m_stratena = true;
         m_timer->stop();
         Q_EMIT CitackaStratena();
-        return;
     }
     const qsizetype koniec = m_prijatyText.indexOf(QLatin1String("\r\n"));
     if (koniec < 0) {

@@ -1,6 +1,7 @@
 #include "app/modMain.h"
 #include "comm/claComm6_9.h"
 #include "model/claZariadenie.h"
+#include "ui/claCitackaIdentifikatorov.h"
 #include "ui/frmHladanieExec.h"
 #include "ui/frmHladanieMain.h"
 #include "ui/modZoznamAdresarov.h"
@@ -10,6 +11,7 @@
 #include "DialogScript.h"
 #include "ModalScript.h"
 #include "PlatneKody.h"
+#include "PtyPair.h"
 #include "SimProcess.h"
 #include "TestFiles.h"
 
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -63,11 +66,13 @@ private Q_SLOTS:
         m_msgs = std::make_unique<DialogScript>();
         m_okno = std::make_unique<QWidget>();
         m_tim = new timPrekresliIdentifikatory(m_okno.get());
+        m_prekreslenia = std::make_unique<QSignalSpy>(m_tim, &QTimer::timeout);
         m_exec.clear();
     }
     void cleanup()
     {
         m_msgs.reset();
+        m_prekreslenia.reset();
         m_okno.reset();
         Zariadenie = std::make_shared<claZariadenie>();
     }
@@ -84,6 +89,7 @@ private Q_SLOTS:
     void addFolder();
     void resultsAndMessages();
     void cancelDuringALongWalk();
+    void vanishedReaderIsShown();
 
 private:
     bool spustit(const QString &kod, const std::function<void(frmHladanieMain *)> &body)
@@ -136,6 +142,7 @@ private:
     std::unique_ptr<DialogScript> m_msgs;
     std::unique_ptr<QWidget> m_okno;
     timPrekresliIdentifikatory *m_tim = nullptr;
+    std::unique_ptr<QSignalSpy> m_prekreslenia;
 };
 
 void TestFrmHladanieMain::lookup_data()
@@ -171,10 +178,10 @@ void TestFrmHladanieMain::lookup()
         if (blue) {
             QCOMPARE(lbl->font().pointSize(), 12);
             QCOMPARE(m_tim->Tag(), m_kod);
-            QVERIFY(m_tim->isActive());
+            QVERIFY(m_tim->isActive() || m_prekreslenia->count() > 0);
         } else {
             QCOMPARE(lbl->font().pointSize(), d->font().pointSize());
-            QVERIFY(!m_tim->isActive());
+            QVERIFY(!m_tim->isActive() && m_prekreslenia->count() == 0);
         }
     }));
     QVERIFY(m_msgs->messages.isEmpty());
@@ -395,6 +402,22 @@ void TestFrmHladanieMain::cancelDuringALongWalk()
     QVERIFY2(pocetPoZruseni < 501, qPrintable(QString::number(pocetPoZruseni)));
     // No final message after a cancel.
     QCOMPARE(m_msgs->messages.size(), 1);
+}
+
+void TestFrmHladanieMain::vanishedReaderIsShown()
+{
+    PtyPair pty;
+    QVERIFY(pty.ok());
+    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_IDREADER"), pty.path());
+    QVERIFY(spustit(QString(), [&](frmHladanieMain *d) {
+        auto *stav = c<QLabel>(d, "lblStavCitacky");
+        QVERIFY(!stav->isVisible());
+        pty.closeMaster();
+        QTRY_VERIFY_WITH_TIMEOUT(stav->isVisible(), 20000);
+        QCOMPARE(stav->text(), QStringLiteral("Čítačka identifikátorov bola odpojená [") + pty.path() + QLatin1Char(']'));
+        QVERIFY(!d->Citacka()->timZadanieIdentifikatora()->isActive());
+    }));
+    QVERIFY(m_msgs->messages.isEmpty());
 }
 
 QTEST_MAIN(TestFrmHladanieMain)

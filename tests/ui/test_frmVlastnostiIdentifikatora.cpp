@@ -8,13 +8,16 @@
 #include "DialogScript.h"
 #include "ModalScript.h"
 #include "PlatneKody.h"
+#include "PtyPair.h"
 #include "SimProcess.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -45,6 +48,9 @@ private Q_SLOTS:
         Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_IDREADER"), QStringLiteral("NOCOM"));
         Zariadenie = std::make_shared<claZariadenie>();
         m_msgs = std::make_unique<DialogScript>();
+        m_tim.stop();
+        m_tim.setTag(QString());
+        m_prekreslenia = std::make_unique<QSignalSpy>(&m_tim, &QTimer::timeout);
     }
     void cleanup()
     {
@@ -65,6 +71,7 @@ private Q_SLOTS:
     void createSimilarProposesTheNextNumber();
     void lostCheckBoxLooks();
     void enterInNotesStartsANewLine();
+    void vanishedReaderIsShown();
 
 private:
     // Opens the dialog in new-identifier mode (empty code) or for the code,
@@ -90,9 +97,13 @@ private:
         return videny;
     }
 
+    // A redraw was asked for: the timer runs or has fired since init.
+    bool prekreslenieZiadane() const { return m_tim.isActive() || m_prekreslenia->count() > 0; }
+
     QTemporaryDir m_dir;
     std::unique_ptr<DialogScript> m_msgs;
     timPrekresliIdentifikatory m_tim;
+    std::unique_ptr<QSignalSpy> m_prekreslenia;
 };
 
 void TestFrmVlastnostiIdentifikatora::bulkFromTheReader()
@@ -146,7 +157,7 @@ void TestFrmVlastnostiIdentifikatora::bulkFromTheReader()
     }
     QVERIFY(Zariadenie->ZmenyBoli());
     QCOMPARE(m_tim.Tag(), kody[2]);
-    QVERIFY(m_tim.isActive());
+    QVERIFY(prekreslenieZiadane());
     // The reader is released with the dialog.
     QTRY_COMPARE_WITH_TIMEOUT(claComm6_9::TrialOpen(sim.path()), 0, 20000);
 }
@@ -279,7 +290,7 @@ void TestFrmVlastnostiIdentifikatora::editWithoutChangesStoresNothing()
     }));
     QVERIFY(!Zariadenie->ZmenyBoli());
     QCOMPARE(m_tim.Tag(), kod);
-    QVERIFY(m_tim.isActive());
+    QVERIFY(prekreslenieZiadane());
     // An unknown code shows nothing.
     QVERIFY(!spustit(PlatnyKod(11), [](frmVlastnostiIdentifikatora *) {}));
 }
@@ -399,6 +410,34 @@ void TestFrmVlastnostiIdentifikatora::enterInNotesStartsANewLine()
     }));
     QCOMPARE(Zariadenie->Identifikatory().Count(), 1);
     QCOMPARE(Zariadenie->Identifikatory().Item(1)->Poznamky(), QStringLiteral("a\r\nb"));
+}
+
+void TestFrmVlastnostiIdentifikatora::vanishedReaderIsShown()
+{
+    for (int opat = 0; opat < 2; ++opat) {
+        // The second round: the reader is back and a fresh dialog uses it.
+        PtyPair pty;
+        QVERIFY(pty.ok());
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_IDREADER"), pty.path());
+        QVERIFY(spustit(QString(), [&](frmVlastnostiIdentifikatora *d) {
+            auto *stav = c<QLabel>(d, "lblStavCitacky");
+            QVERIFY(!stav->isVisible());
+            QVERIFY(pty.write("K=" + PlatnyKod(20 + opat).toLatin1() + "\r\n"));
+            QTRY_COMPARE_WITH_TIMEOUT(c<QLineEdit>(d, "txtIdentifikator")->text(), PlatnyKod(20 + opat), 20000);
+            pty.closeMaster();
+            QTRY_VERIFY_WITH_TIMEOUT(stav->isVisible(), 20000);
+            QCOMPARE(stav->text(), QStringLiteral("Čítačka identifikátorov bola odpojená [") + pty.path()
+                                       + QLatin1Char(']'));
+            QVERIFY(d->Citacka()->Stratena());
+            QVERIFY(!d->Citacka()->timZadanieIdentifikatora()->isActive());
+            // Typing still works.
+            c<QLineEdit>(d, "txtIdentifikator")->setText(PlatnyKod(30 + opat));
+            QTest::mouseClick(c<QPushButton>(d, "cmdOk"), Qt::LeftButton);
+            QVERIFY(!d->isVisible());
+        }));
+        QVERIFY(Zariadenie->Identifikatory().Item(PlatnyKod(30 + opat)));
+    }
+    QVERIFY(m_msgs->messages.isEmpty());
 }
 
 QTEST_MAIN(TestFrmVlastnostiIdentifikatora)
