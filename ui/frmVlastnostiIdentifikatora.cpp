@@ -128,7 +128,9 @@ frmVlastnostiIdentifikatora::frmVlastnostiIdentifikatora(QWidget *parent) : QDia
     grid->addWidget(chkStrateny, r++, 1, 1, 2);
     grid->addWidget(chkAutomatickeZalozenieIdentifikatorov, r++, 0, 1, 3);
     grid->addWidget(lstPosledneZalozeneIdentifikatory, r, 0, 1, 3);
-    grid->setRowStretch(r++, 1);
+    m_radokZoznamu = r++;
+    m_grid = grid;
+    lstPosledneZalozeneIdentifikatory->setMinimumHeight(6 * fontMetrics().height());
     grid->addWidget(lblStavCitacky, r++, 0, 1, 3);
     grid->setColumnStretch(1, 1);
     cmdVygenerovatNovePoradoveCislo->setFixedWidth(
@@ -225,7 +227,7 @@ void frmVlastnostiIdentifikatora::Form_Load()
         txtIdentifikator->setBackgroundRole(QPalette::Base);
         txtIdentifikator->setPalette(QPalette());
         chkAutomatickeZalozenieIdentifikatorov->setVisible(true);
-        lstPosledneZalozeneIdentifikatory->setVisible(chkAutomatickeZalozenieIdentifikatorov->isChecked());
+        zobrazitZoznam(chkAutomatickeZalozenieIdentifikatorov->isChecked());
         cmdVytvoritPodobnyIdentifikator->setVisible(false);
     } else {
         setWindowTitle(LokalizujText(QStringLiteral("Vlastnosti identifikátora")));
@@ -247,7 +249,7 @@ void frmVlastnostiIdentifikatora::Form_Load()
         chkStrateny->setChecked(m_aktualny->FlagStrateny());
         nastavitVzhladStrateneho();
         chkAutomatickeZalozenieIdentifikatorov->setVisible(false);
-        lstPosledneZalozeneIdentifikatory->setVisible(false);
+        zobrazitZoznam(false);
         cmdVytvoritPodobnyIdentifikator->setVisible(true);
     }
     m_zmenyVOkne = false;
@@ -414,7 +416,14 @@ void frmVlastnostiIdentifikatora::chkStrateny_Click()
 
 void frmVlastnostiIdentifikatora::chkAutomatickeZalozenieIdentifikatorov_Click()
 {
-    lstPosledneZalozeneIdentifikatory->setVisible(chkAutomatickeZalozenieIdentifikatorov->isChecked());
+    zobrazitZoznam(chkAutomatickeZalozenieIdentifikatorov->isChecked());
+}
+
+void frmVlastnostiIdentifikatora::zobrazitZoznam(bool viditelny)
+{
+    lstPosledneZalozeneIdentifikatory->setVisible(viditelny);
+    // The notes take the room while the list is hidden.
+    m_grid->setRowStretch(m_radokZoznamu, viditelny ? 2 : 0);
 }
 
 void frmVlastnostiIdentifikatora::citackaStratena()

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -60,12 +61,15 @@ private:
     void zmena() { m_zmenyVOkne = true; }
     bool hromadne() const;
     void varovanie(const QString &text);
+    void zobrazitZoznam(bool viditelny);
 
     IdentifikatorPtr m_aktualny;
     QPointer<timPrekresliIdentifikatory> m_timerPrekreslenia;
     bool m_zmenyVOkne = false;
     bool m_prelozene = false;
     bool m_potvrdzuje = false;
+    QGridLayout *m_grid = nullptr;
+    int m_radokZoznamu = 0;
 
     QLineEdit *txtIdentifikator;
     QLineEdit *txtPriezvisko;
