@@ -215,13 +215,20 @@ void frmVlastnostiIdentifikatora::Form_Load()
         "identifikátory vydané pre jeden byt. Ak priezvisko je napr. Kováčovci, tak sem je možné dať hodnoty "
         "napr. 1, pre iný identifikátor 2, atď.)")));
 
+    // A reader that went away is not opened again by this dialog (each
+    // attempt would ask for a port); the status line keeps saying so, and a
+    // fresh dialog tries again.
+    const bool citackaStratena = m_citacka->Stratena();
     m_citacka->Zatvorit();
-    lblStavCitacky->clear();
-    lblStavCitacky->setVisible(false);
+    if (!citackaStratena) {
+        lblStavCitacky->clear();
+        lblStavCitacky->setVisible(false);
+    }
 
     if (!m_aktualny) {
         setWindowTitle(LokalizujText(QStringLiteral("Nový identifikátor")));
-        m_citacka->Otvorit(this);
+        if (!citackaStratena)
+            m_citacka->Otvorit(this);
         txtIdentifikator->clear();
         txtIdentifikator->setReadOnly(false);
         txtIdentifikator->setBackgroundRole(QPalette::Base);
@@ -258,7 +265,7 @@ void frmVlastnostiIdentifikatora::Form_Load()
 bool frmVlastnostiIdentifikatora::hromadne() const
 {
     return chkAutomatickeZalozenieIdentifikatorov->isChecked()
-           && chkAutomatickeZalozenieIdentifikatorov->isVisibleTo(const_cast<frmVlastnostiIdentifikatora *>(this));
+           && chkAutomatickeZalozenieIdentifikatorov->isVisibleTo(this);
 }
 
 void frmVlastnostiIdentifikatora::varovanie(const QString &text)

@@ -430,8 +430,13 @@ void TestFrmVlastnostiIdentifikatora::vanishedReaderIsShown()
                                        + QLatin1Char(']'));
             QVERIFY(d->Citacka()->Stratena());
             QVERIFY(!d->Citacka()->timZadanieIdentifikatora()->isActive());
-            // Typing still works.
+            // Typing still works, also in bulk mode, whose reload does not
+            // try the vanished port again.
+            c<QCheckBox>(d, "chkAutomatickeZalozenieIdentifikatorov")->click();
             c<QLineEdit>(d, "txtIdentifikator")->setText(PlatnyKod(30 + opat));
+            QCOMPARE(c<QListWidget>(d, "lstPosledneZalozeneIdentifikatory")->count(), 1);
+            QCOMPARE(d->windowTitle(), QStringLiteral("Nový identifikátor"));
+            QVERIFY(stav->isVisible());
             QTest::mouseClick(c<QPushButton>(d, "cmdOk"), Qt::LeftButton);
             QVERIFY(!d->isVisible());
         }));
