@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -92,7 +93,9 @@ void frmHladanieExec::zobrazitPriebeh(bool vzdy)
 {
     if (!vzdy && m_odPrekreslenia.isValid() && m_odPrekreslenia.elapsed() < kPrekreslenieMs)
         return;
-    lblLog->setText(m_priebeh);
+    // A long path keeps its start and its file name.
+    lblLog->setText(lblLog->fontMetrics().elidedText(m_priebeh, Qt::ElideMiddle, qMax(1, lblLog->width())));
+    lblLog->setToolTip(m_priebeh);
     QCoreApplication::processEvents();
     m_odPrekreslenia.start();
 }
@@ -107,18 +110,21 @@ void frmHladanieExec::Hladat()
             m_hladanie->Prerusit();
     };
     m_hladanie->Najdene = [this](const claHladanieVSuboroch::Nalez &n) {
-        if (!m_zoznam.isEmpty())
-            m_zoznam += kCrLf;
-        m_zoznam += n.cesta + kCrLf + n.popis + kCrLf + kCrLf;
-        QString zobrazeny = m_zoznam;
-        zobrazeny.replace(kCrLf, QStringLiteral("\n"));
-        txtZoznamNajdenychSuborov->setPlainText(zobrazeny);
+        const QString pridane =
+            (m_zoznam.isEmpty() ? QString() : kCrLf) + n.cesta + kCrLf + n.popis + kCrLf + kCrLf;
+        m_zoznam += pridane;
+        // Appended at the end: a search with thousands of hits must not lay
+        // the whole list out again for each one.
+        QTextCursor kurzor(txtZoznamNajdenychSuborov->document());
+        kurzor.movePosition(QTextCursor::End);
+        kurzor.insertText(QString(pridane).replace(kCrLf, QStringLiteral("\n")));
     };
     zobrazitPriebeh(true);
     m_hladanie->PrehladatZoznam(m_zoznamAdresarov, AdresarAplikacie);
     if (m_prerusene || m_hladanie->Prerusene())
         return;
     lblLog->clear();
+    lblLog->setToolTip(QString());
     if (m_zoznam.isEmpty()) {
         UiDialogs::message(LokalizujText(QStringLiteral("Požadovaný identifikátor nebol nájdený v súboroch")),
                            UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);

@@ -116,6 +116,8 @@ private:
                 return;
             if (r.text == kNajdeneVSuboroch) {
                 m_exec = e->ZoznamNajdenychSuborov();
+                m_execZobrazene = e->findChild<QPlainTextEdit *>(QStringLiteral("txtZoznamNajdenychSuborov"))
+                                      ->toPlainText();
                 QTimer::singleShot(0, e, [e] { e->reject(); });
             }
         };
@@ -139,6 +141,7 @@ private:
     QString m_app;
     QString m_kod;
     QString m_exec;
+    QString m_execZobrazene;
     std::unique_ptr<DialogScript> m_msgs;
     std::unique_ptr<QWidget> m_okno;
     timPrekresliIdentifikatory *m_tim = nullptr;
@@ -347,6 +350,7 @@ void TestFrmHladanieMain::resultsAndMessages()
         c<QPushButton>(d, "cmdOk")->click();
         QCOMPARE(m_exec, a + kCrLf + QStringLiteral("Prvý") + kCrLf + kCrLf + kCrLf + c2 + kCrLf
                              + QStringLiteral("Druhý") + kCrLf + kCrLf);
+        QCOMPARE(m_execZobrazene, QString(m_exec).replace(kCrLf, QStringLiteral("\n")));
         QCOMPARE(m_msgs->texts(), QStringList{kNajdeneVSuboroch});
         QCOMPARE(m_msgs->messages[0].icon, UiDialogs::Information);
 
