@@ -3,51 +3,17 @@
 #include "model/XmlDokument.h"
 #include "model/claIdentifikator.h"
 #include "model/claZariadenie.h"
+#include "platform/BoundedFile.h"
 #include "ui/modZoznamAdresarov.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 const QString kPripona = QStringLiteral(".qz.xml");
-
-// The whole of a regular file, at most limit bytes; false for anything that
-// is not a regular file (a FIFO must not block the walk), is larger, or
-// cannot be read.
-bool precitatObycajnySubor(const QString &cesta, qint64 limit, QByteArray &obsah)
-{
-    const int fd = ::open(QFile::encodeName(cesta).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= limit;
-    if (ok) {
-        obsah.resize(qsizetype(st.st_size));
-        qsizetype hotovo = 0;
-        while (hotovo < obsah.size()) {
-            const ssize_t n = ::read(fd, obsah.data() + hotovo, size_t(obsah.size() - hotovo));
-            if (n > 0) {
-                hotovo += n;
-            } else if (n < 0 && errno == EINTR) {
-                continue;
-            } else {
-                ok = n == 0; // end of a file that shrank meanwhile
-                break;
-            }
-        }
-        obsah.resize(hotovo);
-    }
-    ::close(fd);
-    return ok;
-}
 
 // ASCII letters to lower case, in place.
 void malePismena(QByteArray &b)
@@ -166,8 +132,10 @@ bool claHladanieVSuboroch::mozeObsahovat(const QString &cesta)
 {
     if (m_kodBajty.isEmpty())
         return true;
-    if (!precitatObycajnySubor(cesta, XmlDokument::MaxFileSize, m_buffer))
+    const BoundedFile subor = BoundedFile::read(cesta, XmlDokument::MaxFileSize);
+    if (!subor.ok())
         return true; // the loader tells why
+    m_buffer = subor.data();
     // Text the loader would turn into the code only through markup (character
     // references, comments, CDATA) or another encoding (NUL bytes of UTF-16)
     // is left to the loader.

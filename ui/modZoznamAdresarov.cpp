@@ -1,9 +1,9 @@
 #include "ui/modZoznamAdresarov.h"
 
+#include "platform/BoundedFile.h"
 #include "platform/Win1250Codec.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -60,15 +60,10 @@ QStringList ChybajuceAdresare(const QString &zoznam, const QString &adresarAplik
 
 QString NacitatZoznamAdresarov(const QString &subor)
 {
-    const QFileInfo info(subor);
-    if (!info.isFile() || info.size() > kMaxVelkost)
+    const BoundedFile f = BoundedFile::read(subor, kMaxVelkost);
+    if (!f.ok())
         return QString();
-    QFile f(subor);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    const QByteArray obsah = f.read(kMaxVelkost + 1);
-    if (obsah.size() > kMaxVelkost)
-        return QString();
+    const QByteArray &obsah = f.data();
     if (obsah.startsWith(kUtf8Bom))
         return QString::fromUtf8(obsah.mid(kUtf8Bom.size()));
     return Win1250Codec::toUnicode(obsah);
