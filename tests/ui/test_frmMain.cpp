@@ -641,7 +641,11 @@ void TestFrmMain::importThroughTheMenu()
 
 void TestFrmMain::commandsFollowTheSelection()
 {
+    // The protocol item is visible, and so can be enabled, with both templates there.
+    QVERIFY(writeFile(SuborHromadnyProtokolVzor, "{\\rtf1 }"));
+    QVERIFY(writeFile(SuborJednotlivyProtokolVzor, "{\\rtf1 }"));
     otvorit();
+    QVERIFY(m_w->findChild<QAction *>(QStringLiteral("mnuPreberaciProtokol"))->isVisible());
     auto *vymazat = m_w->findChild<QPushButton *>(QStringLiteral("cmdVymazzatIdentifikator"));
     auto *vlastnosti = m_w->findChild<QPushButton *>(QStringLiteral("cmdVlastnostiIdentifikatora"));
     auto *mnuVymazat = m_w->findChild<QAction *>(QStringLiteral("mnuVymazatIdentifikator"));
@@ -651,18 +655,19 @@ void TestFrmMain::commandsFollowTheSelection()
     oznacit({2});
     QTRY_VERIFY_WITH_TIMEOUT(vymazat->isEnabled(), 30000);
     QVERIFY(mnuVymazat->isEnabled());
-    // Identifier properties follow the selection; adding and the search are
-    // always there. The device tasks and the protocol belong to windows not
-    // yet in the program.
+    // Identifier properties and the protocol follow the selection; adding
+    // and the search are always there. The device tasks belong to windows
+    // not yet in the program.
     QTRY_VERIFY_WITH_TIMEOUT(vlastnosti->isEnabled(), 30000);
     QVERIFY(m_w->findChild<QAction *>(QStringLiteral("mnuVlastnostiIdentifikatora"))->isEnabled());
     for (const char *n : {"cmdPridatIdentifikator", "cmdHladanieIdentifikatora"})
         QVERIFY2(m_w->findChild<QPushButton *>(QLatin1String(n))->isEnabled(), n);
     QVERIFY(m_w->findChild<QAction *>(QStringLiteral("mnuPridatNovyIdentifikatorDoZoznamu"))->isEnabled());
+    QVERIFY(m_w->findChild<QAction *>(QStringLiteral("mnuPreberaciProtokol"))->isEnabled());
     for (const char *n : {"cmdPoslatIdentifikatoryNaZariadenie", "cmdPripravitPrenosovyCip",
                           "cmdNacitatIdentifikatoryZoZariadenia"})
         QVERIFY2(!m_w->findChild<QPushButton *>(QLatin1String(n))->isEnabled(), n);
-    for (const char *n : {"mnuPreberaciProtokol", "mnuPoslatIdentifikatoryNaZariadenie"})
+    for (const char *n : {"mnuPoslatIdentifikatoryNaZariadenie"})
         QVERIFY2(!m_w->findChild<QAction *>(QLatin1String(n))->isEnabled(), n);
 
     // Insert opens a new identifier, the double click the clicked one, the
@@ -699,6 +704,7 @@ void TestFrmMain::commandsFollowTheSelection()
     m_list->clearSelection();
     QTRY_VERIFY_WITH_TIMEOUT(!vymazat->isEnabled(), 30000);
     QVERIFY(!vlastnosti->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_w->findChild<QAction *>(QStringLiteral("mnuPreberaciProtokol"))->isEnabled(), 30000);
     // The search with nothing selected starts with an empty code.
     m_w->findChild<QPushButton *>(QStringLiteral("cmdHladanieIdentifikatora"))->click();
     QCOMPARE(videne.last(), QStringLiteral("Hľadanie identifikátora|"));
