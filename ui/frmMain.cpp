@@ -11,6 +11,8 @@
 #include "ui/claModelZoznamuIdentifikatorov.h"
 #include "ui/claPreberaciProtokol.h"
 #include "ui/claTlacidloSObrazkom.h"
+#include "ui/frmHladanieMain.h"
+#include "ui/frmVlastnostiIdentifikatora.h"
 #include "ui/frmVlastnostiZariadenia.h"
 #include "ui/modImportKlucov.h"
 #include "ui/modSchrankaIdentifikatorov.h"
@@ -40,9 +42,9 @@ namespace {
 // Commands whose windows are not part of the program yet. Each stays
 // disabled, and its key or mouse trigger does nothing, until its window
 // is added and its flag turned on.
-constexpr bool kDialogIdentifikatora = false;  // frmVlastnostiIdentifikatora
+constexpr bool kDialogIdentifikatora = true;   // frmVlastnostiIdentifikatora
 constexpr bool kUlohyZariadenia = false;       // frmKomunikacia: send, transfer chip, read
-constexpr bool kHladanie = false;              // identifier search
+constexpr bool kHladanie = true;               // identifier search
 constexpr bool kNastavenia = true;             // frmNastavenia
 
 // Design measures, in twips.
@@ -682,7 +684,8 @@ void frmMain::cmdPridatIdentifikator_Click()
 {
     if (!kDialogIdentifikatora)
         return;
-    // frmVlastnostiIdentifikatora::NovyIdentifikator(timPrekreslenie()) goes here.
+    frmVlastnostiIdentifikatora dlg(this);
+    dlg.NovyIdentifikator(timPrekreslenie());
 }
 
 void frmMain::cmdVlastnostiIdentifikatora_Click()
@@ -692,7 +695,8 @@ void frmMain::cmdVlastnostiIdentifikatora_Click()
     const QString kod = PrvyOznacenyKod().toLower();
     if (kod.isEmpty())
         return;
-    // frmVlastnostiIdentifikatora::VlastnostiIdentifikatora(kod, timPrekreslenie()) goes here.
+    frmVlastnostiIdentifikatora dlg(this);
+    dlg.VlastnostiIdentifikatora(kod, timPrekreslenie());
 }
 
 void frmMain::cmdVymazzatIdentifikator_Click()
@@ -835,6 +839,10 @@ void frmMain::cmdNacitatIdentifikatoryZoZariadenia_Click()
 
 void frmMain::cmdHladanieIdentifikatora_Click()
 {
+    if (!kHladanie)
+        return;
+    frmHladanieMain dlg(this);
+    dlg.Ukaz(PrvyOznacenyKod().toLower());
 }
 
 void frmMain::cmdNastavenieAplikacie_Click()

@@ -1,7 +1,9 @@
 #include "app/modMain.h"
 #include "model/claZariadenie.h"
 #include "comm/frmNastavenia.h"
+#include "ui/frmHladanieMain.h"
 #include "ui/frmMain.h"
+#include "ui/frmVlastnostiIdentifikatora.h"
 #include "ui/timPrekresliIdentifikatory.h"
 
 #include "DialogScript.h"
@@ -13,6 +15,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -652,25 +655,59 @@ void TestFrmMain::commandsFollowTheSelection()
     oznacit({2});
     QTRY_VERIFY_WITH_TIMEOUT(vymazat->isEnabled(), 30000);
     QVERIFY(mnuVymazat->isEnabled());
-    // Identifier properties, adding, the device tasks and the search belong
-    // to windows not yet in the program.
-    QVERIFY(!vlastnosti->isEnabled());
-    for (const char *n : {"cmdPridatIdentifikator", "cmdPoslatIdentifikatoryNaZariadenie", "cmdPripravitPrenosovyCip",
-                          "cmdHladanieIdentifikatora", "cmdNacitatIdentifikatoryZoZariadenia"})
-        QVERIFY2(!m_w->findChild<QPushButton *>(QLatin1String(n))->isEnabled(), n);
+    // Identifier properties and the protocol follow the selection; adding
+    // and the search are always there. The device tasks belong to windows
+    // not yet in the program.
+    QTRY_VERIFY_WITH_TIMEOUT(vlastnosti->isEnabled(), 30000);
+    QVERIFY(m_w->findChild<QAction *>(QStringLiteral("mnuVlastnostiIdentifikatora"))->isEnabled());
+    for (const char *n : {"cmdPridatIdentifikator", "cmdHladanieIdentifikatora"})
+        QVERIFY2(m_w->findChild<QPushButton *>(QLatin1String(n))->isEnabled(), n);
+    QVERIFY(m_w->findChild<QAction *>(QStringLiteral("mnuPridatNovyIdentifikatorDoZoznamu"))->isEnabled());
     QVERIFY(m_w->findChild<QAction *>(QStringLiteral("mnuPreberaciProtokol"))->isEnabled());
-    for (const char *n : {"mnuVlastnostiIdentifikatora", "mnuPridatNovyIdentifikatorDoZoznamu",
-                          "mnuPoslatIdentifikatoryNaZariadenie"})
+    for (const char *n : {"cmdPoslatIdentifikatoryNaZariadenie", "cmdPripravitPrenosovyCip",
+                          "cmdNacitatIdentifikatoryZoZariadenia"})
+        QVERIFY2(!m_w->findChild<QPushButton *>(QLatin1String(n))->isEnabled(), n);
+    for (const char *n : {"mnuPoslatIdentifikatoryNaZariadenie"})
         QVERIFY2(!m_w->findChild<QAction *>(QLatin1String(n))->isEnabled(), n);
-    // Their keys and the double click do nothing.
+
+    // Insert opens a new identifier, the double click the clicked one, the
+    // search the first selected one (fresh dialogs, gone afterwards).
+    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_IDREADER"), QStringLiteral("NOCOM"));
     const int okna = QApplication::topLevelWidgets().size();
+    QStringList videne;
+    ModalScript<frmVlastnostiIdentifikatora> vlastnostiScript;
+    for (int i = 0; i < 2; ++i)
+        vlastnostiScript.then([&](frmVlastnostiIdentifikatora *d) {
+            videne << d->windowTitle() + QLatin1Char('|')
+                          + d->findChild<QLineEdit *>(QStringLiteral("txtIdentifikator"))->text();
+            d->reject();
+        });
+    ModalScript<frmHladanieMain> hladanieScript;
+    for (int i = 0; i < 2; ++i)
+        hladanieScript.then([&](frmHladanieMain *d) {
+            videne << d->windowTitle() + QLatin1Char('|')
+                          + d->findChild<QLineEdit *>(QStringLiteral("txtIdentifikator"))->text();
+            d->reject();
+        });
+    const QString kod2 = m_w->PrvyOznacenyKod();
+    QVERIFY(!kod2.isEmpty());
     QTest::keyClick(m_list, Qt::Key_Insert);
+    // A double click as a person's: the item is pressed first.
+    QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, m_list->visualRect(m_list->model()->index(2, 3)).center());
     QTest::mouseDClick(m_list->viewport(), Qt::LeftButton, {}, m_list->visualRect(m_list->model()->index(2, 3)).center());
+    m_w->findChild<QPushButton *>(QStringLiteral("cmdHladanieIdentifikatora"))->click();
+    QCOMPARE(videne, (QStringList{QStringLiteral("Nový identifikátor|"),
+                                  QStringLiteral("Vlastnosti identifikátora|") + kod2,
+                                  QStringLiteral("Hľadanie identifikátora|") + kod2}));
     QCOMPARE(QApplication::topLevelWidgets().size(), okna);
     QVERIFY(m_script->messages.isEmpty());
     m_list->clearSelection();
     QTRY_VERIFY_WITH_TIMEOUT(!vymazat->isEnabled(), 30000);
+    QVERIFY(!vlastnosti->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!m_w->findChild<QAction *>(QStringLiteral("mnuPreberaciProtokol"))->isEnabled(), 30000);
+    // The search with nothing selected starts with an empty code.
+    m_w->findChild<QPushButton *>(QStringLiteral("cmdHladanieIdentifikatora"))->click();
+    QCOMPARE(videne.last(), QStringLiteral("Hľadanie identifikátora|"));
 
     // Menu items read as their buttons.
     QCOMPARE(m_w->findChild<QAction *>(QStringLiteral("mnuVlastnostiZariadenia"))->text(),
