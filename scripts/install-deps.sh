@@ -8,6 +8,7 @@ PACKAGES=(
   libpugixml-dev
   xvfb xauth poppler-utils fonts-dejavu-core
   clang libclang-rt-14-dev
+  desktop-file-utils libxml2-utils shared-mime-info dpkg-dev file
 )
 
 missing=()
