@@ -1,4 +1,5 @@
 #include "platform/PrivateProfile.h"
+#include "platform/TerminationSignals.h"
 #include "platform/UiDialogs.h"
 #include "platform/Win1250Codec.h"
 
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <iconv.h>
 
 class TestPlatform : public QObject
@@ -23,6 +25,8 @@ private Q_SLOTS:
     void profileUsesWindows1250();
     void fileFilterConversion_data();
     void fileFilterConversion();
+    void terminationSignalReachesTheEventLoop_data();
+    void terminationSignalReachesTheEventLoop();
 
 private:
     QTemporaryDir m_dir;
@@ -155,6 +159,33 @@ void TestPlatform::fileFilterConversion()
     QFETCH(QString, filter);
     QFETCH(QStringList, expected);
     QCOMPARE(UiDialogs::toQtNameFilters(filter), expected);
+}
+
+void TestPlatform::terminationSignalReachesTheEventLoop_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestPlatform::terminationSignalReachesTheEventLoop()
+{
+    QFETCH(int, signal);
+    QVERIFY(TerminationSignals::install());
+    // Raised before anyone listens: it waits for the event loop.
+    QCOMPARE(::raise(signal), 0);
+    {
+        TerminationSignals signaly;
+        QSignalSpy spy(&signaly, &TerminationSignals::requested);
+        QVERIFY(spy.wait(30000));
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.first().first().toInt(), signal);
+    }
+    // Gone: the default action is back.
+    struct sigaction sa = {};
+    QCOMPARE(sigaction(signal, nullptr, &sa), 0);
+    QVERIFY(sa.sa_handler == SIG_DFL);
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)
