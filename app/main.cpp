@@ -2,6 +2,7 @@
 #include "app/modLokalizacia2_0.h"
 #include "app/modMain.h"
 #include "platform/TerminationSignals.h"
+#include "ui/frmMain.h"
 
 #include <QApplication>
 
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tebo"));
     app.setDesktopFileName(QStringLiteral("tebo"));
+    app.setWindowIcon(frmMain::IkonaProgramu());
 
     Main(app.arguments());
 

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void listAfterLoad();
     void emptyDatabase();
     void missingLastFileGivesEmptyDatabase();
+    void programIconIsTheDesktopPicture();
     void fileFromCommandLine_data();
     void fileFromCommandLine();
     void sortByColumnClicks();
@@ -248,6 +249,16 @@ void TestFrmMain::missingLastFileGivesEmptyDatabase()
     QCOMPARE(m_w->windowTitle(), verzia());
     QVERIFY(m_w->close());
     QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")), QString());
+}
+
+void TestFrmMain::programIconIsTheDesktopPicture()
+{
+    const QList<QSize> velkosti{QSize(48, 48), QSize(128, 128)};
+    QCOMPARE(frmMain::IkonaProgramu().availableSizes(), velkosti);
+    frmMain w;
+    QCOMPARE(w.windowIcon().availableSizes(), velkosti);
+    const QImage obraz = w.windowIcon().pixmap(QSize(48, 48)).toImage();
+    QCOMPARE(obraz, QImage(QStringLiteral(":/tebo/tebo-48.png")).convertToFormat(obraz.format()));
 }
 
 void TestFrmMain::fileFromCommandLine_data()
