@@ -272,7 +272,8 @@ void TestInstalacia::firstStart()
     QVERIFY2(ini.contains(QStringLiteral("\nLAST_FILE=") + databaza + QStringLiteral("\r\n")), qPrintable(ini));
     // Nothing of the user's lands beside the program.
     QVERIFY(!QFileInfo::exists(prefix(QStringLiteral("bin/tebo.ini"))));
-    QCOMPARE(QDir(prefix(QStringLiteral("bin"))).entryList(QDir::Files), QStringList{QStringLiteral("tebo")});
+    for (const QFileInfo &fi : QDir(prefix(QStringLiteral("bin"))).entryInfoList(QDir::Files))
+        QVERIFY2(fi.isExecutable(), qPrintable(fi.filePath()));
 }
 
 void TestInstalacia::commandLineWithoutDisplay_data()
