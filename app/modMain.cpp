@@ -1,5 +1,7 @@
 #include "app/modMain.h"
 
+#include "app/claPrikazovyRiadok.h"
+#include "app/modInstalacia.h"
 #include "app/modLokalizacia2_0.h"
 #include "model/claZariadenie.h"
 #include "model/modDowCRC.h"
@@ -9,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 QString AdresarAplikacie;
 claIni1_3 Ini;
@@ -29,24 +32,21 @@ QString NazovProgramu()
     return name.isEmpty() ? QStringLiteral("tebo") : name;
 }
 
-QString UrcitAdresarAplikacie(const QStringList &arguments)
+QString UrcitAdresarAplikacie(const QStringList &arguments, bool *nainstalovany)
 {
-    QString dir;
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString &a = arguments[i];
-        if (a == QLatin1String("--appdir") && i + 1 < arguments.size()) {
-            dir = arguments[i + 1];
-            break;
-        }
-        if (a.startsWith(QLatin1String("--appdir="))) {
-            dir = a.mid(9);
-            break;
-        }
-    }
+    if (nainstalovany)
+        *nainstalovany = false;
+    QString dir = claPrikazovyRiadok(arguments).AdresarAplikacie();
     if (dir.isEmpty())
         dir = qEnvironmentVariable("TEBO_APPDIR");
-    if (dir.isEmpty() && QCoreApplication::instance())
+    if (dir.isEmpty() && QCoreApplication::instance()) {
         dir = QCoreApplication::applicationDirPath();
+        if (JeNainstalovanyProgram(dir, NazovProgramu())) {
+            dir = KonfiguracnyAdresar();
+            if (nainstalovany)
+                *nainstalovany = true;
+        }
+    }
     if (dir.isEmpty())
         dir = QDir::currentPath();
     dir = QDir::cleanPath(QDir(dir).absolutePath());
@@ -72,10 +72,23 @@ void PripravitAplikaciu(const QString &adresarAplikacie)
 
 void Main(const QStringList &arguments)
 {
-    PripravitAplikaciu(UrcitAdresarAplikacie(arguments));
+    bool nainstalovany = false;
+    const QString adresar = UrcitAdresarAplikacie(arguments, &nainstalovany);
+    QString chyba;
+    if (nainstalovany) {
+        // The shipped files come from share/tebo, or from the program's own
+        // folder when it is a portable folder that cannot be written.
+        const QString program = QCoreApplication::applicationDirPath();
+        const QString zdielany = ZdielanyAdresar(program);
+        chyba = PripravitKonfiguracnyAdresar(adresar, zdielany.isEmpty() ? program : zdielany,
+                                             QLocale::system().uiLanguages());
+    }
+    PripravitAplikaciu(adresar);
     auto *w = new frmMain;
     w->setAttribute(Qt::WA_DeleteOnClose);
-    w->Zobrazit();
+    if (!chyba.isEmpty())
+        UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation);
+    w->Zobrazit(claPrikazovyRiadok(arguments).Subor());
 }
 
 namespace {

@@ -30,8 +30,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPainterPath>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
@@ -91,24 +89,11 @@ frmMain::~frmMain()
 
 QIcon frmMain::IkonaProgramu()
 {
-    // A key: a ring with a shaft and two teeth.
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor zlata(196, 150, 30);
-    p.setPen(QPen(zlata.darker(150), 1.5));
-    p.setBrush(zlata);
-    QPainterPath kruh;
-    kruh.addEllipse(QPointF(9, 16), 7.5, 7.5);
-    kruh.addEllipse(QPointF(9, 16), 3, 3);
-    kruh.setFillRule(Qt::OddEvenFill);
-    QPainterPath driek;
-    driek.addRect(15, 14, 16, 4);
-    driek.addRect(23, 18, 3, 5);
-    driek.addRect(28, 18, 3, 7);
-    p.drawPath(kruh.united(driek));
-    return QIcon(pm);
+    // The picture of the desktop entry: a key before a door.
+    QIcon icon;
+    for (const char *velkost : {"48", "128"})
+        icon.addFile(QStringLiteral(":/tebo/tebo-%1.png").arg(QLatin1String(velkost)));
+    return icon;
 }
 
 int frmMain::twipsX(int twips) const
@@ -347,7 +332,7 @@ void frmMain::vytvoritMenu()
 
 // ---------------------------------------------------------------- load
 
-void frmMain::Zobrazit()
+void frmMain::Zobrazit(const QString &subor)
 {
     LokalizujFormular(this);
     // Menu items that repeat a button read exactly as the button.
@@ -366,15 +351,21 @@ void frmMain::Zobrazit()
     // Drawn before the load, which may take a while; a click or key press
     // waits until the window holds its database.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    Form_Load();
+    Form_Load(subor);
 }
 
-void frmMain::Form_Load()
+void frmMain::Form_Load(const QString &subor)
 {
-    const QString name = Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")).trimmed();
-    if (!name.isEmpty()) {
-        auto z = std::make_shared<claZariadenie>();
-        Zariadenie = z->LoadFile(name) ? z : std::make_shared<claZariadenie>();
+    if (!subor.isEmpty()) {
+        // A file named on the command line opens as the open command opens it.
+        if (Form_QueryUnload())
+            OtvoritSubor(subor);
+    } else {
+        const QString name = Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")).trimmed();
+        if (!name.isEmpty()) {
+            auto z = std::make_shared<claZariadenie>();
+            Zariadenie = z->LoadFile(name) ? z : std::make_shared<claZariadenie>();
+        }
     }
     m_stlpecTriedenia = -1;
     m_triedenieVzostupne = true;
@@ -650,14 +641,20 @@ void frmMain::cmdVolbaDatabazovehoSuboru_Click()
     const UiDialogs::FileResult r = UiDialogs::fileDialog(req, this);
     if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())
         return;
+    OtvoritSubor(r.files.first());
+}
+
+bool frmMain::OtvoritSubor(const QString &subor)
+{
     auto novy = std::make_shared<claZariadenie>();
-    if (!novy->LoadFile(r.files.first()))
-        return;
+    if (!novy->LoadFile(subor))
+        return false;
     m_stlpecTriedenia = -1;
     m_triedenieVzostupne = true;
     Zariadenie = novy;
     m_timPrekresliIdentifikatory->Prekreslit(QString());
     AktualizovatTitulok();
+    return true;
 }
 
 void frmMain::mnuNovaInstalacia_Click()

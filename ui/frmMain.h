@@ -24,8 +24,9 @@ public:
     explicit frmMain(QWidget *parent = nullptr);
     ~frmMain() override;
 
-    // Shows the window and loads the last database (the window's load).
-    void Zobrazit();
+    // Shows the window and loads the database (the window's load): the file
+    // given, as the open command opens one, or else the last one.
+    void Zobrazit(const QString &subor = QString());
     void AktualizovatTitulok();
     void AktualizovatPocty();
     // The unsaved-changes question; true when closing may go on.
@@ -81,7 +82,9 @@ private:
     void vytvoritOvladacie();
     void vytvoritMenu();
     QPushButton *tlacidlo(QWidget *rodic, const char *meno, const QString &text, const QString &tip, int ikona);
-    void Form_Load();
+    void Form_Load(const QString &subor);
+    // Loads the file into a fresh record that replaces Zariadenie on success.
+    bool OtvoritSubor(const QString &subor);
     void Form_Activate();
     void Form_Resize();
     void Form_Unload();

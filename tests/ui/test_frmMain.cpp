@@ -61,6 +61,9 @@ private Q_SLOTS:
     void listAfterLoad();
     void emptyDatabase();
     void missingLastFileGivesEmptyDatabase();
+    void programIconIsTheDesktopPicture();
+    void fileFromCommandLine_data();
+    void fileFromCommandLine();
     void sortByColumnClicks();
     void columnClickKeepsFirstSelected();
     void countsFollowTheSelection();
@@ -249,6 +252,60 @@ void TestFrmMain::missingLastFileGivesEmptyDatabase()
     QCOMPARE(m_w->windowTitle(), verzia());
     QVERIFY(m_w->close());
     QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")), QString());
+}
+
+void TestFrmMain::programIconIsTheDesktopPicture()
+{
+    const QList<QSize> velkosti{QSize(48, 48), QSize(128, 128)};
+    QCOMPARE(frmMain::IkonaProgramu().availableSizes(), velkosti);
+    frmMain w;
+    QCOMPARE(w.windowIcon().availableSizes(), velkosti);
+    const QImage obraz = w.windowIcon().pixmap(QSize(48, 48)).toImage();
+    QCOMPARE(obraz, QImage(QStringLiteral(":/tebo/tebo-48.png")).convertToFormat(obraz.format()));
+}
+
+void TestFrmMain::fileFromCommandLine_data()
+{
+    QTest::addColumn<QByteArray>("obsah"); // empty: the file does not exist
+    QTest::addColumn<QString>("sprava");   // start of the loader's message, empty when it opens
+    QTest::newRow("database") << kDruhaDatabaza << QString();
+    QTest::newRow("missing file") << QByteArray() << QStringLiteral("Neexistuje súbor\r\n");
+    QTest::newRow("broken file") << QByteArray("<Root><Identifikatory>")
+                                 << QStringLiteral("Nie je možné rozparsovať súbor\r\n");
+}
+
+// A file named on the command line takes the place of LAST_FILE and opens
+// as the open command opens it.
+void TestFrmMain::fileFromCommandLine()
+{
+    QFETCH(QByteArray, obsah);
+    QFETCH(QString, sprava);
+    QVERIFY(writeFile(m_subor, kDatabaza));
+    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE"), m_subor);
+    const QString subor = m_dir->filePath(QStringLiteral("z prikazoveho riadka.qz.xml"));
+    if (!obsah.isEmpty())
+        QVERIFY(writeFile(subor, obsah));
+
+    m_w = std::make_unique<frmMain>();
+    m_w->Zobrazit(subor);
+    m_list = m_w->findChild<QTreeView *>(QStringLiteral("lstZoznamIdentifikatorov"));
+    QVERIFY(m_list);
+    pockat();
+    if (sprava.isEmpty()) {
+        QVERIFY(m_script->messages.isEmpty());
+        QCOMPARE(Zariadenie->FileName(), subor);
+        QCOMPARE(stlpec(3), (QStringList{"Adamec", "Žitňan"}));
+        QCOMPARE(m_w->windowTitle(), verzia() + QLatin1Char('[') + subor + QLatin1Char(']'));
+    } else {
+        QCOMPARE(m_script->messages.size(), 1);
+        QVERIFY2(m_script->messages.first().text.startsWith(sprava), qPrintable(m_script->messages.first().text));
+        QVERIFY(m_script->messages.first().text.contains(subor));
+        QCOMPARE(Zariadenie->FileName(), QString());
+        QCOMPARE(m_list->model()->rowCount(), 0);
+        QCOMPARE(m_w->windowTitle(), verzia());
+    }
+    QVERIFY(m_w->close());
+    QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")), sprava.isEmpty() ? subor : QString());
 }
 
 void TestFrmMain::sortByColumnClicks()
