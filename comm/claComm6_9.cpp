@@ -573,6 +573,34 @@ void claComm6_9::CommOutput(const QString &vNewValue)
     }
 }
 
+qsizetype claComm6_9::CommOutputNoWait(const QString &vNewValue)
+{
+    if (vNewValue.isEmpty())
+        return 0;
+    if (!Opened() || m_lost) {
+        LogTraffic(vNewValue);
+        return vNewValue.size();
+    }
+    // One byte per character, so byte counts are character counts.
+    const QByteArray bytes = Win1250Codec::fromUnicode(vNewValue);
+    clearBreakAndErrors(nullptr);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            lostOn(errno);
+        break;
+    }
+    LogTraffic(vNewValue.left(done));
+    return m_lost ? vNewValue.size() : done;
+}
+
 bool claComm6_9::lostOn(int err)
 {
     // EIO: a pseudo-terminal whose other side closed, or a hung-up line;

@@ -86,6 +86,10 @@ public:
     QString CommInput(std::int32_t &comm_error);
     QString CommInput();
     void CommOutput(const QString &vNewValue);
+    // Writes what the driver takes at once and returns how many characters
+    // of the text that was; never waits. The part taken is logged as
+    // CommOutput logs. A closed or lost port takes (and drops) everything.
+    qsizetype CommOutputNoWait(const QString &vNewValue);
 
     QWidget *DebugTextbox() const { return m_debugTextbox.data(); }
     // A QPlainTextEdit, QTextEdit or QLineEdit; nullptr switches it off.

@@ -634,15 +634,20 @@ void TestFrmMain::commandsFollowTheSelection()
     oznacit({2});
     QTRY_VERIFY_WITH_TIMEOUT(vymazat->isEnabled(), 30000);
     QVERIFY(mnuVymazat->isEnabled());
-    // Identifier properties, adding, the device tasks, the search, the
-    // settings and the protocol belong to windows not yet in the program.
+    // Identifier properties, adding, the search, the settings and the
+    // protocol belong to windows not yet in the program.
     QVERIFY(!vlastnosti->isEnabled());
-    for (const char *n : {"cmdPridatIdentifikator", "cmdPoslatIdentifikatoryNaZariadenie", "cmdPripravitPrenosovyCip",
-                          "cmdHladanieIdentifikatora", "cmdNacitatIdentifikatoryZoZariadenia"})
+    for (const char *n : {"cmdPridatIdentifikator", "cmdHladanieIdentifikatora"})
         QVERIFY2(!m_w->findChild<QPushButton *>(QLatin1String(n))->isEnabled(), n);
-    for (const char *n : {"mnuPreberaciProtokol", "mnuVlastnostiIdentifikatora", "mnuPridatNovyIdentifikatorDoZoznamu",
-                          "mnuPoslatIdentifikatoryNaZariadenie"})
+    for (const char *n : {"mnuPreberaciProtokol", "mnuVlastnostiIdentifikatora", "mnuPridatNovyIdentifikatorDoZoznamu"})
         QVERIFY2(!m_w->findChild<QAction *>(QLatin1String(n))->isEnabled(), n);
+    // The device tasks are there, with or without a selection.
+    for (const char *n : {"cmdPoslatIdentifikatoryNaZariadenie", "cmdPripravitPrenosovyCip",
+                          "cmdNacitatIdentifikatoryZoZariadenia"})
+        QVERIFY2(m_w->findChild<QPushButton *>(QLatin1String(n))->isEnabled(), n);
+    for (const char *n : {"mnuPoslatIdentifikatoryNaZariadenie", "mnuPripravitPrenosovyCip",
+                          "mnuNacitatIdentifikatoryZoZariadenia"})
+        QVERIFY2(m_w->findChild<QAction *>(QLatin1String(n))->isEnabled(), n);
     // Their keys and the double click do nothing.
     const int okna = QApplication::topLevelWidgets().size();
     QTest::keyClick(m_list, Qt::Key_Insert);
