@@ -29,7 +29,9 @@ bool claSpojenie::Strateny() const
 
 QString claSpojenie::Prijat()
 {
-    return m_port.CommInput();
+    const QString prislo = m_port.CommInput();
+    m_prijate += prislo.size();
+    return prislo;
 }
 
 void claSpojenie::Zobudit()
@@ -81,7 +83,9 @@ bool claSpojenie::Poslat(const QString &text)
     cas.start();
     QString zvysok = text;
     for (;;) {
-        zvysok.remove(0, m_port.CommOutputNoWait(zvysok));
+        const qsizetype vzate = m_port.CommOutputNoWait(zvysok);
+        m_poslane += vzate;
+        zvysok.remove(0, vzate);
         if (m_port.Lost())
             return false;
         if (zvysok.isEmpty())

@@ -34,6 +34,10 @@ public:
     // The device went away.
     bool Strateny() const;
 
+    // Characters sent and received so far (the traffic of the task).
+    qint64 Poslane() const { return m_poslane; }
+    qint64 Prijate() const { return m_prijate; }
+
     claComm6_9 &Port() { return m_port; }
     claRozhranieUlohy &Rozhranie() { return m_rozhranie; }
 
@@ -48,4 +52,6 @@ private:
     std::unique_ptr<QSocketNotifier> m_citanie;
     std::unique_ptr<QSocketNotifier> m_zapis;
     QEventLoop *m_slucka = nullptr;
+    qint64 m_poslane = 0;
+    qint64 m_prijate = 0;
 };
