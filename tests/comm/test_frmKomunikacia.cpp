@@ -114,8 +114,17 @@ private Q_SLOTS:
         QVERIFY(znova.OpenPort());
     }
 
+    void abortWhileTheDeviceIsSilent_data()
+    {
+        QTest::addColumn<QString>("ako");
+        QTest::newRow("abort button") << "button";
+        // While a task runs, the close box and Escape abort it too.
+        QTest::newRow("close box") << "close";
+        QTest::newRow("escape") << "escape";
+    }
     void abortWhileTheDeviceIsSilent()
     {
+        QFETCH(QString, ako);
         NaplnitZariadenie(*Zariadenie, 3);
         SimProcess sim;
         QVERIFY(sim.start(QStringLiteral("door"), {QStringLiteral("--silent"), QStringLiteral("1000")}));
@@ -125,7 +134,12 @@ private Q_SLOTS:
         PocasUlohy klik([&](frmKomunikacia *w) {
             if (!kliknute && sim.values(QStringLiteral("request")).size() >= 1) {
                 kliknute = true;
-                w->findChild<QPushButton *>(QStringLiteral("cmdPrerusit"))->click();
+                if (ako == QLatin1String("button"))
+                    w->findChild<QPushButton *>(QStringLiteral("cmdPrerusit"))->click();
+                else if (ako == QLatin1String("close"))
+                    w->close();
+                else
+                    QTest::keyClick(w, Qt::Key_Escape);
             }
         });
         frmKomunikacia w;
@@ -135,6 +149,10 @@ private Q_SLOTS:
         QCOMPARE(dlg.texts(), QStringList{kChybaPosielania});
         QCOMPARE(dlg.messages.first().icon, UiDialogs::Exclamation);
         QCOMPARE(sim.values(QStringLiteral("request")), QStringList{QStringLiteral("?")});
+        // The port is closed on this path too.
+        claComm6_9 znova;
+        znova.setPortname(sim.path());
+        QVERIFY(znova.OpenPort());
     }
 
     void vanishingDeviceEndsTheTask_data()
