@@ -134,6 +134,9 @@ private:
     void LogTraffic(const QString &text);
     int modemBits() const;
     void clearBreakAndErrors(std::int32_t *comm_error);
+    // Writes what the driver takes now from bytes[from...]; returns the end
+    // of what was written. A device error marks the port lost.
+    qsizetype writeNow(const QByteArray &bytes, qsizetype from);
     // Marks the port lost when err says the device is gone; returns whether.
     bool lostOn(int err);
     // Marks the port lost when the descriptor reports a hang-up or error.

@@ -11,6 +11,20 @@ bool claProtokol::Strateny() const
     return m_spojenie.Strateny();
 }
 
+bool claProtokol::VybratRiadok(QString &buffer, const QString &hladane, Qt::CaseSensitivity cs, QString &riadok)
+{
+    const qsizetype i = buffer.indexOf(hladane, 0, cs);
+    if (i < 0)
+        return false;
+    buffer.remove(0, i);
+    const qsizetype koniec = buffer.indexOf(QStringLiteral("\r\n"));
+    if (koniec < 0)
+        return false;
+    riadok = buffer.left(koniec).mid(1);
+    buffer.remove(0, koniec + 2);
+    return true;
+}
+
 QString claProtokol::vykonat(const QString &poziadavka, const QString &popis, const Hladanie &hladat,
                              const std::function<void()> &predOtazkou)
 {

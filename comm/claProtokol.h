@@ -26,6 +26,10 @@ protected:
     enum class Nalez { Nic, Odpoved, ZnovaOdZaciatku };
     // Looks at the buffer after new data came; takes what it uses out of it.
     using Hladanie = std::function<Nalez(QString &buffer, QString &odpoved)>;
+    // Takes the first complete line that begins with hladane out of the
+    // buffer, dropping what came before it; riadok is that line without its
+    // first character ("@") and CR LF. False while no such line is complete.
+    static bool VybratRiadok(QString &buffer, const QString &hladane, Qt::CaseSensitivity cs, QString &riadok);
     // Sends poziadavka and waits for what hladat accepts; empty on give-up,
     // abort or a vanished device. predOtazkou runs before the retry question.
     QString vykonat(const QString &poziadavka, const QString &popis, const Hladanie &hladat,

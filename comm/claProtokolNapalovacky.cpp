@@ -55,16 +55,9 @@ QString claProtokolNapalovacky::VykonatPrikazNapalovacky(const QString &prikaz, 
             ui.ZobrazitVyzvuCipu(true);
             return Nalez::ZnovaOdZaciatku;
         }
-        for (;;) {
-            const qsizetype i = buffer.indexOf(hladane, 0, Qt::CaseInsensitive);
-            if (i < 0)
-                return Nalez::Nic;
-            buffer.remove(0, i);
-            const qsizetype koniec = buffer.indexOf(QStringLiteral("\r\n"));
-            if (koniec < 0)
-                return Nalez::Nic;
-            const QString ramec = Unescape(buffer.left(koniec).mid(1));
-            buffer.remove(0, koniec + 2);
+        QString riadok;
+        while (VybratRiadok(buffer, hladane, Qt::CaseInsensitive, riadok)) {
+            const QString ramec = Unescape(riadok);
             const QString obsah = ramec.left(ramec.size() - 2);
             if (ramec.right(2).toLower() != KontrolnySucet(obsah))
                 continue; // a damaged frame is not the reply
@@ -72,6 +65,7 @@ QString claProtokolNapalovacky::VykonatPrikazNapalovacky(const QString &prikaz, 
             odpovedRamca = obsah.mid(4);
             return Nalez::Odpoved;
         }
+        return Nalez::Nic;
     }, [&] { ui.ZobrazitVyzvuCipu(false); });
     return vysledok;
 }

@@ -15,19 +15,11 @@ QString claProtokolZariadenia::VykonatPrikaz(const QString &prikaz, const QStrin
 {
     const QString hladane = QStringLiteral("@") + odpoved;
     const QString riadok = vykonat(Poziadavka(prikaz), popis, [&](QString &buffer, QString &vysledok) {
-        for (;;) {
-            const qsizetype i = buffer.indexOf(hladane);
-            if (i < 0)
-                return Nalez::Nic;
-            buffer.remove(0, i);
-            const qsizetype koniec = buffer.indexOf(QStringLiteral("\r\n"));
-            if (koniec < 0)
-                return Nalez::Nic;
-            vysledok = buffer.left(koniec).mid(1);
-            buffer.remove(0, koniec + 2);
+        while (VybratRiadok(buffer, hladane, Qt::CaseSensitive, vysledok)) {
             if (!vysledok.isEmpty())
                 return Nalez::Odpoved;
         }
+        return Nalez::Nic;
     });
     if (riadok.isEmpty() || prikaz != QLatin1String("P"))
         return riadok;

@@ -5,9 +5,7 @@
 #include "model/claZariadenie.h"
 #include "model/modDowCRC.h"
 
-#include "DialogScript.h"
-#include "SimProcess.h"
-#include "ZaznamUlohy.h"
+#include "BehUlohy.h"
 
 #include <QtTest>
 
@@ -108,20 +106,15 @@ private Q_SLOTS:
                                      QStringLiteral("Eva"), QStringLiteral("Nová"));
         zar.setZmenyBoli(false);
 
-        SimProcess sim;
         QStringList args = simArgs;
         if (!naZariadeni.isEmpty())
             args << QStringLiteral("--codes") << naZariadeni.join(QLatin1Char(','));
-        QVERIFY(sim.start(QStringLiteral("door"), args));
-        claComm6_9 port;
-        port.setPortname(sim.path());
-        QVERIFY(port.OpenPort());
-        DialogScript dlg;
-        for (int a : odpovede)
-            dlg.answers.push_back(UiDialogs::Answer(a));
-        ZaznamUlohy zaznam;
-        claSpojenie spojenie(port, zaznam);
-        claUlohaNacitatZoznam uloha(spojenie, zar);
+        BehUlohy beh;
+        QVERIFY(beh.start(QStringLiteral("door"), args, odpovede));
+        claUlohaNacitatZoznam uloha(*beh.spojenie, zar);
+        SimProcess &sim = beh.sim;
+        DialogScript &dlg = beh.dlg;
+        ZaznamUlohy &zaznam = beh.zaznam;
 
         QCOMPARE(uloha.Vykonat(), ok);
         QCOMPARE(dlg.texts(), spravy);
@@ -154,7 +147,7 @@ private Q_SLOTS:
             QVERIFY(zaznam.popisy.contains(QStringLiteral("Načítané identifikátory\r\n%1").arg(zaznam.priebeh.last().first)));
         }
         if (QTest::currentDataTag() == QByteArray("device vanishes at the list"))
-            QVERIFY(port.Lost());
+            QVERIFY(beh.port.Lost());
     }
 };
 

@@ -5,9 +5,7 @@
 #include "model/claZariadenie.h"
 #include "model/modDowCRC.h"
 
-#include "DialogScript.h"
-#include "SimProcess.h"
-#include "ZaznamUlohy.h"
+#include "BehUlohy.h"
 
 #include <QtTest>
 
@@ -142,20 +140,16 @@ private Q_SLOTS:
         const bool zmeny = zar.ZmenyBoli();
         const QStringList predtym = KodyNestratenych(zar);
 
-        SimProcess sim;
-        QVERIFY(sim.start(QStringLiteral("door"), simArgs));
+        BehUlohy beh;
+        QVERIFY(beh.start(QStringLiteral("door"), simArgs, odpovede));
         const qsizetype kodyArg = simArgs.indexOf(QStringLiteral("--codes"));
         const QStringList kodyPredtym =
             kodyArg >= 0 ? simArgs.value(kodyArg + 1).split(QLatin1Char(',')) : QStringList();
-        claComm6_9 port;
-        port.setPortname(sim.path());
-        QVERIFY(port.OpenPort());
-        DialogScript dlg;
-        for (int a : odpovede)
-            dlg.answers.push_back(UiDialogs::Answer(a));
-        ZaznamUlohy zaznam;
-        claSpojenie spojenie(port, zaznam);
-        claUlohaPoslatZoznam uloha(spojenie, zar);
+        claUlohaPoslatZoznam uloha(*beh.spojenie, zar);
+        SimProcess &sim = beh.sim;
+        DialogScript &dlg = beh.dlg;
+        ZaznamUlohy &zaznam = beh.zaznam;
+        claComm6_9 &port = beh.port;
 
         QCOMPARE(uloha.Vykonat(), ok);
 

@@ -6,10 +6,8 @@
 #include "model/claZariadenie.h"
 #include "model/modDowCRC.h"
 
-#include "DialogScript.h"
-#include "SimProcess.h"
+#include "BehUlohy.h"
 #include "TestFiles.h"
-#include "ZaznamUlohy.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -184,17 +182,12 @@ private Q_SLOTS:
         const QString pm = AdresarAplikacie + QStringLiteral("pm.txt");
         QVERIFY(writeFile(pm, "old"));
 
-        SimProcess sim;
-        QVERIFY(sim.start(QStringLiteral("writer"), simArgs));
-        claComm6_9 port;
-        port.setPortname(sim.path());
-        QVERIFY(port.OpenPort());
-        DialogScript dlg;
-        for (int a : odpovede)
-            dlg.answers.push_back(UiDialogs::Answer(a));
-        ZaznamUlohy zaznam;
-        claSpojenie spojenie(port, zaznam);
-        claUlohaPrenosovyCip uloha(spojenie, zar, AdresarAplikacie);
+        BehUlohy beh;
+        QVERIFY(beh.start(QStringLiteral("writer"), simArgs, odpovede));
+        claUlohaPrenosovyCip uloha(*beh.spojenie, zar, AdresarAplikacie);
+        SimProcess &sim = beh.sim;
+        DialogScript &dlg = beh.dlg;
+        ZaznamUlohy &zaznam = beh.zaznam;
 
         QCOMPARE(uloha.Vykonat(), ok);
         QCOMPARE(dlg.texts(), spravy);
@@ -253,7 +246,7 @@ private Q_SLOTS:
         if (simArgs.contains(QStringLiteral("--bad-checksum")))
             QCOMPARE(prikazy.count(QStringLiteral("?")), 2);
         if (simArgs.contains(QStringLiteral("--vanish-after")))
-            QVERIFY(port.Lost());
+            QVERIFY(beh.port.Lost());
     }
 
     void progress_data()
