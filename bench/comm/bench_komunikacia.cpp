@@ -172,6 +172,26 @@ int main(int argc, char **argv)
         return claUlohaPrenosovyCip(s, devatsto, AdresarAplikacie).Vykonat();
     });
 
+    // A device that never answers: five attempts of 1.5 s spent waiting.
+    claZariadenie jeden;
+    jeden.setPmHeslo(QStringLiteral("bench"));
+    jeden.Identifikatory().Add(kody[0], false, 0, {}, {}, {}, {}, {});
+    {
+        Sim sim;
+        claComm6_9 port;
+        if (sim.start({"door", "--silent", "1000"}) && (port.setPortname(sim.path), port.OpenPort())) {
+            Rozhranie ui;
+            claSpojenie s(port, ui);
+            const double cpu0 = cpuSeconds();
+            QElapsedTimer t;
+            t.start();
+            claUlohaPoslatZoznam(s, jeden).Vykonat();
+            const double cas = double(t.nsecsElapsed()) / 1e9;
+            std::printf("%-28s       waited %7.2f s  cpu %6.3f s (%.2f %%)\n", "silent device", cas,
+                        cpuSeconds() - cpu0, 100.0 * (cpuSeconds() - cpu0) / cas);
+        }
+    }
+
     const double najhorsi = std::max({a.pomer, b.pomer, c.pomer});
     const double cpu = 100.0 * (a.cpu + b.cpu + c.cpu) / std::max(1e-9, a.cas + b.cas + c.cas);
     std::printf("worst ratio %.3f, cpu %.2f %%\n", najhorsi, cpu);
