@@ -624,11 +624,29 @@ void TestFrmMain::importThroughTheMenu()
     const int sprav = m_script->messages.size();
     import->trigger();
     QCOMPARE(m_script->messages.size(), sprav);
+
+    // A FIFO chosen in the dialog: refused at once with its name, nothing
+    // added, no count.
+    const QString fifo = m_dir->filePath(QStringLiteral("rura.zm"));
+    QVERIFY(makeOddFile(QStringLiteral("fifo"), fifo));
+    Zariadenie->setZmenyBoli(false);
+    m_script->files = {fifo};
+    import->trigger();
+    QCOMPARE(m_script->messages.size(), sprav + 1);
+    QCOMPARE(m_script->messages.last().text,
+             QStringLiteral("Nie je možné načítať súbor\r\n") + fifo + QStringLiteral("\r\nNie je to obyčajný súbor."));
+    QCOMPARE(m_script->messages.last().icon, UiDialogs::Exclamation);
+    QVERIFY(!Zariadenie->ZmenyBoli());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
 void TestFrmMain::commandsFollowTheSelection()
 {
+    // The protocol item is visible, and so can be enabled, with both templates there.
+    QVERIFY(writeFile(SuborHromadnyProtokolVzor, "{\\rtf1 }"));
+    QVERIFY(writeFile(SuborJednotlivyProtokolVzor, "{\\rtf1 }"));
     otvorit();
+    QVERIFY(m_w->findChild<QAction *>(QStringLiteral("mnuPreberaciProtokol"))->isVisible());
     auto *vymazat = m_w->findChild<QPushButton *>(QStringLiteral("cmdVymazzatIdentifikator"));
     auto *vlastnosti = m_w->findChild<QPushButton *>(QStringLiteral("cmdVlastnostiIdentifikatora"));
     auto *mnuVymazat = m_w->findChild<QAction *>(QStringLiteral("mnuVymazatIdentifikator"));
@@ -638,12 +656,13 @@ void TestFrmMain::commandsFollowTheSelection()
     oznacit({2});
     QTRY_VERIFY_WITH_TIMEOUT(vymazat->isEnabled(), 30000);
     QVERIFY(mnuVymazat->isEnabled());
-    // Identifier properties, adding, the search, the settings and the
-    // protocol belong to windows not yet in the program.
+    // Identifier properties, adding and the search belong to windows not
+    // yet in the program.
     QVERIFY(!vlastnosti->isEnabled());
     for (const char *n : {"cmdPridatIdentifikator", "cmdHladanieIdentifikatora"})
         QVERIFY2(!m_w->findChild<QPushButton *>(QLatin1String(n))->isEnabled(), n);
-    for (const char *n : {"mnuPreberaciProtokol", "mnuVlastnostiIdentifikatora", "mnuPridatNovyIdentifikatorDoZoznamu"})
+    QVERIFY(m_w->findChild<QAction *>(QStringLiteral("mnuPreberaciProtokol"))->isEnabled());
+    for (const char *n : {"mnuVlastnostiIdentifikatora", "mnuPridatNovyIdentifikatorDoZoznamu"})
         QVERIFY2(!m_w->findChild<QAction *>(QLatin1String(n))->isEnabled(), n);
     // The device tasks are there, with or without a selection.
     for (const char *n : {"cmdPoslatIdentifikatoryNaZariadenie", "cmdPripravitPrenosovyCip",
@@ -660,6 +679,7 @@ void TestFrmMain::commandsFollowTheSelection()
     QVERIFY(m_script->messages.isEmpty());
     m_list->clearSelection();
     QTRY_VERIFY_WITH_TIMEOUT(!vymazat->isEnabled(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_w->findChild<QAction *>(QStringLiteral("mnuPreberaciProtokol"))->isEnabled(), 30000);
 
     // Menu items read as their buttons.
     QCOMPARE(m_w->findChild<QAction *>(QStringLiteral("mnuVlastnostiZariadenia"))->text(),
@@ -736,7 +756,9 @@ void TestFrmMain::layoutFollowsTheWindow()
     const QRect panelPred = panel->geometry();
     const QRect lblPred = lbl->geometry();
     m_w->resize(60, 80);
-    QTRY_VERIFY_WITH_TIMEOUT(m_w->centralWidget()->width() < sirkaPanelu, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_w->size(), QSize(60, 80), 30000);
+    QVERIFY(m_w->centralWidget()->width() < sirkaPanelu);
+    QCOMPARE(pas->geometry(), QRect(0, 0, m_w->centralWidget()->width(), vyskaPasu)); // the resize was handled
     QVERIFY(m_w->isVisible());
     QCOMPARE(panel->size(), panelPred.size());
     QCOMPARE(lbl->geometry(), lblPred);
