@@ -2,6 +2,7 @@
 
 #include "app/modLokalizacia2_0.h"
 #include "app/modMain.h"
+#include "comm/frmKomunikacia.h"
 #include "comm/frmNastavenia.h"
 #include "model/claZariadenie.h"
 #include "model/modCsvIdentifikatorov.h"
@@ -41,7 +42,7 @@ namespace {
 // disabled, and its key or mouse trigger does nothing, until its window
 // is added and its flag turned on.
 constexpr bool kDialogIdentifikatora = true;   // frmVlastnostiIdentifikatora
-constexpr bool kUlohyZariadenia = false;       // frmKomunikacia: send, transfer chip, read
+constexpr bool kUlohyZariadenia = true;        // frmKomunikacia: send, transfer chip, read
 constexpr bool kHladanie = true;               // identifier search
 constexpr bool kNastavenia = true;             // frmNastavenia
 
@@ -820,18 +821,37 @@ void frmMain::VlozitZoSchranky()
         m_timPrekresliIdentifikatory->Prekreslit(QString());
 }
 
-// Device tasks and search open windows of their own; until those are part
-// of the program the commands stay disabled.
+// Each device task runs in a fresh communication window, after its question.
 void frmMain::cmdPoslatIdentifikatoryNaZariadenie_Click()
 {
+    if (UiDialogs::message(LokalizujText(QStringLiteral("Poslať zoznam identifikátorov na pripojené zariadenie?")),
+                           UiDialogs::YesNoCancel, UiDialogs::Question, UiDialogs::AnswerNo, this)
+        != UiDialogs::AnswerYes)
+        return;
+    frmKomunikacia okno(this);
+    okno.PoslatIdentifikatoryNaZariadenia(m_timPrekresliIdentifikatory);
 }
 
 void frmMain::cmdPripravitPrenosovyCip_Click()
 {
+    if (UiDialogs::message(LokalizujText(QStringLiteral("Pripraviť prenosový čip so zoznamom identifikátorov?")),
+                           UiDialogs::YesNoCancel, UiDialogs::Question, UiDialogs::AnswerNo, this)
+        != UiDialogs::AnswerYes)
+        return;
+    frmKomunikacia okno(this);
+    okno.PripravitPrenosovyCip(m_timPrekresliIdentifikatory);
 }
 
 void frmMain::cmdNacitatIdentifikatoryZoZariadenia_Click()
 {
+    if (Zariadenie && Zariadenie->Identifikatory().Count() > 0
+        && UiDialogs::message(LokalizujText(QStringLiteral("Už existujú identifikátory v zozname. Doplniť zoznam s "
+                                                           "identifikátormi načítanými zo zariadenia?")),
+                              UiDialogs::YesNoCancel, UiDialogs::Exclamation, UiDialogs::AnswerNo, this)
+            != UiDialogs::AnswerYes)
+        return;
+    frmKomunikacia okno(this);
+    okno.NacitatIdentifikatoryZoZariadenia(m_timPrekresliIdentifikatory);
 }
 
 void frmMain::cmdHladanieIdentifikatora_Click()

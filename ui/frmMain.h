@@ -57,11 +57,12 @@ public Q_SLOTS:
     void mnuImportCsv_Click();
     void mnuExportCsv_Click();
     void mnuKoniec_Click();
-    // Commands whose windows come with later parts of the program; their
-    // buttons and menu items stay disabled until then.
+    // Device tasks, each in a fresh communication window.
     void cmdPoslatIdentifikatoryNaZariadenie_Click();
     void cmdPripravitPrenosovyCip_Click();
     void cmdNacitatIdentifikatoryZoZariadenia_Click();
+    // Commands whose windows come with later parts of the program; their
+    // buttons and menu items stay disabled until then.
     void cmdHladanieIdentifikatora_Click();
     void cmdNastavenieAplikacie_Click();
     void mnuPreberaciProtokol_Click();

@@ -2,6 +2,8 @@
 #include "model/claZariadenie.h"
 #include "comm/frmNastavenia.h"
 #include "ui/frmHladanieMain.h"
+#include "comm/frmUrcenieSeriovejLinky.h"
+#include "comm/modKomunikacnyPort.h"
 #include "ui/frmMain.h"
 #include "ui/frmVlastnostiIdentifikatora.h"
 #include "ui/timPrekresliIdentifikatory.h"
@@ -87,6 +89,8 @@ private Q_SLOTS:
     void layoutFollowsTheWindow();
     void devicePropertiesDialogIsKept();
     void settingsCommandOpensPortSettings();
+    void deviceCommandsAskFirst_data();
+    void deviceCommandsAskFirst();
 
 private:
     void otvorit(const QByteArray &databaza = kDatabaza);
@@ -712,9 +716,8 @@ void TestFrmMain::commandsFollowTheSelection()
     oznacit({2});
     QTRY_VERIFY_WITH_TIMEOUT(vymazat->isEnabled(), 30000);
     QVERIFY(mnuVymazat->isEnabled());
-    // Identifier properties and the protocol follow the selection; adding
-    // and the search are always there. The device tasks belong to windows
-    // not yet in the program.
+    // Identifier properties and the protocol follow the selection; adding,
+    // the search and the device tasks are always there.
     QTRY_VERIFY_WITH_TIMEOUT(vlastnosti->isEnabled(), 30000);
     QVERIFY(m_w->findChild<QAction *>(QStringLiteral("mnuVlastnostiIdentifikatora"))->isEnabled());
     for (const char *n : {"cmdPridatIdentifikator", "cmdHladanieIdentifikatora"})
@@ -723,9 +726,10 @@ void TestFrmMain::commandsFollowTheSelection()
     QVERIFY(m_w->findChild<QAction *>(QStringLiteral("mnuPreberaciProtokol"))->isEnabled());
     for (const char *n : {"cmdPoslatIdentifikatoryNaZariadenie", "cmdPripravitPrenosovyCip",
                           "cmdNacitatIdentifikatoryZoZariadenia"})
-        QVERIFY2(!m_w->findChild<QPushButton *>(QLatin1String(n))->isEnabled(), n);
-    for (const char *n : {"mnuPoslatIdentifikatoryNaZariadenie"})
-        QVERIFY2(!m_w->findChild<QAction *>(QLatin1String(n))->isEnabled(), n);
+        QVERIFY2(m_w->findChild<QPushButton *>(QLatin1String(n))->isEnabled(), n);
+    for (const char *n : {"mnuPoslatIdentifikatoryNaZariadenie", "mnuPripravitPrenosovyCip",
+                          "mnuNacitatIdentifikatoryZoZariadenia"})
+        QVERIFY2(m_w->findChild<QAction *>(QLatin1String(n))->isEnabled(), n);
 
     // Insert opens a new identifier, the double click the clicked one, the
     // search the first selected one (fresh dialogs, gone afterwards).
@@ -897,6 +901,77 @@ void TestFrmMain::settingsCommandOpensPortSettings()
     QCOMPARE(script.shown(), 2);
     QCOMPARE(rodicia, (QList<QWidget *>{m_w.get(), m_w.get()}));
     QVERIFY(!m_w->findChild<frmNastavenia *>()); // unloaded after each use
+}
+
+void TestFrmMain::deviceCommandsAskFirst_data()
+{
+    QTest::addColumn<QString>("prikaz");      // button or menu item
+    QTest::addColumn<bool>("prazdna");        // an empty database
+    QTest::addColumn<int>("odpoved");
+    QTest::addColumn<QString>("otazka");      // the question asked, empty for none
+    QTest::addColumn<int>("ikona");
+    QTest::addColumn<int>("port");            // role whose port is asked for, -1 none
+
+    const QString poslat = QStringLiteral("Poslať zoznam identifikátorov na pripojené zariadenie?");
+    const QString cip = QStringLiteral("Pripraviť prenosový čip so zoznamom identifikátorov?");
+    const QString nacitat =
+        QStringLiteral("Už existujú identifikátory v zozname. Doplniť zoznam s identifikátormi načítanými zo zariadenia?");
+    const int Y = UiDialogs::AnswerYes, N = UiDialogs::AnswerNo, C = UiDialogs::AnswerCancel;
+    const int q = UiDialogs::Question, e = UiDialogs::Exclamation;
+    QTest::newRow("send, yes") << "cmdPoslatIdentifikatoryNaZariadenie" << false << Y << poslat << q << int(TypPortuZariadenie);
+    QTest::newRow("send, no") << "cmdPoslatIdentifikatoryNaZariadenie" << false << N << poslat << q << -1;
+    QTest::newRow("send, cancel") << "cmdPoslatIdentifikatoryNaZariadenie" << false << C << poslat << q << -1;
+    QTest::newRow("send menu, yes") << "mnuPoslatIdentifikatoryNaZariadenie" << false << Y << poslat << q
+                                    << int(TypPortuZariadenie);
+    QTest::newRow("chip, yes") << "cmdPripravitPrenosovyCip" << false << Y << cip << q << int(TypPortuNapalovacka);
+    QTest::newRow("chip menu, no") << "mnuPripravitPrenosovyCip" << false << N << cip << q << -1;
+    QTest::newRow("read, yes") << "cmdNacitatIdentifikatoryZoZariadenia" << false << Y << nacitat << e
+                               << int(TypPortuZariadenie);
+    QTest::newRow("read, no") << "cmdNacitatIdentifikatoryZoZariadenia" << false << N << nacitat << e << -1;
+    QTest::newRow("read menu, cancel") << "mnuNacitatIdentifikatoryZoZariadenia" << false << C << nacitat << e << -1;
+    QTest::newRow("read, empty database asks nothing")
+        << "cmdNacitatIdentifikatoryZoZariadenia" << true << N << "" << 0 << int(TypPortuZariadenie);
+}
+
+void TestFrmMain::deviceCommandsAskFirst()
+{
+    QFETCH(QString, prikaz);
+    QFETCH(bool, prazdna);
+    QFETCH(int, odpoved);
+    QFETCH(QString, otazka);
+    QFETCH(int, ikona);
+    QFETCH(int, port);
+    otvorit(prazdna ? QByteArray("<Root><Identifikatory></Identifikatory></Root>") : kDatabaza);
+    QCOMPARE(Zariadenie->Identifikatory().Count(), prazdna ? 0 : 5);
+    m_script->answers.push_back(UiDialogs::Answer(odpoved));
+    // No port is stored, so a task that goes on asks for one; the choice is
+    // cancelled and the task's window never shows.
+    ModalScript<frmUrcenieSeriovejLinky> vyber;
+    QString vyzva;
+    vyber.then([&vyzva](frmUrcenieSeriovejLinky *d) {
+        for (auto *l : d->findChildren<QLabel *>())
+            if (l->text().startsWith(QStringLiteral("Zadajte")))
+                vyzva = l->text();
+        d->done(QDialog::Rejected);
+    });
+    if (prikaz.startsWith(QLatin1String("mnu")))
+        m_w->findChild<QAction *>(prikaz)->trigger();
+    else
+        m_w->findChild<QPushButton *>(prikaz)->click();
+    if (otazka.isEmpty()) {
+        QVERIFY(m_script->messages.isEmpty());
+    } else {
+        QCOMPARE(m_script->messages.size(), 1);
+        const auto &m = m_script->messages.first();
+        QCOMPARE(m.text, otazka);
+        QCOMPARE(m.buttons, UiDialogs::YesNoCancel);
+        QCOMPARE(int(m.icon), ikona);
+        QCOMPARE(m.defaultButton, UiDialogs::AnswerNo);
+    }
+    QCOMPARE(vyber.shown(), port >= 0 ? 1 : 0);
+    if (port >= 0)
+        QCOMPARE(vyzva, PromptPortu(port));
+    QCOMPARE(Zariadenie->Identifikatory().Count(), prazdna ? 0 : 5);
 }
 
 QTEST_MAIN(TestFrmMain)
