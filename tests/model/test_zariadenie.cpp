@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -502,30 +501,15 @@ void TestZariadenie::saveInReadOnlyFolder()
 
 void TestZariadenie::saveKilledAtAnyMomentLeavesWholeDatabase()
 {
-    const QString db = path(QStringLiteral("crash.qz.xml"));
-    const int count = 3000;
-    for (int round = 0; round < 12; ++round) {
-        QProcess child;
-        child.start(QStringLiteral(TEBO_SAVE_LOOP), {m_dir.path(), db, QString::number(count)});
-        // The first save is complete before the kill, however slow the
-        // machine: every round then tests a kill in the middle of a save.
-        QByteArray out;
-        while (!out.contains("saved\n") && child.waitForReadyRead(60000))
-            out += child.readAllStandardOutput();
-        QVERIFY2(out.contains("saved\n"), out.constData());
-        // Let it save a few more times, then kill it somewhere in a save.
-        QTest::qWait(int(QRandomGenerator::global()->bounded(30, 400)));
-        ::kill(pid_t(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished(30000));
-        QVERIFY(QFileInfo::exists(db));
-
-        DialogScript script;
-        claZariadenie z;
-        QVERIFY2(z.LoadFile(db), qPrintable(script.texts().join(QLatin1Char('|'))));
-        QVERIFY(z.PmHeslo() == QLatin1String("A") || z.PmHeslo() == QLatin1String("B"));
-        QCOMPARE(z.Identifikatory().Count(), count);
-        QCOMPARE(z.Identifikatory().Item(count)->Priezvisko(), z.PmHeslo());
-    }
+    // A short run of the stress program: it checks the file after each kill
+    // and the folder after each successful save, and says what failed.
+    QProcess stress;
+    stress.setProcessChannelMode(QProcess::MergedChannels);
+    stress.start(QStringLiteral(TEBO_SAVE_STRESS), {QStringLiteral("12"), QStringLiteral("3000"), m_dir.path()});
+    QVERIFY2(stress.waitForFinished(280000), "the stress program did not finish");
+    const QByteArray out = stress.readAll();
+    QVERIFY2(stress.exitStatus() == QProcess::NormalExit && stress.exitCode() == 0, out.constData());
+    QVERIFY2(out.contains("kills 12, identifiers 3000, failures 0"), out.constData());
 }
 
 QTEST_MAIN(TestZariadenie)
