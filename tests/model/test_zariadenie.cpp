@@ -70,6 +70,7 @@ private Q_SLOTS:
     void badInputIsRefused_data();
     void badInputIsRefused();
     void hugeFileIsRefusedWithoutReading();
+    void saveKeepsBackupAndReplacesOlderOne_data();
     void saveKeepsBackupAndReplacesOlderOne();
     void saveWithoutNameAsksAndCancelKeepsChanges();
     void saveFailureShowsStepMessageAndAsksAgain_data();
@@ -330,11 +331,25 @@ void TestZariadenie::hugeFileIsRefusedWithoutReading()
     QFile::remove(p);
 }
 
+void TestZariadenie::saveKeepsBackupAndReplacesOlderOne_data()
+{
+    QTest::addColumn<bool>("backupIsLink");
+    QTest::newRow("older backup") << false;
+    // A save stopped after its backup leaves the backup a link of the database.
+    QTest::newRow("backup is a link of the database") << true;
+}
+
 void TestZariadenie::saveKeepsBackupAndReplacesOlderOne()
 {
-    const QString p = path(QStringLiteral("bak.qz.xml"));
-    QVERIFY(writeFile(p + QStringLiteral(".bak"), "very old backup"));
+    QFETCH(bool, backupIsLink);
+    const QString folder = path(QStringLiteral("bak-%1").arg(backupIsLink));
+    QVERIFY(QDir().mkpath(folder));
+    const QString p = folder + QStringLiteral("/bak.qz.xml");
     QVERIFY(writeFile(p, "<Root><PmHeslo>old</PmHeslo></Root>"));
+    if (backupIsLink)
+        QCOMPARE(::link(QFile::encodeName(p).constData(), QFile::encodeName(p + QStringLiteral(".bak")).constData()), 0);
+    else
+        QVERIFY(writeFile(p + QStringLiteral(".bak"), "very old backup"));
     claZariadenie z;
     QVERIFY(z.LoadFile(p));
     z.setPmHeslo(QStringLiteral("new"));
@@ -342,6 +357,7 @@ void TestZariadenie::saveKeepsBackupAndReplacesOlderOne()
     QVERIFY(z.SaveFile());
     QCOMPARE(readFile(p + QStringLiteral(".bak")), QByteArray("<Root><PmHeslo>old</PmHeslo></Root>"));
     QVERIFY(readFile(p).contains("<PmHeslo>new</PmHeslo>"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"bak.qz.xml", "bak.qz.xml.bak"}));
 }
 
 void TestZariadenie::saveWithoutNameAsksAndCancelKeepsChanges()
