@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <pugixml.hpp>
 
@@ -21,9 +22,12 @@ std::string utf8(const QString &s)
     return std::string(b.constData(), size_t(b.size()));
 }
 
-QString fromUtf8(const char *s)
+// A text may begin with U+FEFF: it is kept (QString::fromUtf8 drops it as
+// if it marked the byte order, and each load would lose one).
+QString fromUtf8(const char *s, qsizetype size = -1)
 {
-    return QString::fromUtf8(s);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(s, size < 0 ? qsizetype(std::strlen(s)) : size));
 }
 
 void toUtf8(const QString &s, std::string &out)
@@ -112,7 +116,7 @@ QString XmlUzol::text() const
         if (cur && cur != n)
             cur = cur.next_sibling();
     }
-    return QString::fromUtf8(acc.data(), qsizetype(acc.size()));
+    return fromUtf8(acc.data(), qsizetype(acc.size()));
 }
 
 const char *XmlUzol::plainUtf8() const

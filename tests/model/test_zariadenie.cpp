@@ -60,6 +60,7 @@ private Q_SLOTS:
     void roundTripKeepsEverything_data();
     void roundTripKeepsEverything();
     void fileFormatIsExact();
+    void textsKeepLeadingZeroWidthSpace();
     void notesLineBreaksBecomeCrLf();
     void duplicatesAreListedAndMarkChanged();
     void elementWithoutCodeIsKept();
@@ -191,6 +192,25 @@ void TestZariadenie::fileFormatIsExact()
     QCOMPARE(readFile(z.FileName()), QByteArray("<Root><PmHeslo/><CasOtvaraniaSec>5</CasOtvaraniaSec>"
                                                 "<Identifikatory><Id><Kod>0000000000000000</Kod></Id>"
                                                 "</Identifikatory></Root>"));
+}
+
+// U+FEFF at the start of a text is content, not a byte order mark.
+void TestZariadenie::textsKeepLeadingZeroWidthSpace()
+{
+    const QString feff(QChar(0xFEFF));
+    DialogScript script;
+    claZariadenie a;
+    a.setFileName(path(QStringLiteral("feff.qz.xml")));
+    a.setPmHeslo(feff + feff + QStringLiteral("heslo"));
+    QVERIFY(a.Identifikatory().Add(QStringLiteral("01a54dca18253042"), false, 0, {}, {}, {}, feff + QStringLiteral("Ján"),
+                                   feff));
+    QVERIFY(a.SaveFile());
+    claZariadenie b;
+    QVERIFY(b.LoadFile(a.FileName()));
+    QVERIFY(script.messages.isEmpty());
+    QCOMPARE(b.PmHeslo(), a.PmHeslo());
+    QCOMPARE(b.Identifikatory().Item(1)->Meno(), feff + QStringLiteral("Ján"));
+    QCOMPARE(b.Identifikatory().Item(1)->Priezvisko(), feff);
 }
 
 void TestZariadenie::notesLineBreaksBecomeCrLf()
