@@ -29,7 +29,8 @@ QHash<QString, QString> precitatSekciu(const QString &subor, const QString &sekc
     QFile f(subor);
     if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxVelkost)
         return hodnoty;
-    QString text = Win1250Codec::toUnicode(f.read(kMaxVelkost + 1));
+    // read() sets aside as much as it is asked for: ask for the file's size.
+    QString text = Win1250Codec::toUnicode(f.read(std::min(f.size(), kMaxVelkost) + 1));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList riadky = text.split(QLatin1Char('\n'));

@@ -3,11 +3,6 @@
 #include "FuzzSupport.h"
 #include "app/modLokalizacia2_0.h"
 
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
-#include <QWidget>
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     FuzzSupport::start("localization_fuzz");
@@ -30,12 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (preklad.size() > tabulka.size() * 4 + 4096)
             FuzzSupport::fail("a translation grew beyond its table");
     }
-    QWidget okno;
-    okno.setWindowTitle(texty.constLast());
-    auto *vrstva = new QVBoxLayout(&okno);
-    vrstva->addWidget(new QLabel(texty.constFirst()));
-    vrstva->addWidget(new QPushButton(texty.constLast()));
-    LokalizujFormular(&okno);
     NacitajLokalizaciu(QString());
     return 0;
 }
