@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <pugixml.hpp>
 
@@ -29,8 +28,11 @@ std::string utf8(const QString &s)
 // if it marked the byte order, and each load would lose one).
 QString fromUtf8(const char *s, qsizetype size = -1)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(QByteArrayView(s, size < 0 ? qsizetype(std::strlen(s)) : size));
+    if (size < 0)
+        size = qsizetype(std::strlen(s));
+    if (size >= 3 && s[0] == '\xEF' && s[1] == '\xBB' && s[2] == '\xBF')
+        return QString(QChar(0xFEFF)) + QString::fromUtf8(s, size); // the one it drops
+    return QString::fromUtf8(s, size);
 }
 
 void toUtf8(const QString &s, std::string &out)
@@ -84,11 +86,11 @@ QString XmlZdielaneTexty::text(const XmlUzol &elem)
         return elem.text();
     const size_t n = std::strlen(raw);
     if (n > kNajdlhsi)
-        return QString::fromUtf8(raw, qsizetype(n));
+        return fromUtf8(raw, qsizetype(n));
     const auto it = m_texty.find(std::string_view(raw, n));
     if (it != m_texty.end())
         return it->second;
-    QString t = QString::fromUtf8(raw, qsizetype(n));
+    QString t = fromUtf8(raw, qsizetype(n));
     if (m_texty.size() < kNajviac) {
         m_kluce.emplace_back(raw, n);
         m_texty.emplace(std::string_view(m_kluce.back()), t);
