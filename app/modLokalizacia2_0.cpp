@@ -1,12 +1,12 @@
 #include "app/modLokalizacia2_0.h"
 
 #include "claLuReport1_4Interface.h"
+#include "platform/BoundedFile.h"
 #include "platform/Win1250Codec.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,8 +28,8 @@ QString &lokalizacnyText()
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// A file this large is no translation table.
-constexpr qint64 kMaxSize = 64 * 1024 * 1024;
+// Every text of the program with its translation is far below this.
+constexpr qint64 kMaxSize = 8 * 1024 * 1024;
 
 QString parameterText(const QVariant &v)
 {
@@ -81,17 +81,24 @@ void translateMenu(QMenu *menu)
 
 } // namespace
 
-void NacitajLokalizaciu(const QString &path)
+bool NacitajLokalizaciu(const QString &path, QString *chyba)
 {
     QString &text = lokalizacnyText();
     text.clear();
-    QFile f(path);
-    if (!f.exists() || !f.open(QIODevice::ReadOnly) || f.size() > kMaxSize)
-        return;
-    const QString content = Win1250Codec::toUnicode(f.readAll());
+    const BoundedFile f = BoundedFile::read(path, kMaxSize);
+    if (f.status() == BoundedFile::Missing)
+        return true;
+    if (!f.ok()) {
+        if (chyba)
+            *chyba = LokalizujText(QStringLiteral("Nie je možné načítať súbor")) + kCrLf + path + kCrLf
+                     + LokalizujText(f.reason());
+        return false;
+    }
+    const QString content = Win1250Codec::toUnicode(f.data());
     if (content.isEmpty())
-        return;
+        return true;
     text = kCrLf + content + kCrLf;
+    return true;
 }
 
 QString LokalizacnyText()

@@ -6,8 +6,11 @@
 class QWidget;
 struct _claLuReport1_4;
 
-// Translation of the program's Slovak texts through lokalizacia.txt.
-void NacitajLokalizaciu(const QString &path);
+// Translation of the program's Slovak texts through lokalizacia.txt. A
+// missing file leaves the texts in Slovak; a file that cannot be taken (not
+// a regular file, too large, unreadable) does too and returns false with the
+// message naming it in *chyba.
+bool NacitajLokalizaciu(const QString &path, QString *chyba = nullptr);
 // Translates, turns "~@" into CR LF and puts the parameters in place of
 // "~!1", "~!2", ... Numbers are written with the regional decimal separator.
 QString LokalizujText(const QString &text, const QVariantList &params = {});

@@ -136,6 +136,8 @@ int openExclusive(const QString &devicePath, int *fdOut)
     if (devicePath.isEmpty())
         return ENOENT;
     const QByteArray path = QFile::encodeName(devicePath);
+    // Reads and writes never block at the descriptor; CommOutput waits
+    // itself for the driver to take the bytes.
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno;
@@ -280,16 +282,6 @@ bool claComm6_9::OpenPort()
         m_fd = -1;
         closeExclusive(fd);
         record(ErrSetCommState, QStringLiteral("Set comm state failed"), e);
-        return false;
-    }
-    // Reads and writes never block at the descriptor; CommOutput waits
-    // itself for the driver to take the bytes.
-    const int fl = ::fcntl(fd, F_GETFL);
-    if (fl < 0 || ::fcntl(fd, F_SETFL, fl | O_NONBLOCK) != 0) {
-        const int e = errno;
-        m_fd = -1;
-        closeExclusive(fd);
-        record(ErrSetCommTimeouts, QStringLiteral("Set comm timeouts failed"), e);
         return false;
     }
     m_settings = s;

@@ -63,7 +63,7 @@ QString cellText(QTextTable *t, int r, int c)
 
 } // namespace
 
-class tst_RtfReader : public QObject
+class test_RtfReader : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -87,7 +87,7 @@ private Q_SLOTS:
     void writerAfterEveryTableEntry();
 };
 
-void tst_RtfReader::formatting_data()
+void test_RtfReader::formatting_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("bold");
@@ -109,7 +109,7 @@ void tst_RtfReader::formatting_data()
     QTest::newRow("plain resets") << "reset" << false << false << false << false << 12.0 << "Arial" << none;
 }
 
-void tst_RtfReader::formatting()
+void test_RtfReader::formatting()
 {
     QFETCH(QString, text);
     QTextDocument doc;
@@ -138,7 +138,7 @@ void tst_RtfReader::formatting()
         QVERIFY(!f.fmt.hasProperty(QTextFormat::ForegroundBrush));
 }
 
-void tst_RtfReader::codePages()
+void test_RtfReader::codePages()
 {
     QTextDocument doc;
     RtfReader::read(fixture("codepage-1250.rtf"), &doc, 96);
@@ -148,7 +148,7 @@ void tst_RtfReader::codePages()
     QVERIFY2(text.contains(QStringLiteral("Kováč")), qPrintable(text));
 }
 
-void tst_RtfReader::unicodeSkipCounts()
+void test_RtfReader::unicodeSkipCounts()
 {
     QTextDocument doc;
     RtfReader::read(fixture("unicode.rtf"), &doc, 96);
@@ -156,7 +156,7 @@ void tst_RtfReader::unicodeSkipCounts()
     QCOMPARE(doc.toPlainText(), QStringLiteral("ač bcždeš f") + QChar(0xF020) + QStringLiteral("g\n"));
 }
 
-void tst_RtfReader::paragraphs()
+void test_RtfReader::paragraphs()
 {
     QTextDocument doc;
     RtfReader::read(fixture("paragraphs.rtf"), &doc, 1440); // one unit per twip
@@ -185,7 +185,7 @@ void tst_RtfReader::paragraphs()
     QCOMPARE(formats[spaced].lineHeight(), 150.0);
 }
 
-void tst_RtfReader::tableStructure()
+void test_RtfReader::tableStructure()
 {
     QTextDocument doc;
     const RtfDocInfo info = RtfReader::read(fixture("table.rtf"), &doc, 1440);
@@ -226,7 +226,7 @@ void tst_RtfReader::tableStructure()
     QVERIFY(!outside.contains(QStringLiteral("a1")));
 }
 
-void tst_RtfReader::pictures()
+void test_RtfReader::pictures()
 {
     QTextDocument doc;
     const RtfDocInfo info = RtfReader::read(fixture("pictures.rtf"), &doc, 1440);
@@ -258,7 +258,7 @@ void tst_RtfReader::pictures()
     QCOMPARE(images[2].width(), 8 * 15.0);
 }
 
-void tst_RtfReader::jpegPicture()
+void test_RtfReader::jpegPicture()
 {
     QImage img(20, 10, QImage::Format_RGB32);
     img.fill(QColor(0, 128, 0));
@@ -277,7 +277,7 @@ void tst_RtfReader::jpegPicture()
     QVERIFY(qAbs(qGreen(back.pixel(10, 5)) - 128) < 10);
 }
 
-void tst_RtfReader::fieldsShowResultOnly()
+void test_RtfReader::fieldsShowResultOnly()
 {
     QTextDocument doc;
     RtfReader::read(fixture("fields.rtf"), &doc, 96);
@@ -287,7 +287,7 @@ void tst_RtfReader::fieldsShowResultOnly()
     QVERIFY(!text.contains(QStringLiteral("HYPERLINK")));
 }
 
-void tst_RtfReader::destinationsSkipped()
+void test_RtfReader::destinationsSkipped()
 {
     QTextDocument doc;
     RtfReader::read(fixture("destinations.rtf"), &doc, 96);
@@ -296,7 +296,7 @@ void tst_RtfReader::destinationsSkipped()
     QCOMPARE(doc.toPlainText(), QStringLiteral("visiblekept\n"));
 }
 
-void tst_RtfReader::realisticTemplate()
+void test_RtfReader::realisticTemplate()
 {
     QTextDocument doc;
     const RtfDocInfo info = RtfReader::read(fixture("protokol-dve-strany.rtf"), &doc, 96);
@@ -340,7 +340,7 @@ void tst_RtfReader::realisticTemplate()
     QVERIFY(pageBreak);
 }
 
-void tst_RtfReader::malformed_data()
+void test_RtfReader::malformed_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("mustShow");
@@ -364,7 +364,7 @@ void tst_RtfReader::malformed_data()
     QTest::newRow("font table garbage") << QByteArray("{\\rtf1{\\fonttbl{\\f0{{{;}}}}}\\f99999 x}") << "x";
 }
 
-void tst_RtfReader::malformed()
+void test_RtfReader::malformed()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, mustShow);
@@ -376,7 +376,7 @@ void tst_RtfReader::malformed()
     QVERIFY2(text.startsWith(mustShow), qPrintable(text.left(80)));
 }
 
-void tst_RtfReader::offsetsForAppending()
+void test_RtfReader::offsetsForAppending()
 {
     const QByteArray rtf = fixture("protokol-dve-strany.rtf");
     QTextDocument doc;
@@ -408,7 +408,7 @@ QByteArray num(qint64 n)
 
 } // namespace
 
-void tst_RtfReader::documentBudget_data()
+void test_RtfReader::documentBudget_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("kind");
@@ -444,7 +444,7 @@ void tst_RtfReader::documentBudget_data()
 
 // Past the document's budget the rest of a kind is dropped: some are kept,
 // not all, memory stays bounded and every text is still there.
-void tst_RtfReader::documentBudget()
+void test_RtfReader::documentBudget()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, kind);
@@ -484,7 +484,7 @@ void tst_RtfReader::documentBudget()
     QVERIFY2(kept > 0 && kept < sent, qPrintable(QStringLiteral("%1 of %2").arg(kept).arg(sent)));
 }
 
-void tst_RtfReader::writerAfterEveryTableEntry_data()
+void test_RtfReader::writerAfterEveryTableEntry_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("fontName");
@@ -511,7 +511,7 @@ void tst_RtfReader::writerAfterEveryTableEntry_data()
 // Appended fonts and colours take numbers after every entry of the file's
 // tables, also those a reader does not keep, and a font name cannot break
 // the font table.
-void tst_RtfReader::writerAfterEveryTableEntry()
+void test_RtfReader::writerAfterEveryTableEntry()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, fontName);
@@ -544,5 +544,5 @@ void tst_RtfReader::writerAfterEveryTableEntry()
              backInfo.fonts.size() < 4096 ? QStringLiteral("Druhé") : QStringLiteral("Times New Roman"));
 }
 
-QTEST_MAIN(tst_RtfReader)
-#include "tst_RtfReader.moc"
+QTEST_MAIN(test_RtfReader)
+#include "test_RtfReader.moc"
