@@ -67,8 +67,12 @@ bool copyFileSafely(const QString &src, const QString &dst, QString *error)
     const QString part = dst + QStringLiteral(".part");
     QFile::remove(part);
     if (::link(QFile::encodeName(src).constData(), QFile::encodeName(part).constData()) == 0) {
-        if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(dst).constData()) == 0)
+        if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(dst).constData()) == 0) {
+            // When the backup already is a link of the same file (a save
+            // stopped after its backup), rename leaves both names in place.
+            QFile::remove(part);
             return true;
+        }
         QFile::remove(part);
     }
     QFile in(src);

@@ -83,6 +83,19 @@ QString claCitackaIdentifikatorov::KodZRiadku(const QString &riadok)
     return QString();
 }
 
+bool claCitackaIdentifikatorov::VybratRiadok(QString &prijatyText, QString *riadok)
+{
+    const qsizetype koniec = prijatyText.indexOf(QLatin1String("\r\n"));
+    if (koniec < 0) {
+        if (prijatyText.size() > kMaxPrijatyText)
+            prijatyText = prijatyText.right(kMaxPrijatyText);
+        return false;
+    }
+    *riadok = prijatyText.left(koniec);
+    prijatyText.remove(0, koniec + 2);
+    return true;
+}
+
 void claCitackaIdentifikatorov::timZadanieIdentifikatora_Timer()
 {
     if (!m_port || !m_txtIdentifikator)
@@ -96,14 +109,9 @@ void claCitackaIdentifikatorov::timZadanieIdentifikatora_Timer()
         m_timer->stop();
         Q_EMIT CitackaStratena();
     }
-    const qsizetype koniec = m_prijatyText.indexOf(QLatin1String("\r\n"));
-    if (koniec < 0) {
-        if (m_prijatyText.size() > kMaxPrijatyText)
-            m_prijatyText = m_prijatyText.right(kMaxPrijatyText);
+    QString riadok;
+    if (!VybratRiadok(m_prijatyText, &riadok))
         return;
-    }
-    const QString riadok = m_prijatyText.left(koniec);
-    m_prijatyText.remove(0, koniec + 2);
     const QString kod = KodZRiadku(riadok);
     if (kod.isEmpty())
         return;

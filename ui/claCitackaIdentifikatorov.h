@@ -45,6 +45,10 @@ public:
 
     // The code a reader line carries, or empty when the line is dropped.
     static QString KodZRiadku(const QString &riadok);
+    // Takes the first line ended by CR LF out of the received text into
+    // *riadok. Without a complete line it returns false and keeps only the
+    // newest characters up to the buffer's limit.
+    static bool VybratRiadok(QString &prijatyText, QString *riadok);
 
 Q_SIGNALS:
     // After an accepted code was written into the field.
