@@ -610,7 +610,7 @@ void test_RtfReader::linesAsWideAsOnPaper()
     const qreal exact = lineWidth(reference) / 10;
     const qreal laid = lineWidth(doc);
     QVERIFY2(qAbs(laid - exact) < exact * 0.005, qPrintable(QStringLiteral("%1 instead of %2").arg(laid).arg(exact)));
-
+}
 
 namespace {
 
