@@ -38,14 +38,6 @@
 
 namespace {
 
-// Commands whose windows are not part of the program yet. Each stays
-// disabled, and its key or mouse trigger does nothing, until its window
-// is added and its flag turned on.
-constexpr bool kDialogIdentifikatora = true;   // frmVlastnostiIdentifikatora
-constexpr bool kUlohyZariadenia = true;        // frmKomunikacia: send, transfer chip, read
-constexpr bool kHladanie = true;               // identifier search
-constexpr bool kNastavenia = true;             // frmNastavenia
-
 // Design measures, in twips.
 constexpr int kVyskaPasu = 1215;
 constexpr int kSirkaPanelu = 1455;
@@ -237,12 +229,6 @@ void frmMain::vytvoritOvladacie()
     connect(cmdVlastnostiIdentifikatora, &QPushButton::clicked, this, &frmMain::cmdVlastnostiIdentifikatora_Click);
     connect(cmdVymazzatIdentifikator, &QPushButton::clicked, this, &frmMain::cmdVymazzatIdentifikator_Click);
 
-    cmdPoslatIdentifikatoryNaZariadenie->setEnabled(kUlohyZariadenia);
-    cmdPripravitPrenosovyCip->setEnabled(kUlohyZariadenia);
-    cmdNacitatIdentifikatoryZoZariadenia->setEnabled(kUlohyZariadenia);
-    cmdHladanieIdentifikatora->setEnabled(kHladanie);
-    cmdNastavenieAplikacie->setEnabled(kNastavenia);
-    cmdPridatIdentifikator->setEnabled(kDialogIdentifikatora);
     cmdVlastnostiIdentifikatora->setEnabled(false);
     cmdVymazzatIdentifikator->setEnabled(false);
 
@@ -321,11 +307,6 @@ void frmMain::vytvoritMenu()
         akcia(mnuZariadenie, "mnuNacitatIdentifikatoryZoZariadenia", QStringLiteral("Načítať identifikátory"),
               &frmMain::cmdNacitatIdentifikatoryZoZariadenia_Click);
 
-    mnuNastaveniaAplikacie->setEnabled(kNastavenia);
-    mnuPoslatIdentifikatoryNaZariadenie->setEnabled(kUlohyZariadenia);
-    mnuPripravitPrenosovyCip->setEnabled(kUlohyZariadenia);
-    mnuNacitatIdentifikatoryZoZariadenia->setEnabled(kUlohyZariadenia);
-    mnuPridatNovyIdentifikatorDoZoznamu->setEnabled(kDialogIdentifikatora);
     mnuVlastnostiIdentifikatora->setEnabled(false);
     mnuVymazatIdentifikator->setEnabled(false);
     mnuPreberaciProtokol->setEnabled(false);
@@ -516,7 +497,7 @@ void frmMain::AktualizovatTitulok()
 void frmMain::timDisableEnable_Timer()
 {
     const bool vyber = !PrvyOznacenyKod().isEmpty();
-    cmdVlastnostiIdentifikatora->setEnabled(vyber && kDialogIdentifikatora);
+    cmdVlastnostiIdentifikatora->setEnabled(vyber);
     cmdVymazzatIdentifikator->setEnabled(vyber);
     mnuVlastnostiIdentifikatora->setEnabled(cmdVlastnostiIdentifikatora->isEnabled());
     mnuVymazatIdentifikator->setEnabled(cmdVymazzatIdentifikator->isEnabled());
@@ -680,16 +661,12 @@ void frmMain::cmdVlastnostiZariadenia_Click()
 
 void frmMain::cmdPridatIdentifikator_Click()
 {
-    if (!kDialogIdentifikatora)
-        return;
     frmVlastnostiIdentifikatora dlg(this);
     dlg.NovyIdentifikator(timPrekreslenie());
 }
 
 void frmMain::cmdVlastnostiIdentifikatora_Click()
 {
-    if (!kDialogIdentifikatora)
-        return;
     const QString kod = PrvyOznacenyKod().toLower();
     if (kod.isEmpty())
         return;
@@ -856,8 +833,6 @@ void frmMain::cmdNacitatIdentifikatoryZoZariadenia_Click()
 
 void frmMain::cmdHladanieIdentifikatora_Click()
 {
-    if (!kHladanie)
-        return;
     frmHladanieMain dlg(this);
     dlg.Ukaz(PrvyOznacenyKod().toLower());
 }
