@@ -3,6 +3,10 @@
 #include "app/modLokalizacia2_0.h"
 #include "comm/claRozhranieUlohy.h"
 #include "comm/claSpojenie.h"
+#include "comm/claUlohaNacitatZoznam.h"
+#include "comm/claUlohaPoslatZoznam.h"
+#include "comm/claUlohaPrenosovyCip.h"
+#include "comm/modKomunikacnyPort.h"
 #include "model/claZariadenie.h"
 #include "model/modDowCRC.h"
 
@@ -12,6 +16,41 @@
 claUlohaKomunikacie::claUlohaKomunikacie(claSpojenie &spojenie, claZariadenie &zariadenie)
     : m_spojenie(spojenie), m_zariadenie(zariadenie)
 {
+}
+
+std::unique_ptr<claUlohaKomunikacie> claUlohaKomunikacie::Vytvorit(int uloha, claSpojenie &spojenie,
+                                                                   claZariadenie &zariadenie,
+                                                                   const QString &adresarAplikacie)
+{
+    switch (uloha) {
+    case UlohaPoslat:
+        return std::make_unique<claUlohaPoslatZoznam>(spojenie, zariadenie);
+    case UlohaPrenosovyCip:
+        return std::make_unique<claUlohaPrenosovyCip>(spojenie, zariadenie, adresarAplikacie);
+    case UlohaNacitat:
+        return std::make_unique<claUlohaNacitatZoznam>(spojenie, zariadenie);
+    default:
+        return nullptr;
+    }
+}
+
+QString claUlohaKomunikacie::ChybaUlohy(int uloha)
+{
+    switch (uloha) {
+    case UlohaPoslat:
+        return LokalizujText(QStringLiteral("Chyba bola počas posielania identifikátorov na zariadenie"));
+    case UlohaPrenosovyCip:
+        return LokalizujText(QStringLiteral("Chyba bola počas prípravy prenosového čipu"));
+    case UlohaNacitat:
+        return LokalizujText(QStringLiteral("Chyba bola počas načítania identifikátorov zo zariadenia"));
+    default:
+        return QString();
+    }
+}
+
+int claUlohaKomunikacie::TypPortu(int uloha)
+{
+    return uloha == UlohaPrenosovyCip ? TypPortuNapalovacka : TypPortuZariadenie;
 }
 
 claRozhranieUlohy &claUlohaKomunikacie::ui() const

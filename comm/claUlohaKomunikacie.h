@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 class claRozhranieUlohy;
 class claSpojenie;
@@ -20,6 +21,18 @@ public:
 
     // True when the task ran to its end (also with an information message).
     virtual bool Vykonat() = 0;
+
+    // The three tasks (the communication window's Uloha).
+    enum Druh : int { UlohaPoslat = 1, UlohaPrenosovyCip = 2, UlohaNacitat = 3 };
+    // The task of that kind on this connection; null for an unknown kind.
+    // The chip task leaves its listing pm.txt in adresarAplikacie.
+    static std::unique_ptr<claUlohaKomunikacie> Vytvorit(int uloha, claSpojenie &spojenie,
+                                                         claZariadenie &zariadenie,
+                                                         const QString &adresarAplikacie);
+    // The warning shown after a task of that kind stopped early, translated.
+    static QString ChybaUlohy(int uloha);
+    // The serial line role the task of that kind runs on.
+    static int TypPortu(int uloha);
 
     // Every identifier that is not lost has a valid code; pocet receives
     // their number. The first invalid one is selected in the main window and

@@ -4,9 +4,6 @@
 #include "app/modMain.h"
 #include "comm/claComm6_9.h"
 #include "comm/claSpojenie.h"
-#include "comm/claUlohaNacitatZoznam.h"
-#include "comm/claUlohaPoslatZoznam.h"
-#include "comm/claUlohaPrenosovyCip.h"
 #include "comm/modKomunikacnyPort.h"
 #include "model/claZariadenie.h"
 #include "ui/timPrekresliIdentifikatory.h"
@@ -121,8 +118,7 @@ bool frmKomunikacia::Form_Load()
         setWindowIcon(QApplication::windowIcon());
     m_aktivovane = false;
     lblLog->setText(QString());
-    const int typ = Uloha == UlohaPrenosovyCip ? TypPortuNapalovacka : TypPortuZariadenie;
-    Port = OtvoritKomunikacnyPort(typ, false, false, this);
+    Port = OtvoritKomunikacnyPort(claUlohaKomunikacie::TypPortu(Uloha), false, false, this);
     if (!Port)
         return false;
     setWindowTitle(windowTitle() + QStringLiteral(" [") + Port->portname() + QStringLiteral("]"));
@@ -166,14 +162,9 @@ void frmKomunikacia::Form_Activate()
     const bool ok = VykonatUlohu();
     timCas->stop();
     if (!ok) {
-        static const char *const varovania[] = {
-            "Chyba bola počas posielania identifikátorov na zariadenie",
-            "Chyba bola počas prípravy prenosového čipu",
-            "Chyba bola počas načítania identifikátorov zo zariadenia",
-        };
-        if (Uloha >= 1 && Uloha <= 3)
-            Sprava(LokalizujText(QString::fromUtf8(varovania[Uloha - 1])), UiDialogs::Ok, UiDialogs::Exclamation,
-                   UiDialogs::None);
+        const QString varovanie = claUlohaKomunikacie::ChybaUlohy(Uloha);
+        if (!varovanie.isEmpty())
+            Sprava(varovanie, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None);
     }
     m_bezi = false;
     Form_Unload();
@@ -186,20 +177,8 @@ bool frmKomunikacia::VykonatUlohu()
         return false;
     claSpojenie spojenie(*Port, *this);
     m_spojenie = &spojenie;
-    std::unique_ptr<claUlohaKomunikacie> uloha;
-    switch (Uloha) {
-    case UlohaPoslat:
-        uloha = std::make_unique<claUlohaPoslatZoznam>(spojenie, *Zariadenie);
-        break;
-    case UlohaPrenosovyCip:
-        uloha = std::make_unique<claUlohaPrenosovyCip>(spojenie, *Zariadenie, AdresarAplikacie);
-        break;
-    case UlohaNacitat:
-        uloha = std::make_unique<claUlohaNacitatZoznam>(spojenie, *Zariadenie);
-        break;
-    default:
-        break;
-    }
+    const std::unique_ptr<claUlohaKomunikacie> uloha =
+        claUlohaKomunikacie::Vytvorit(Uloha, spojenie, *Zariadenie, AdresarAplikacie);
     const bool ok = uloha && uloha->Vykonat();
     m_spojenie = nullptr;
     return ok;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/claRozhranieUlohy.h"
+#include "comm/claUlohaKomunikacie.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -30,7 +31,11 @@ public:
     void PripravitPrenosovyCip(timPrekresliIdentifikatory *timPrekreslenie);
     void NacitatIdentifikatoryZoZariadenia(timPrekresliIdentifikatory *timPrekreslenie);
 
-    enum : int { UlohaPoslat = 1, UlohaPrenosovyCip = 2, UlohaNacitat = 3 };
+    enum : int {
+        UlohaPoslat = claUlohaKomunikacie::UlohaPoslat,
+        UlohaPrenosovyCip = claUlohaKomunikacie::UlohaPrenosovyCip,
+        UlohaNacitat = claUlohaKomunikacie::UlohaNacitat,
+    };
 
     void cmdPrerusit_Click();
 

@@ -5,12 +5,20 @@
 
 #include "app/modLokalizacia2_0.h"
 #include "app/modMain.h"
+#include "comm/claComm6_9.h"
+#include "comm/claSpojenie.h"
+#include "comm/claUlohaKomunikacie.h"
+#include "comm/modKomunikacnyPort.h"
 #include "model/claZariadenie.h"
 #include "model/modCsvIdentifikatorov.h"
 #include "model/modDowCRC.h"
+#include "platform/TerminationSignals.h"
 #include "platform/UiDialogs.h"
+#include "tools/claKonzolaUlohy.h"
+#include "ui/claHladanieVSuboroch.h"
 #include "ui/claModelZoznamuIdentifikatorov.h"
 #include "ui/modImportKlucov.h"
+#include "ui/modZoznamAdresarov.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -21,6 +29,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -40,7 +49,7 @@ void zapisat(std::FILE *f, const QString &text)
 }
 
 void vypis(const QString &riadok) { zapisat(stdout, riadok + QLatin1Char('\n')); }
-void hlasenie(const QString &riadok) { zapisat(stderr, riadok + QLatin1Char('\n')); }
+void hlasenie(const QString &riadok) { claKonzolaUlohy::Hlasenie(riadok); }
 
 // One translated line per help line, so a translation file can carry them.
 QString pomoc(std::initializer_list<const char *> riadky)
@@ -61,6 +70,7 @@ struct Volby {
 struct Prikaz {
     const char *meno;
     QStringList volbySHodnotou;       // the options that take a value
+    QStringList prepinace;            // the options that take none
     std::function<QString()> text;   // help
     std::function<int(const Volby &)> spustit;
 };
@@ -319,6 +329,203 @@ int exportovat(const Volby &v)
     return Hotovo;
 }
 
+// ------------------------------------------------------------------ find
+
+QString pomocFind()
+{
+    return pomoc({"Použitie: tebo-cli find KÓD [PRIEČINOK...]",
+                  "Hľadá identifikátor v databázových súboroch (*.qz.xml) priečinkov aj ich podpriečinkov,",
+                  "tak ako hľadanie v súboroch: skryté priečinky vynechá, do slučky symbolických odkazov nevojde.",
+                  "Bez priečinkov prehľadá zoznam adresárov hľadania (searchdirs.txt, inak +.).",
+                  "Vypíše každý súbor s identifikátorom: cesta, tabulátor, vlastník.",
+                  "Návratový kód: 0 nájdený, 1 nenájdený, 2 nesprávny kód alebo chýbajúci priečinok."});
+}
+
+int find(const Volby &v)
+{
+    if (v.pozicne.isEmpty()) {
+        hlasenie(pomocFind());
+        return ChybaPouzitia;
+    }
+    const QString kod = v.pozicne.front().trimmed().toLower();
+    if (!KontrolaIdentifikatora(kod, true))
+        return ChybaPouzitia;
+
+    claHladanieVSuboroch hladanie(kod);
+    hladanie.Najdene = [](const claHladanieVSuboroch::Nalez &n) {
+        vypis(n.cesta + QLatin1Char('\t') + n.popis);
+        std::fflush(stdout);
+    };
+    bool chyba = false;
+    const auto chybajuce = [&](const QStringList &zapisy) {
+        if (zapisy.isEmpty())
+            return;
+        hlasenie(LokalizujText(QStringLiteral("Neexistuje adresár")) + kCrLf + zapisy.join(kCrLf));
+        chyba = true;
+    };
+    if (v.pozicne.size() == 1) {
+        // The search dialog's own list of folders.
+        QString zoznam = NacitatZoznamAdresarov(SuborZoznamuAdresarov(AdresarAplikacie));
+        if (zoznam.trimmed().isEmpty())
+            zoznam = PredvolenyZoznamAdresarov();
+        chybajuce(ChybajuceAdresare(zoznam, AdresarAplikacie));
+        hladanie.PrehladatZoznam(zoznam, AdresarAplikacie);
+    } else {
+        QStringList chybaju;
+        for (const QString &adresar : v.pozicne.mid(1)) {
+            if (QFileInfo(adresar).isDir())
+                hladanie.PrehladatAdresar(adresar, true);
+            else
+                chybaju << adresar;
+        }
+        chybajuce(chybaju);
+    }
+    if (!hladanie.Nalezy().isEmpty()) {
+        hlasenie(LokalizujText(QStringLiteral("Požadovaný identifikátor bol nájdený v uvedených súboroch")));
+        return Hotovo;
+    }
+    hlasenie(LokalizujText(QStringLiteral("Požadovaný identifikátor nebol nájdený v súboroch")));
+    return chyba ? ChybaPouzitia : Problem;
+}
+
+// ------------------------------------------------------------------ device tasks
+
+QString pomocSend()
+{
+    return pomoc({"Použitie: tebo-cli send SÚBOR --port PORT [--yes] [--retries N]",
+                  "Pošle zoznam identifikátorov databázy na zariadenie (heslo, čas otvárania, vymazanie",
+                  "zoznamu zariadenia, identifikátory) tak ako okno komunikácie. Databázu nezmení."});
+}
+
+QString pomocRead()
+{
+    return pomoc({"Použitie: tebo-cli read SÚBOR --port PORT [--merge] [--new] [--yes] [--retries N]",
+                  "Načíta zoznam identifikátorov zo zariadenia a doplní do databázy nové kódy; databázu",
+                  "uloží tak ako program (so zálohou .bak), len ak úloha skončila a pribudli identifikátory.",
+                  "--merge: doplní aj databázu, ktorá už identifikátory má (inak sa nezmení nič).",
+                  "--new: založí databázu SÚBOR, ak ešte neexistuje."});
+}
+
+QString pomocChip()
+{
+    return pomoc({"Použitie: tebo-cli chip SÚBOR --port PORT --family sorvel|other [--yes] [--retries N]",
+                  "        [--chip-wait S]",
+                  "Pripraví prenosový čip na zapisovači tak ako okno komunikácie; výpis obrazu je pm.txt",
+                  "v priečinku aplikácie. --family: zariadenie, pre ktoré je čip ('Sorvel' alebo iné).",
+                  "Výzvu na priloženie čipu potvrdí Enter, keď je vstup terminál; inak sa pokračuje",
+                  "len s --yes a na čip sa čaká najviac --chip-wait sekúnd (60)."});
+}
+
+// Text after the task commands' help: what they have in common.
+QString pomocUloh()
+{
+    return pomoc({"Priebeh ide na štandardný chybový výstup: jeden riadok na termináli, inak riadky záznamu.",
+                  "Otázku 'Neprijatá odpoveď. Skúsiť znova?' s --yes odpovie kladne najviac --retries krát (3).",
+                  "Ctrl+C preruší úlohu: port sa zatvorí a databáza ostane bez zmeny.",
+                  "Návratový kód: 0 úloha skončila, 1 úloha zlyhala alebo bola prerušená, 2 chyba použitia,",
+                  "súboru alebo portu."});
+}
+
+// A whole number of at least 0 from an option; false when it is something else.
+bool cislo(const Volby &v, const QString &volba, int &hodnota)
+{
+    if (!v.hodnoty.contains(volba))
+        return true;
+    bool ok = false;
+    const int n = v.hodnoty.value(volba).trimmed().toInt(&ok);
+    if (!ok || n < 0)
+        return false;
+    hodnota = n;
+    return true;
+}
+
+int ulohaZariadenia(const Volby &v, int uloha, const std::function<QString()> &pomocPrikazu)
+{
+    const auto pouzitie = [&] {
+        hlasenie(pomocPrikazu() + pomocUloh());
+        return int(ChybaPouzitia);
+    };
+    const QString port = v.hodnoty.value(QStringLiteral("--port"));
+    if (v.pozicne.size() != 1 || port.trimmed().isEmpty())
+        return pouzitie();
+
+    claKonzolaUlohy::Nastavenia nastavenia;
+    nastavenia.ano = v.ano;
+    if (!cislo(v, QStringLiteral("--retries"), nastavenia.opakovania)
+        || !cislo(v, QStringLiteral("--chip-wait"), nastavenia.cakanieNaCipSek))
+        return pouzitie();
+    if (uloha == claUlohaKomunikacie::UlohaPrenosovyCip) {
+        // Never guessed: the family decides the opening time unit.
+        const QString rodina = v.hodnoty.value(QStringLiteral("--family")).trimmed().toLower();
+        if (rodina == QLatin1String("sorvel"))
+            nastavenia.rodina = claKonzolaUlohy::Nastavenia::Sorvel;
+        else if (rodina == QLatin1String("other"))
+            nastavenia.rodina = claKonzolaUlohy::Nastavenia::Ina;
+        else
+            return pouzitie();
+    }
+    nastavenia.terminalVystup = ::isatty(STDERR_FILENO) == 1;
+    nastavenia.terminalVstup = ::isatty(STDIN_FILENO) == 1;
+
+    const std::shared_ptr<claZariadenie> z =
+        uloha == claUlohaKomunikacie::UlohaNacitat
+            ? nacitatAleboZalozit(v.pozicne.front(), v.hodnoty.contains(QStringLiteral("--new")))
+            : nacitat(v.pozicne.front());
+    if (!z)
+        return ChybaPouzitia;
+    if (uloha == claUlohaKomunikacie::UlohaNacitat && z->Identifikatory().Count() > 0
+        && !v.hodnoty.contains(QStringLiteral("--merge"))) {
+        hlasenie(LokalizujText(QStringLiteral(
+            "Už existujú identifikátory v zozname. Doplniť zoznam s identifikátormi načítanými zo zariadenia?")));
+        hlasenie(LokalizujText(QStringLiteral("Odpoveď:")) + QLatin1Char(' ') + LokalizujText(QStringLiteral("Nie"))
+                 + QStringLiteral(" (") + LokalizujText(QStringLiteral("--merge doplní zoznam")) + QLatin1Char(')'));
+        return Problem;
+    }
+
+    QString sprava;
+    std::unique_ptr<claComm6_9> spojenyPort =
+        OtvoritPortLinky(port, KlucPortu(claUlohaKomunikacie::TypPortu(uloha)), &sprava);
+    if (!spojenyPort) {
+        hlasenie(sprava);
+        return ChybaPouzitia;
+    }
+    claKonzolaUlohy konzola(nastavenia);
+    bool ok = false;
+    {
+        // Ctrl+C and kill end the task through its abort; a second one ends
+        // the program at once.
+        TerminationSignals::install();
+        TerminationSignals signaly;
+        QObject::connect(&signaly, &TerminationSignals::requested, &konzola, [&konzola] {
+            TerminationSignals::restoreDefaults();
+            konzola.PrerusitUlohu();
+        });
+        claSpojenie spojenie(*spojenyPort, konzola);
+        konzola.NastavitSpojenie(&spojenie);
+        const std::unique_ptr<claUlohaKomunikacie> u =
+            claUlohaKomunikacie::Vytvorit(uloha, spojenie, *z, AdresarAplikacie);
+        ok = u && u->Vykonat();
+        konzola.NastavitSpojenie(nullptr);
+    }
+    spojenyPort->ClosePort();
+    spojenyPort.reset();
+    konzola.Ukoncit();
+    if (!ok) {
+        if (konzola.Prerusene())
+            hlasenie(LokalizujText(QStringLiteral("Úloha bola prerušená.")));
+        hlasenie(claUlohaKomunikacie::ChybaUlohy(uloha));
+        return Problem;
+    }
+    // Only the read task changes the database, and only once it has ended.
+    if (z->ZmenyBoli() && !z->SaveFile())
+        return ChybaPouzitia;
+    return Hotovo;
+}
+
+int send(const Volby &v) { return ulohaZariadenia(v, claUlohaKomunikacie::UlohaPoslat, pomocSend); }
+int read(const Volby &v) { return ulohaZariadenia(v, claUlohaKomunikacie::UlohaNacitat, pomocRead); }
+int chip(const Volby &v) { return ulohaZariadenia(v, claUlohaKomunikacie::UlohaPrenosovyCip, pomocChip); }
+
 // ------------------------------------------------------------------ frame
 
 QString pomocCelkova()
@@ -331,6 +538,10 @@ QString pomocCelkova()
                   "  import SÚBOR --csv VSTUP.csv           pridanie zo súboru CSV",
                   "  import SÚBOR --legacy KĽÚČE.zm         pridanie zo starého súboru kľúčov",
                   "  export SÚBOR --csv VÝSTUP.csv          zápis do súboru CSV",
+                  "  find KÓD [PRIEČINOK...]                hľadanie identifikátora v súboroch",
+                  "  send SÚBOR --port PORT                 poslanie zoznamu na zariadenie",
+                  "  read SÚBOR --port PORT [--merge]       načítanie zoznamu zo zariadenia",
+                  "  chip SÚBOR --port PORT --family F      príprava prenosového čipu",
                   "",
                   "Každý príkaz má --help. Hlásenia idú na štandardný chybový výstup; otázky dostanú",
                   "bezpečnú odpoveď (Nie, Zrušiť), ak nie je zadané --yes.",
@@ -341,57 +552,36 @@ QString pomocCelkova()
 const std::vector<Prikaz> &prikazy()
 {
     static const std::vector<Prikaz> p = {
-        {"check", {}, pomocCheck, check},
-        {"list", {QStringLiteral("--format")}, pomocList, list},
-        {"import", {QStringLiteral("--csv"), QStringLiteral("--legacy")}, pomocImport, import},
-        {"export", {QStringLiteral("--csv"), QStringLiteral("--separator")}, pomocExport, exportovat},
+        {"check", {}, {}, pomocCheck, check},
+        {"list", {QStringLiteral("--format")}, {}, pomocList, list},
+        {"import", {QStringLiteral("--csv"), QStringLiteral("--legacy")}, {QStringLiteral("--new")}, pomocImport,
+         import},
+        {"export", {QStringLiteral("--csv"), QStringLiteral("--separator")}, {}, pomocExport, exportovat},
+        {"find", {}, {}, pomocFind, find},
+        {"send", {QStringLiteral("--port"), QStringLiteral("--retries")}, {}, [] { return pomocSend() + pomocUloh(); },
+         send},
+        {"read", {QStringLiteral("--port"), QStringLiteral("--retries")}, {QStringLiteral("--merge"), QStringLiteral("--new")},
+         [] { return pomocRead() + pomocUloh(); }, read},
+        {"chip",
+         {QStringLiteral("--port"), QStringLiteral("--retries"), QStringLiteral("--family"), QStringLiteral("--chip-wait")},
+         {},
+         [] { return pomocChip() + pomocUloh(); },
+         chip},
     };
     return p;
-}
-
-QString nazovOdpovede(UiDialogs::Answer a)
-{
-    switch (a) {
-    case UiDialogs::AnswerOk: return QStringLiteral("OK");
-    case UiDialogs::AnswerCancel: return LokalizujText(QStringLiteral("Zrušiť"));
-    case UiDialogs::AnswerAbort: return LokalizujText(QStringLiteral("Prerušiť"));
-    case UiDialogs::AnswerRetry: return LokalizujText(QStringLiteral("Opakovať"));
-    case UiDialogs::AnswerIgnore: return LokalizujText(QStringLiteral("Ignorovať"));
-    case UiDialogs::AnswerYes: return LokalizujText(QStringLiteral("Áno"));
-    case UiDialogs::AnswerNo: return LokalizujText(QStringLiteral("Nie"));
-    case UiDialogs::None: break;
-    }
-    return QString();
-}
-
-// A question's safe answer leaves everything as it is; --yes agrees.
-UiDialogs::Answer odpoved(UiDialogs::Buttons b, bool ano)
-{
-    switch (b) {
-    case UiDialogs::Ok: return UiDialogs::AnswerOk;
-    case UiDialogs::OkCancel: return ano ? UiDialogs::AnswerOk : UiDialogs::AnswerCancel;
-    case UiDialogs::YesNo: return ano ? UiDialogs::AnswerYes : UiDialogs::AnswerNo;
-    case UiDialogs::YesNoCancel: return ano ? UiDialogs::AnswerYes : UiDialogs::AnswerCancel;
-    case UiDialogs::AbortRetryIgnore: return UiDialogs::AnswerAbort;
-    case UiDialogs::RetryCancel: return UiDialogs::AnswerCancel;
-    }
-    return UiDialogs::AnswerCancel;
 }
 
 void nastavitDialogy(bool ano)
 {
     UiDialogs::setMessageHandler([ano](const UiDialogs::MessageRequest &r) {
-        const UiDialogs::Answer a = odpoved(r.buttons, ano);
+        const UiDialogs::Answer a = claKonzolaUlohy::BezpecnaOdpoved(r.buttons, ano);
         if (zachytenie().aktivne)
             zachytenie().texty << r.text;
         else
             hlasenie(r.text);
-        if (r.buttons != UiDialogs::Ok) {
-            QString t = LokalizujText(QStringLiteral("Odpoveď:")) + QLatin1Char(' ') + nazovOdpovede(a);
-            if (!ano && r.buttons != UiDialogs::AbortRetryIgnore && r.buttons != UiDialogs::RetryCancel)
-                t += QStringLiteral(" (") + LokalizujText(QStringLiteral("--yes odpovie kladne")) + QLatin1Char(')');
-            hlasenie(t);
-        }
+        const QString odpoved = claKonzolaUlohy::RiadokOdpovede(r.buttons, a, ano);
+        if (!odpoved.isEmpty())
+            hlasenie(odpoved);
         return a;
     });
     UiDialogs::setFileHandler([](const UiDialogs::FileRequest &) {
@@ -456,7 +646,7 @@ int main(int argc, char *argv[])
             lenPozicne = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             volby.pomoc = true;
-        } else if (a == QLatin1String("--new") && qstrcmp(prikaz->meno, "import") == 0) {
+        } else if (prikaz->prepinace.contains(a)) {
             volby.hodnoty.insert(a, QString());
         } else {
             const int rovnasa = a.indexOf(QLatin1Char('='));

@@ -1,3 +1,4 @@
+#include "ProcesCli.h"
 #include "TestFiles.h"
 
 #include <QJsonArray>
@@ -31,12 +32,6 @@ const QByteArray kDuplicitna =
     "<Id><Kod>0000000000000001</Kod></Id>"
     "</Identifikatory></Root>";
 
-struct Beh {
-    int kod = -1;
-    QString out;
-    QString err;
-};
-
 } // namespace
 
 class TestTeboCli : public QObject
@@ -54,6 +49,8 @@ private Q_SLOTS:
     void importOfBadRowsAndBadFiles_data();
     void importOfBadRowsAndBadFiles();
     void legacyImportSavesAsTheProgram();
+    void find_data();
+    void find();
     void usage_data();
     void usage();
 
@@ -75,27 +72,9 @@ void TestTeboCli::initTestCase()
     QVERIFY(QDir().mkpath(cesta(QStringLiteral("app"))));
 }
 
-// Without a display and with a windowing platform that would need one: a
-// program that opened a window would fail here.
 Beh TestTeboCli::spustit(const QStringList &argumenty)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(m_dir.path());
-    p.start(QStringLiteral(TEBO_CLI_PATH), QStringList{QStringLiteral("--appdir"), cesta(QStringLiteral("app"))}
-                                               + argumenty);
-    Beh b;
-    if (!p.waitForStarted(30000) || !p.waitForFinished(120000))
-        return b;
-    b.kod = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    b.out = QString::fromUtf8(p.readAllStandardOutput());
-    b.err = QString::fromUtf8(p.readAllStandardError());
-    return b;
+    return SpustitCli(m_dir.path(), cesta(QStringLiteral("app")), argumenty);
 }
 
 void TestTeboCli::check_data()
@@ -294,6 +273,79 @@ void TestTeboCli::legacyImportSavesAsTheProgram()
                                   "</Identifikatory>"));
 }
 
+// A tree with the code in two files, once more in a hidden folder that is
+// not entered, and a symbolic link back to its top that must not loop.
+void TestTeboCli::find_data()
+{
+    QTest::addColumn<QStringList>("argumenty");
+    QTest::addColumn<int>("kod");
+    QTest::addColumn<QStringList>("najdene");
+    QTest::addColumn<QString>("hlasenie");
+
+    const QString najdeny = QStringLiteral("Požadovaný identifikátor bol nájdený v uvedených súboroch");
+    const QString nenajdeny = QStringLiteral("Požadovaný identifikátor nebol nájdený v súboroch");
+    const QStringList oba = {"strom/a.qz.xml\tNovák Ján (001)", "strom/pod/b.qz.xml\tDobrý Vladimír [2/7]"};
+    QTest::newRow("two files, link loop") << QStringList{"01eee8b9997f5c91", "strom"} << 0 << oba << najdeny;
+    QTest::newRow("capitals and blanks") << QStringList{" 01EEE8B9997F5C91 ", "strom"} << 0 << oba << najdeny;
+    QTest::newRow("folder given through the link")
+        << QStringList{"01d6237b2ed91ec9", "strom/pod/slucka"} << 0
+        << QStringList{"strom/pod/slucka/a.qz.xml\tCerny Adam"} << najdeny;
+    QTest::newRow("only in a hidden folder") << QStringList{"01bb1d6d132cde35", "strom"} << 1 << QStringList{}
+                                             << nenajdeny;
+    QTest::newRow("the search dialog's folder list") << QStringList{"01eee8b9997f5c91"} << 0 << oba << najdeny;
+    QTest::newRow("invalid code") << QStringList{"0000000000000001", "strom"} << 2 << QStringList{}
+                                  << "Kontrolná suma identifikátora je nesprávna";
+    QTest::newRow("missing folder, nothing found") << QStringList{"01eee8b9997f5c91", "nie"} << 2 << QStringList{}
+                                                   << "Neexistuje adresár\nnie\n" + nenajdeny;
+    QTest::newRow("missing folder beside a hit") << QStringList{"01d6237b2ed91ec9", "nie", "strom"} << 0
+                                                 << QStringList{"strom/a.qz.xml\tCerny Adam"}
+                                                 << "Neexistuje adresár\nnie\n" + najdeny;
+}
+
+void TestTeboCli::find()
+{
+    QFETCH(QStringList, argumenty);
+    QFETCH(int, kod);
+    QFETCH(QStringList, najdene);
+    QFETCH(QString, hlasenie);
+
+    const auto db = [](const QByteArray &idy) {
+        return "<Root><PmHeslo>h</PmHeslo><CasOtvaraniaSec>5</CasOtvaraniaSec><Identifikatory>" + idy
+               + "</Identifikatory></Root>";
+    };
+    QDir(cesta(QStringLiteral("strom"))).removeRecursively();
+    for (const char *d : {"strom/pod", "strom/.skryty"})
+        QVERIFY(QDir().mkpath(cesta(QString::fromUtf8(d))));
+    QVERIFY(!napisat(QStringLiteral("strom/a.qz.xml"),
+                     db("<Id><Kod>01eee8b9997f5c91</Kod><Priezvisko>Novák</Priezvisko><Meno>Ján</Meno><Pc>1</Pc></Id>"
+                        "<Id><Kod>01d6237b2ed91ec9</Kod><Priezvisko>Cerny</Priezvisko><Meno>Adam</Meno></Id>"))
+                 .isEmpty());
+    QVERIFY(!napisat(QStringLiteral("strom/pod/b.qz.xml"),
+                     db("<Id><Kod>01EEE8B9997F5C91</Kod><Priezvisko>Dobrý</Priezvisko><Meno>Vladimír</Meno>"
+                        "<Poschodie>2</Poschodie><CisloBK>7</CisloBK></Id>"))
+                 .isEmpty());
+    QVERIFY(!napisat(QStringLiteral("strom/.skryty/c.qz.xml"),
+                     db("<Id><Kod>01bb1d6d132cde35</Kod><Priezvisko>Skrytý</Priezvisko></Id>"
+                        "<Id><Kod>01eee8b9997f5c91</Kod><Priezvisko>Skrytý</Priezvisko></Id>"))
+                 .isEmpty());
+    // Not a database file by its name, though it holds the code.
+    QVERIFY(!napisat(QStringLiteral("strom/pod/b.xml"), db("<Id><Kod>01eee8b9997f5c91</Kod></Id>")).isEmpty());
+    QVERIFY(QFile::link(QStringLiteral(".."), cesta(QStringLiteral("strom/pod/slucka"))));
+    QVERIFY(QFileInfo(cesta(QStringLiteral("strom/pod/slucka/pod/slucka/a.qz.xml"))).isFile());
+    QVERIFY(!napisat(QStringLiteral("app/searchdirs.txt"), "+" + QFile::encodeName(cesta(QStringLiteral("strom"))))
+                 .isEmpty());
+
+    const Beh b = spustit(QStringList{QStringLiteral("find")} + argumenty);
+    QCOMPARE(b.kod, kod);
+    QStringList ocakavane;
+    for (const QString &n : najdene)
+        ocakavane << cesta(n);
+    QStringList riadky = b.out.split(QLatin1Char('\n'));
+    QCOMPARE(riadky.takeLast(), QString());
+    QCOMPARE(riadky, ocakavane);
+    QVERIFY2(b.err.contains(hlasenie), qPrintable(b.err));
+}
+
 void TestTeboCli::usage_data()
 {
     QTest::addColumn<QStringList>("argumenty");
@@ -303,7 +355,7 @@ void TestTeboCli::usage_data()
     QTest::newRow("nothing") << QStringList{} << 2 << "Použitie: tebo-cli";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "Použitie: tebo-cli";
     QTest::newRow("unknown command") << QStringList{"format"} << 2 << "Neznámy príkaz: format";
-    for (const char *p : {"check", "list", "import", "export"}) {
+    for (const char *p : {"check", "list", "import", "export", "find", "send", "read", "chip"}) {
         QTest::addRow("%s --help", p) << QStringList{p, "--help"} << 0 << QStringLiteral("Použitie: tebo-cli %1").arg(p);
         QTest::addRow("%s alone", p) << QStringList{p} << 2 << QStringLiteral("Použitie: tebo-cli %1").arg(p);
     }
@@ -323,6 +375,18 @@ void TestTeboCli::usage_data()
                                             << "Chyba bola počas zápisu do súboru\nnie/x.csv\n";
     QTest::newRow("check, unknown option") << QStringList{"check", "--csv", "x"} << 2
                                            << "Neznáma alebo neúplná voľba: --csv";
+    QTest::newRow("send, no port") << QStringList{"send", "dom.qz.xml"} << 2 << "Použitie: tebo-cli send";
+    QTest::newRow("send, port that is not there")
+        << QStringList{"send", "dom.qz.xml", "--port", "nie-je-port"} << 2
+        << "Nebolo možné inicializovať komunikačný port nie-je-port.";
+    QTest::newRow("read, retries not a number") << QStringList{"read", "dom.qz.xml", "--port", "x", "--retries", "-1"}
+                                                << 2 << "Použitie: tebo-cli read";
+    QTest::newRow("chip, no family") << QStringList{"chip", "dom.qz.xml", "--port", "x"} << 2
+                                     << "Použitie: tebo-cli chip";
+    QTest::newRow("chip, unknown family") << QStringList{"chip", "dom.qz.xml", "--port", "x", "--family", "tavelino"}
+                                          << 2 << "Použitie: tebo-cli chip";
+    QTest::newRow("send, merge is for read") << QStringList{"send", "dom.qz.xml", "--port", "x", "--merge"} << 2
+                                             << "Neznáma alebo neúplná voľba: --merge";
 }
 
 void TestTeboCli::usage()

@@ -1,0 +1,437 @@
+#include "PlatneKody.h"
+#include "ProcesCli.h"
+#include "PtyPair.h"
+#include "SimProcess.h"
+#include "TestFiles.h"
+
+#include "model/claZariadenie.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+const QString kA = QStringLiteral("01d6237b2ed91ec9");
+const QString kB = QStringLiteral("01bb1d6d132cde35");
+const QString kC = QStringLiteral("01eee8b9997f5c91");
+const QString kD = QStringLiteral("021cb801000000a2");
+const QString kStrateny = QStringLiteral("01a54dca18253042");
+
+QByteArray databaza(const QByteArray &identifikatory)
+{
+    return "<Root><PmHeslo>heslo</PmHeslo><CasOtvaraniaSec>5</CasOtvaraniaSec><Identifikatory>" + identifikatory
+           + "</Identifikatory></Root>";
+}
+
+QByteArray id(const QString &kod, const QByteArray &dalsie = {})
+{
+    return "<Id><Kod>" + kod.toLatin1() + "</Kod>" + dalsie + "</Id>";
+}
+
+// Four identifiers to transfer, one lost between them.
+const QByteArray kStyri = databaza(id(kD, "<Priezvisko>Novák</Priezvisko><Meno>Ján</Meno>")
+                                   + id(kStrateny, "<Strateny>1</Strateny><Priezvisko>Varga</Priezvisko>")
+                                   + id(kB, "<Priezvisko>Čierny</Priezvisko>") + id(kA) + id(kC));
+const QStringList kStyriKody = {kD, kB, kA, kC};
+
+const QString kChybaPosielania = QStringLiteral("Chyba bola počas posielania identifikátorov na zariadenie");
+const QString kChybaNacitania = QStringLiteral("Chyba bola počas načítania identifikátorov zo zariadenia");
+const QString kChybaCipu = QStringLiteral("Chyba bola počas prípravy prenosového čipu");
+const QString kOtazkaOpakovania = QStringLiteral("Neprijatá odpoveď. Skúsiť znova?");
+const QString kOtazkaPoctu = QStringLiteral("Nekorektný počet načítaných identifikátorov.");
+const QString kVyzva = QStringLiteral("Priložte prenosový čip k dotykovej ploche!!!");
+
+QStringList kody(const QString &subor)
+{
+    claZariadenie z;
+    if (!z.LoadFile(subor))
+        return {QStringLiteral("<not loaded>")};
+    QStringList out;
+    for (const auto &i : z.Identifikatory())
+        out << i->KodIdentifikatoraLCase();
+    return out;
+}
+
+} // namespace
+
+class TestTeboCliUlohy : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void sendThenReadGivesTheSameCodes();
+    void read_data();
+    void read();
+    void chip_data();
+    void chip();
+    void failureLeavesTheDatabase_data();
+    void failureLeavesTheDatabase();
+    void signalAbortsTheTask_data();
+    void signalAbortsTheTask();
+    void progressOnATerminal();
+
+private:
+    QString cesta(const QString &meno) const { return m_dir->filePath(meno); }
+    QString appdir() const { return cesta(QStringLiteral("app")); }
+    Beh spustit(const QStringList &argumenty) { return SpustitCli(m_dir->path(), appdir(), argumenty); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestTeboCliUlohy::initTestCase()
+{
+    QVERIFY(QFileInfo(QStringLiteral(TEBO_CLI_PATH)).isExecutable());
+    QVERIFY(QFileInfo(QStringLiteral(TEBO_SIM_PATH)).isExecutable());
+}
+
+void TestTeboCliUlohy::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir().mkpath(appdir()));
+}
+
+void TestTeboCliUlohy::sendThenReadGivesTheSameCodes()
+{
+    const QString db = cesta(QStringLiteral("dom.qz.xml"));
+    QVERIFY(writeFile(db, kStyri));
+    SimProcess sim;
+    QVERIFY(sim.start(QStringLiteral("door"), {QStringLiteral("--codes"), PlatnyKod(77)}));
+
+    Beh b = spustit({QStringLiteral("send"), db, QStringLiteral("--port"), sim.path()});
+    QVERIFY2(b.kod == 0, qPrintable(b.err));
+    QVERIFY2(b.err.contains(QStringLiteral("Identifikátory boli úspešne poslané na zariadenie")), qPrintable(b.err));
+    // The device's old list is cleared; the lost identifier stays at home.
+    QCOMPARE(sim.values(QStringLiteral("code")), kStyriKody);
+    QCOMPARE(sim.value(QStringLiteral("password")), QStringLiteral("heslo     "));
+    QCOMPARE(sim.value(QStringLiteral("opening_code")), QStringLiteral("05"));
+    QCOMPARE(readFile(db), kStyri);
+    QVERIFY(!QFileInfo::exists(db + QStringLiteral(".bak")));
+
+    const QString nova = cesta(QStringLiteral("nova.qz.xml"));
+    b = spustit({QStringLiteral("read"), nova, QStringLiteral("--new"), QStringLiteral("--port"), sim.path()});
+    QVERIFY2(b.kod == 0, qPrintable(b.err));
+    QVERIFY2(b.err.contains(QStringLiteral("Počet nových identifikátorov: 4")), qPrintable(b.err));
+    QCOMPARE(kody(nova), kStyriKody);
+}
+
+void TestTeboCliUlohy::read_data()
+{
+    QTest::addColumn<QByteArray>("obsah"); // empty: no file
+    QTest::addColumn<QStringList>("volby");
+    QTest::addColumn<QStringList>("simVolby");
+    QTest::addColumn<int>("kod");
+    QTest::addColumn<QStringList>("vysledok");
+    QTest::addColumn<QString>("hlasenie");
+    QTest::addColumn<bool>("ulozena");
+
+    const QStringList abc = {QStringLiteral("--codes"), kA + QLatin1Char(',') + kB + QLatin1Char(',') + kC};
+    QTest::newRow("new database") << QByteArray() << QStringList{"--new"} << abc << 0 << QStringList{kA, kB, kC}
+                                  << "Počet nových identifikátorov: 3" << true;
+    QTest::newRow("empty database, nothing to ask") << databaza({}) << QStringList{} << abc << 0
+                                                    << QStringList{kA, kB, kC} << "Počet nových identifikátorov: 3"
+                                                    << true;
+    QTest::newRow("merge keeps the owners and adds the new codes")
+        << databaza(id(kB, "<Priezvisko>Novák</Priezvisko>") + id(kD)) << QStringList{"--merge"} << abc << 0
+        << QStringList{kB, kD, kA, kC} << "Počet nových identifikátorov: 2" << true;
+    QTest::newRow("codes in capitals match") << databaza(id(kA)) << QStringList{"--merge"}
+                                             << abc + QStringList{"--upper"} << 0 << QStringList{kA, kB, kC}
+                                             << "Počet nových identifikátorov: 2" << true;
+    QTest::newRow("non-empty without --merge") << databaza(id(kD)) << QStringList{} << abc << 1 << QStringList{kD}
+                                               << "Odpoveď: Nie (--merge doplní zoznam)" << false;
+    QTest::newRow("all known") << databaza(id(kC) + id(kB) + id(kA)) << QStringList{"--merge"} << abc << 0
+                               << QStringList{kC, kB, kA} << "Nie sú nové identifikátory" << false;
+}
+
+void TestTeboCliUlohy::read()
+{
+    QFETCH(QByteArray, obsah);
+    QFETCH(QStringList, volby);
+    QFETCH(QStringList, simVolby);
+    QFETCH(int, kod);
+    QFETCH(QStringList, vysledok);
+    QFETCH(QString, hlasenie);
+    QFETCH(bool, ulozena);
+
+    const QString db = cesta(QStringLiteral("dom.qz.xml"));
+    if (!obsah.isEmpty())
+        QVERIFY(writeFile(db, obsah));
+    SimProcess sim;
+    QVERIFY(sim.start(QStringLiteral("door"), simVolby));
+    const Beh b = spustit(QStringList{QStringLiteral("read"), db, QStringLiteral("--port"), sim.path()} + volby);
+    QVERIFY2(b.kod == kod, qPrintable(b.err));
+    QVERIFY2(b.err.contains(hlasenie), qPrintable(b.err));
+    QCOMPARE(kody(db), vysledok);
+    if (!obsah.isEmpty()) {
+        QCOMPARE(readFile(db) != obsah, ulozena);
+        // The program's own save keeps the previous content.
+        QCOMPARE(QFileInfo::exists(db + QStringLiteral(".bak")), ulozena);
+        if (ulozena)
+            QCOMPARE(readFile(db + QStringLiteral(".bak")), obsah);
+    }
+    if (kod == 1)
+        QCOMPARE(sim.value(QStringLiteral("requests")), QStringLiteral("0"));
+}
+
+void TestTeboCliUlohy::chip_data()
+{
+    QTest::addColumn<QStringList>("simVolby");
+    QTest::addColumn<QStringList>("volby");
+    QTest::addColumn<bool>("terminal");
+    QTest::addColumn<int>("kod");
+    QTest::addColumn<int>("kodCasu"); // -1: nothing written
+    QTest::addColumn<QStringList>("hlasenie");
+
+    const QString hotovo = QStringLiteral("Prenosový čip bol úspešne pripravený.");
+    QTest::newRow("Sorvel") << QStringList{} << QStringList{"--family", "sorvel"} << false << 0 << 50
+                            << QStringList{"Odpoveď: Áno", hotovo};
+    QTest::newRow("other family") << QStringList{} << QStringList{"--family", "other"} << false << 0 << 5
+                                  << QStringList{"Zvolili ste iné zariadenie ako 'Sorvel'. Potvrdíte?", hotovo};
+    QTest::newRow("chip missing, no terminal, no --yes")
+        << QStringList{"--chip-after", "2"} << QStringList{"--family", "other"} << false << 1 << -1
+        << QStringList{kVyzva, "Bez terminálu sa pokračuje len s --yes.", kChybaCipu};
+    QTest::newRow("chip missing, --yes") << QStringList{"--chip-after", "2"}
+                                         << QStringList{"--family", "other", "--yes"} << false << 0 << 5
+                                         << QStringList{kVyzva, hotovo};
+    QTest::newRow("chip missing, never placed, --yes")
+        << QStringList{"--no-chip"} << QStringList{"--family", "other", "--yes", "--chip-wait", "0"} << false << 1
+        << -1 << QStringList{"Čip nebol priložený do 0 s (--chip-wait).", kChybaCipu};
+    QTest::newRow("chip missing, Enter on the terminal")
+        << QStringList{"--chip-after", "2"} << QStringList{"--family", "sorvel"} << true << 0 << 50
+        << QStringList{"Potom stlačte Enter", hotovo};
+}
+
+// Four identifiers fill block 00; block 01 starts at 8 x 4 and is written
+// too, then the last block with password, counts and opening time.
+void TestTeboCliUlohy::chip()
+{
+    QFETCH(QStringList, simVolby);
+    QFETCH(QStringList, volby);
+    QFETCH(bool, terminal);
+    QFETCH(int, kod);
+    QFETCH(int, kodCasu);
+    QFETCH(QStringList, hlasenie);
+
+    const QString db = cesta(QStringLiteral("dom.qz.xml"));
+    QVERIFY(writeFile(db, kStyri));
+    SimProcess sim;
+    QVERIFY(sim.start(QStringLiteral("writer"), simVolby));
+    PtyPair vstup;
+    QProcess p;
+    PripravitCli(p, m_dir->path(), appdir(),
+                 QStringList{QStringLiteral("chip"), db, QStringLiteral("--port"), sim.path()} + volby);
+    if (terminal) {
+        QVERIFY(vstup.ok());
+        p.setStandardInputFile(vstup.path());
+    } else {
+        p.setStandardInputFile(QProcess::nullDevice());
+    }
+    p.start();
+    QVERIFY(p.waitForStarted(30000));
+    QString err;
+    int odpovedane = 0;
+    if (terminal) {
+        // Enter at every prompt, as a person at the terminal would.
+        p.setReadChannel(QProcess::StandardError);
+        for (;;) {
+            err += QString::fromUtf8(p.readAllStandardError());
+            if (odpovedane < err.count(kVyzva)) {
+                QVERIFY(vstup.write("\n"));
+                ++odpovedane;
+                continue;
+            }
+            if (p.state() == QProcess::NotRunning)
+                break;
+            QVERIFY2(p.waitForReadyRead(60000) || p.state() == QProcess::NotRunning, qPrintable(err));
+        }
+        QCOMPARE(odpovedane, 2);
+    }
+    const Beh b = DokoncitCli(p);
+    err += b.err;
+    QVERIFY2(b.kod == kod, qPrintable(err));
+    for (const QString &h : hlasenie)
+        QVERIFY2(err.contains(h), qPrintable(err));
+
+    if (kodCasu < 0) {
+        QCOMPARE(sim.value(QStringLiteral("written")), QString());
+        return;
+    }
+    QCOMPARE(sim.value(QStringLiteral("written")), QStringLiteral("00,01,fe"));
+    QCOMPARE(sim.value(QStringLiteral("read")), QStringLiteral("00,01,fe"));
+    QByteArray cip(8160, '\0');
+    for (int i = 0; i < kStyriKody.size(); ++i)
+        cip.replace(8 * i, 8, QByteArray::fromHex(kStyriKody[i].toLatin1()));
+    cip.replace(8128, 10, "heslo     ");
+    cip[8139] = 4;
+    cip[8141] = 4;
+    cip[8142] = char(kodCasu);
+    QCOMPARE(QByteArray::fromHex(sim.value(QStringLiteral("memory")).toLatin1()).toHex(), cip.toHex());
+    // The listing of the image lies in the application folder.
+    const QByteArray pm = readFile(cesta(QStringLiteral("app/pm.txt")));
+    QVERIFY(pm.startsWith("0\t02\r\n1\t1C\r\n"));
+    QVERIFY(pm.contains(QByteArrayLiteral("\r\n8142\t") + QByteArray::number(kodCasu, 16).rightJustified(2, '0').toUpper()
+                        + "\r\n"));
+}
+
+void TestTeboCliUlohy::failureLeavesTheDatabase_data()
+{
+    QTest::addColumn<QString>("rezim");
+    QTest::addColumn<QStringList>("simVolby");
+    QTest::addColumn<QStringList>("volby");
+    QTest::addColumn<QString>("otazka");
+    QTest::addColumn<int>("otazok");
+    QTest::addColumn<QStringList>("hlasenie");
+
+    QTest::newRow("send, silent device")
+        << "door" << QStringList{"--silent", "1000"} << QStringList{"send"} << kOtazkaOpakovania << 1
+        << QStringList{kOtazkaOpakovania + "\nOdpoveď: Zrušiť (--yes odpovie kladne)\n", kChybaPosielania};
+    QTest::newRow("send, silent device, --yes stops after the repeats")
+        << "door" << QStringList{"--silent", "1000"} << QStringList{"send", "--yes", "--retries", "1"}
+        << kOtazkaOpakovania << 2
+        << QStringList{"Odpoveď: Áno\n", "Odpoveď: Zrušiť (opakovaní už bolo 1, pozri --retries)\n", kChybaPosielania};
+    QTest::newRow("send, unsupported device")
+        << "door" << QStringList{"--version", "INY1_0"} << QStringList{"send"} << kOtazkaOpakovania << 0
+        << QStringList{"Nepodporovaná verzia zariadenia\nINY1_0\n", kChybaPosielania};
+    QTest::newRow("read, device vanishes at the list")
+        << "door" << QStringList{"--vanish-after", "3"} << QStringList{"read", "--merge"} << kOtazkaOpakovania << 0
+        << QStringList{kChybaNacitania};
+    QTest::newRow("read, short list declined")
+        << "door" << QStringList{"--codes", kA + "," + kB + "," + kC, "--drop-lines", "1"}
+        << QStringList{"read", "--merge"} << kOtazkaPoctu << 1 << QStringList{"\n2/3\nOdpoveď: Zrušiť", kChybaNacitania};
+    QTest::newRow("read, short list, --yes stops after the repeats")
+        << "door" << QStringList{"--codes", kA + "," + kB + "," + kC, "--drop-lines", "1"}
+        << QStringList{"read", "--merge", "--yes", "--retries", "2"} << kOtazkaPoctu << 3
+        << QStringList{"Odpoveď: Zrušiť (opakovaní už bolo 2, pozri --retries)", kChybaNacitania};
+    QTest::newRow("chip, writer vanishes")
+        << "writer" << QStringList{"--vanish-after", "3"} << QStringList{"chip", "--family", "other"}
+        << kOtazkaOpakovania << 0 << QStringList{kChybaCipu};
+}
+
+void TestTeboCliUlohy::failureLeavesTheDatabase()
+{
+    QFETCH(QString, rezim);
+    QFETCH(QStringList, simVolby);
+    QFETCH(QStringList, volby);
+    QFETCH(QString, otazka);
+    QFETCH(int, otazok);
+    QFETCH(QStringList, hlasenie);
+
+    const QString db = cesta(QStringLiteral("dom.qz.xml"));
+    QVERIFY(writeFile(db, kStyri));
+    SimProcess sim;
+    QVERIFY(sim.start(rezim, simVolby));
+    const QString prikaz = volby.takeFirst();
+    const Beh b = spustit(QStringList{prikaz, db, QStringLiteral("--port"), sim.path()} + volby);
+    QVERIFY2(b.kod == 1, qPrintable(b.err));
+    QCOMPARE(b.err.count(otazka), otazok);
+    for (const QString &h : hlasenie)
+        QVERIFY2(b.err.contains(h), qPrintable(b.err));
+    QVERIFY2(b.err.trimmed().endsWith(hlasenie.last()), qPrintable(b.err));
+    QCOMPARE(readFile(db), kStyri);
+    QVERIFY(!QFileInfo::exists(db + QStringLiteral(".bak")));
+    QVERIFY(sim.value(QStringLiteral("requests")).toInt() > 0);
+}
+
+// The signal comes while the task waits for a reply, receives the list or
+// writes the chip; the task stops at once, without the retry question.
+void TestTeboCliUlohy::signalAbortsTheTask_data()
+{
+    QTest::addColumn<QString>("rezim");
+    QTest::addColumn<QStringList>("simVolby");
+    QTest::addColumn<QStringList>("volby");
+    QTest::addColumn<QString>("po");  // the signal goes once stderr shows this
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("chyba");
+
+    QStringList vela;
+    for (int i = 0; i < 400; ++i)
+        vela << PlatnyKod(std::uint64_t(1000 + i));
+    QTest::newRow("send, SIGINT while the device is silent")
+        << "door" << QStringList{"--silent", "1000"} << QStringList{"send"} << "Zistenie verzie" << int(SIGINT)
+        << kChybaPosielania;
+    QTest::newRow("read, SIGTERM while the list arrives")
+        << "door" << QStringList{"--pace", "--codes", vela.join(QLatin1Char(','))} << QStringList{"read", "--merge"}
+        << "Načítané identifikátory" << int(SIGTERM) << kChybaNacitania;
+    QTest::newRow("chip, SIGINT between the blocks")
+        << "writer" << QStringList{"--pace"} << QStringList{"chip", "--family", "other", "--yes"}
+        << "Poslanie bloku údajov #1(" << int(SIGINT) << kChybaCipu;
+}
+
+void TestTeboCliUlohy::signalAbortsTheTask()
+{
+    QFETCH(QString, rezim);
+    QFETCH(QStringList, simVolby);
+    QFETCH(QStringList, volby);
+    QFETCH(QString, po);
+    QFETCH(int, signal);
+    QFETCH(QString, chyba);
+
+    // Enough identifiers for many chip blocks.
+    QByteArray idy = id(kD, "<Priezvisko>Novák</Priezvisko>");
+    for (int i = 0; i < 200; ++i)
+        idy += id(PlatnyKod(std::uint64_t(5000 + i)));
+    const QByteArray obsah = databaza(idy);
+    const QString db = cesta(QStringLiteral("dom.qz.xml"));
+    QVERIFY(writeFile(db, obsah));
+    SimProcess sim;
+    QVERIFY(sim.start(rezim, simVolby));
+    const QString prikaz = volby.takeFirst();
+    QProcess p;
+    PripravitCli(p, m_dir->path(), appdir(), QStringList{prikaz, db, QStringLiteral("--port"), sim.path()} + volby);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start();
+    QVERIFY(p.waitForStarted(30000));
+    QString err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += QString::fromUtf8(p.readAllStandardError())).contains(po)
+                                 || p.state() == QProcess::NotRunning,
+                             60000);
+    QVERIFY2(p.state() == QProcess::Running, qPrintable(err));
+    if (rezim == QLatin1String("door") && simVolby.contains(QStringLiteral("--silent")))
+        QTRY_VERIFY_WITH_TIMEOUT(sim.value(QStringLiteral("requests")).toInt() >= 1, 30000);
+    QCOMPARE(::kill(pid_t(p.processId()), signal), 0);
+    const Beh b = DokoncitCli(p);
+    err += b.err;
+    QVERIFY2(b.kod == 1, qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("Úloha bola prerušená.\n") + chyba), qPrintable(err));
+    QVERIFY2(!err.contains(kOtazkaOpakovania), qPrintable(err));
+    QCOMPARE(readFile(db), obsah);
+    QVERIFY(!QFileInfo::exists(db + QStringLiteral(".bak")));
+    if (rezim == QLatin1String("writer"))
+        QVERIFY(!sim.value(QStringLiteral("written")).contains(QStringLiteral("fe")));
+}
+
+// On a terminal the progress is one line redrawn in place, with the counts
+// and the elapsed time, cleared before each message.
+void TestTeboCliUlohy::progressOnATerminal()
+{
+    const QString db = cesta(QStringLiteral("dom.qz.xml"));
+    QVERIFY(writeFile(db, kStyri));
+    SimProcess sim;
+    QVERIFY(sim.start(QStringLiteral("door")));
+    PtyPair chyby;
+    QVERIFY(chyby.ok());
+    QProcess p;
+    PripravitCli(p, m_dir->path(), appdir(), {QStringLiteral("send"), db, QStringLiteral("--port"), sim.path()});
+    p.setStandardErrorFile(chyby.path());
+    p.start();
+    QVERIFY(p.waitForStarted(30000));
+    // Drained while it runs, so a full terminal buffer never holds it up.
+    QByteArray vystup;
+    QElapsedTimer limit;
+    limit.start();
+    while (!p.waitForFinished(100) && limit.elapsed() < 180000)
+        vystup += chyby.read(0, 0);
+    const Beh b = DokoncitCli(p);
+    QCOMPARE(b.kod, 0);
+    vystup += chyby.read(1, 30000);
+    const QString t = QString::fromUtf8(vystup);
+    QVERIFY2(t.contains(QStringLiteral("\rKonfigurovanie identifikátora 4/4 [8/9]  0:")), qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("\r\x1b[KIdentifikátory boli úspešne poslané na zariadenie")), qPrintable(t));
+    // No log lines with a time in front, as a pipe gets them.
+    QVERIFY2(!t.contains(QStringLiteral("0:00 Zistenie verzie")), qPrintable(t));
+}
+
+QTEST_GUILESS_MAIN(TestTeboCliUlohy)
+#include "test_tebo_cli_ulohy.moc"
