@@ -41,10 +41,11 @@ QString claProtokolZariadenia::zbieratZoznam()
                 ++pocet;
             }
         }
-        ui.ZobrazitPopis(LokalizujText(QStringLiteral("Načítané identifikátory")) + QStringLiteral("\r\n")
-                         + QString::number(pocet));
+        // The count first, so that a log line written for the text has it.
         if (PriNacitanomKode)
             PriNacitanomKode(pocet);
+        ui.ZobrazitPopis(LokalizujText(QStringLiteral("Načítané identifikátory")) + QStringLiteral("\r\n")
+                         + QString::number(pocet));
     };
     // Lines that came together with the reply line are taken now: a device
     // that sends its whole list in one piece sends nothing after it.
