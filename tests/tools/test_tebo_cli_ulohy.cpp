@@ -67,6 +67,7 @@ private Q_SLOTS:
     void read();
     void chip_data();
     void chip();
+    void yesRepeatsForASlowDevice();
     void failureLeavesTheDatabase_data();
     void failureLeavesTheDatabase();
     void signalAbortsTheTask_data();
@@ -275,6 +276,22 @@ void TestTeboCliUlohy::chip()
                         + "\r\n"));
 }
 
+// The device answers from its sixth request on: the five attempts pass
+// unanswered, --yes repeats, and the task ends as it would in the window.
+void TestTeboCliUlohy::yesRepeatsForASlowDevice()
+{
+    const QString db = cesta(QStringLiteral("dom.qz.xml"));
+    QVERIFY(writeFile(db, kStyri));
+    SimProcess sim;
+    QVERIFY(sim.start(QStringLiteral("door"), {QStringLiteral("--silent"), QStringLiteral("5")}));
+    const Beh b = spustit({QStringLiteral("--yes"), QStringLiteral("send"), db, QStringLiteral("--port"), sim.path()});
+    QVERIFY2(b.kod == 0, qPrintable(b.err));
+    QVERIFY2(b.err.contains(kOtazkaOpakovania + QStringLiteral("\nOdpoveď: Áno\n")), qPrintable(b.err));
+    QCOMPARE(b.err.count(kOtazkaOpakovania), 1);
+    QVERIFY2(b.err.contains(QStringLiteral("Zistenie verzie #5")), qPrintable(b.err));
+    QCOMPARE(sim.values(QStringLiteral("code")), kStyriKody);
+}
+
 void TestTeboCliUlohy::failureLeavesTheDatabase_data()
 {
     QTest::addColumn<QString>("rezim");
@@ -344,19 +361,23 @@ void TestTeboCliUlohy::signalAbortsTheTask_data()
     QTest::addColumn<QString>("po");  // the signal goes once stderr shows this
     QTest::addColumn<int>("signal");
     QTest::addColumn<QString>("chyba");
+    QTest::addColumn<bool>("terminal"); // standard input
 
     QStringList vela;
     for (int i = 0; i < 400; ++i)
         vela << PlatnyKod(std::uint64_t(1000 + i));
     QTest::newRow("send, SIGINT while the device is silent")
         << "door" << QStringList{"--silent", "1000"} << QStringList{"send"} << "Zistenie verzie" << int(SIGINT)
-        << kChybaPosielania;
+        << kChybaPosielania << false;
     QTest::newRow("read, SIGTERM while the list arrives")
         << "door" << QStringList{"--pace", "--codes", vela.join(QLatin1Char(','))} << QStringList{"read", "--merge"}
-        << "Načítané identifikátory" << int(SIGTERM) << kChybaNacitania;
+        << "Načítané identifikátory" << int(SIGTERM) << kChybaNacitania << false;
     QTest::newRow("chip, SIGINT between the blocks")
         << "writer" << QStringList{"--pace"} << QStringList{"chip", "--family", "other", "--yes"}
-        << "Poslanie bloku údajov #1(" << int(SIGINT) << kChybaCipu;
+        << "Poslanie bloku údajov #1(" << int(SIGINT) << kChybaCipu << false;
+    QTest::newRow("chip, SIGINT at the prompt on the terminal")
+        << "writer" << QStringList{"--no-chip"} << QStringList{"chip", "--family", "other"} << "Potom stlačte Enter"
+        << int(SIGINT) << kChybaCipu << true;
 }
 
 void TestTeboCliUlohy::signalAbortsTheTask()
@@ -367,6 +388,7 @@ void TestTeboCliUlohy::signalAbortsTheTask()
     QFETCH(QString, po);
     QFETCH(int, signal);
     QFETCH(QString, chyba);
+    QFETCH(bool, terminal);
 
     // Enough identifiers for many chip blocks.
     QByteArray idy = id(kD, "<Priezvisko>Novák</Priezvisko>");
@@ -380,7 +402,9 @@ void TestTeboCliUlohy::signalAbortsTheTask()
     const QString prikaz = volby.takeFirst();
     QProcess p;
     PripravitCli(p, m_dir->path(), appdir(), QStringList{prikaz, db, QStringLiteral("--port"), sim.path()} + volby);
-    p.setStandardInputFile(QProcess::nullDevice());
+    PtyPair vstup;
+    QVERIFY(vstup.ok());
+    p.setStandardInputFile(terminal ? vstup.path() : QProcess::nullDevice());
     p.start();
     QVERIFY(p.waitForStarted(30000));
     QString err;
