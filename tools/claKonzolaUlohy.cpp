@@ -276,9 +276,16 @@ void claKonzolaUlohy::ZobrazitVyzvuCipu(bool zobrazit)
     if (m_nastavenia.terminalVstup) {
         // Asked again at every refusal of the writer, so a chip that is
         // still missing is told.
-        vypisat(vyzva + QLatin1Char(' ') + LokalizujText(QStringLiteral("Potom stlačte Enter (Ctrl+C preruší).")));
+        // No progress redraw while the person types.
+        if (m_casovac)
+            m_casovac->stop();
+        vymazatRiadok();
+        Hlasenie(vyzva + QLatin1Char(' ') + LokalizujText(QStringLiteral("Potom stlačte Enter (Ctrl+C preruší).")));
         if (!cakatNaEnter())
             PrerusitUlohu();
+        if (m_casovac)
+            m_casovac->start();
+        prekreslit();
         return;
     }
     if (!m_nastavenia.ano) {
