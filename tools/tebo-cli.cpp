@@ -1,4 +1,5 @@
-// tebo-cli: the program's database work for scripts, without a window.
+// tebo-cli: the program's database work, the search in files and the device
+// tasks for scripts, without a window.
 // Message boxes become lines on standard error; questions take their safe
 // answer unless --yes is given. Exit status: 0 done, 1 a problem found,
 // 2 a usage or file error.
