@@ -26,6 +26,12 @@ QString &lokalizacnyText()
     return text;
 }
 
+std::function<void(const QString &)> &zaznamnik()
+{
+    static std::function<void(const QString &)> z;
+    return z;
+}
+
 const QString kCrLf = QStringLiteral("\r\n");
 
 // A file this large is no translation table.
@@ -81,17 +87,41 @@ void translateMenu(QMenu *menu)
 
 } // namespace
 
-void NacitajLokalizaciu(const QString &path)
+QString NacitatTabulkuPrekladu(const QString &path)
 {
-    QString &text = lokalizacnyText();
-    text.clear();
     QFile f(path);
     if (!f.exists() || !f.open(QIODevice::ReadOnly) || f.size() > kMaxSize)
-        return;
+        return QString();
     const QString content = Win1250Codec::toUnicode(f.readAll());
     if (content.isEmpty())
-        return;
-    text = kCrLf + content + kCrLf;
+        return QString();
+    return kCrLf + content + kCrLf;
+}
+
+void NacitajLokalizaciu(const QString &path)
+{
+    lokalizacnyText() = NacitatTabulkuPrekladu(path);
+}
+
+void NastavitZaznamnikTextov(std::function<void(const QString &)> z)
+{
+    zaznamnik() = std::move(z);
+}
+
+QString PrelozitPodlaTabulky(const QString &table, const QString &text)
+{
+    if (table.isEmpty() || text.isEmpty())
+        return text;
+    const QString needle = kCrLf + text + QLatin1Char('\t');
+    const qsizetype at = table.indexOf(needle);
+    if (at < 0)
+        return text;
+    const qsizetype from = at + needle.size();
+    qsizetype end = table.indexOf(kCrLf, from);
+    if (end < 0)
+        end = table.size();
+    const QString translation = table.mid(from, end - from).trimmed();
+    return translation.isEmpty() ? text : translation;
 }
 
 QString LokalizacnyText()
@@ -103,21 +133,9 @@ QString LokalizujText(const QString &text, const QVariantList &params)
 {
     if (text.isEmpty())
         return QString();
-    QString result = text;
-    const QString &table = lokalizacnyText();
-    if (!table.isEmpty()) {
-        const QString needle = kCrLf + text + QLatin1Char('\t');
-        const qsizetype at = table.indexOf(needle);
-        if (at >= 0) {
-            const qsizetype from = at + needle.size();
-            qsizetype end = table.indexOf(kCrLf, from);
-            if (end < 0)
-                end = table.size();
-            const QString translation = table.mid(from, end - from).trimmed();
-            if (!translation.isEmpty())
-                result = translation;
-        }
-    }
+    if (zaznamnik())
+        zaznamnik()(text);
+    QString result = PrelozitPodlaTabulky(lokalizacnyText(), text);
     result.replace(QLatin1String("~@"), kCrLf);
     if (params.isEmpty())
         return result;

@@ -1,5 +1,6 @@
 #include "app/modMain.h"
 
+#include "app/modJazyk.h"
 #include "app/modLokalizacia2_0.h"
 #include "model/claZariadenie.h"
 #include "model/modDowCRC.h"
@@ -9,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
+#include <QLocale>
 
 QString AdresarAplikacie;
 claIni1_3 Ini;
@@ -71,6 +74,12 @@ void PripravitAplikaciu(const QString &adresarAplikacie)
 void Main(const QStringList &arguments)
 {
     PripravitAplikaciu(UrcitAdresarAplikacie(arguments));
+    if (JazykPriPrvomSpusteni(AdresarAplikacie, AdresarPrekladov(), QLocale::system()))
+        NacitajLokalizaciu(AdresarAplikacie + QStringLiteral("lokalizacia.txt"));
+    NacitatPrekladyQt(JazykProgramu());
+    // Outside a desktop there is no icon theme; GNOME's, when installed,
+    // gives the buttons one coherent set of pictures.
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     auto *w = new frmMain;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->Zobrazit();

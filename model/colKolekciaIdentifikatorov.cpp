@@ -1,20 +1,22 @@
 #include "model/colKolekciaIdentifikatorov.h"
 
+#include "app/modLokalizacia2_0.h"
+
 #include <algorithm>
 
 QString colKolekciaIdentifikatorov::ChybaDuplicitnyKluc()
 {
-    return QStringLiteral("Tento kľúč je už priradený prvku tejto kolekcie");
+    return NA_PREKLAD(QStringLiteral("Tento kľúč je už priradený prvku tejto kolekcie"));
 }
 
 QString colKolekciaIdentifikatorov::ChybaNeplatnyArgument()
 {
-    return QStringLiteral("Neplatné volanie procedúry alebo argument");
+    return NA_PREKLAD(QStringLiteral("Neplatné volanie procedúry alebo argument"));
 }
 
 QString colKolekciaIdentifikatorov::ChybaMimoRozsahu()
 {
-    return QStringLiteral("Index je mimo rozsahu");
+    return NA_PREKLAD(QStringLiteral("Index je mimo rozsahu"));
 }
 
 IdentifikatorPtr colKolekciaIdentifikatorov::Add(const QString &kod, bool strateny, qint32 pc,

@@ -41,6 +41,9 @@ public:
     bool TriedenieVzostupne() const { return m_triedenieVzostupne; }
 
     static QIcon IkonaProgramu();
+    // Where the file dialogs open: the open database's folder, else the
+    // application directory.
+    QString PociatocnyAdresar() const;
 
 public Q_SLOTS:
     // Database and identifier commands.
@@ -78,7 +81,8 @@ private Q_SLOTS:
 private:
     void vytvoritOvladacie();
     void vytvoritMenu();
-    QPushButton *tlacidlo(QWidget *rodic, const char *meno, const QString &text, const QString &tip, int ikona);
+    QPushButton *tlacidlo(QWidget *rodic, const char *meno, const QString &text, const QString &tip);
+    void nastavitObrazky();
     void Form_Load();
     void Form_Activate();
     void Form_Resize();
@@ -88,6 +92,12 @@ private:
     void KopirovatDoSchranky();
     void VlozitZoSchranky();
     void nastavitStlpce();
+    int sirkaPanelu() const;
+    // The window's place and size in the settings file; true when it was
+    // maximised.
+    void UlozitGeometriu();
+    bool ObnovitGeometriu();
+    static QRect UmiestnitNaObrazovku(const QRect &r);
     // Selected rows in the current order, ascending.
     std::vector<int> oznaceneRiadky() const;
     int twipsX(int twips) const;
@@ -96,6 +106,9 @@ private:
     int m_stlpecTriedenia = -1;
     bool m_triedenieVzostupne = true;
     bool m_unloaded = false;
+    QRect m_normalnaGeometria;
+    bool m_maximalizovane = false;
+    bool m_geometriaZnama = false;
 
     QWidget *picSuboroveMenu = nullptr;
     QWidget *picMenuZariadenia = nullptr;

@@ -472,7 +472,7 @@ void TestFrmMain::openAnotherDatabase()
         const UiDialogs::FileRequest &r = m_script->fileRequests.first();
         QCOMPARE(r.kind, UiDialogs::OpenFile);
         QCOMPARE(r.filter, QStringLiteral("TEBO (*.qz.xml)|*.qz.xml|Všetky súbory (*.*)|*.*"));
-        QCOMPARE(r.initialDir, m_subor);
+        QCOMPARE(r.initialDir, QFileInfo(m_subor).absolutePath());
     }
     pockat();
     if (otvorena) {
@@ -597,7 +597,7 @@ void TestFrmMain::importThroughTheMenu()
     import->trigger();
     QCOMPARE(m_script->fileRequests.size(), 1);
     QCOMPARE(m_script->fileRequests.first().filter, QStringLiteral("*.zm';*.az|*.zm;*.az|Všetky súbory (*.*)|*.*"));
-    QCOMPARE(m_script->fileRequests.first().initialDir, m_subor);
+    QCOMPARE(m_script->fileRequests.first().initialDir, QFileInfo(m_subor).absolutePath());
     QCOMPARE(m_script->messages.size(), 1);
     QCOMPARE(m_script->messages.first().text, QStringLiteral("Počet importovaných identifikátorov: 2"));
     QCOMPARE(m_script->messages.first().icon, UiDialogs::Information);
