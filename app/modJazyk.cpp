@@ -93,6 +93,9 @@ QString jazykLokality(const QLocale &l)
 
 QString AdresarPrekladov()
 {
+    const QString inde = qEnvironmentVariable("TEBO_TRANSLATIONS");
+    if (!inde.isEmpty())
+        return QFileInfo(inde).isDir() ? QDir::cleanPath(QFileInfo(inde).absoluteFilePath()) : QString();
     if (!QCoreApplication::instance())
         return QString();
     const QString program = QCoreApplication::applicationDirPath();

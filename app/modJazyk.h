@@ -8,9 +8,10 @@
 // the program's own language and needs no file; every other language is a
 // folder <code>/ with a lokalizacia.txt in the translations data folder.
 
-// The translations data folder: ../share/tebo/translations beside the
-// program (installed and build trees), else translations/ beside the
-// program (a portable folder); empty when there is none.
+// The translations data folder: the environment variable TEBO_TRANSLATIONS
+// when set, else ../share/tebo/translations beside the program (installed
+// and build trees), else translations/ beside the program (a portable
+// folder); empty when there is none.
 QString AdresarPrekladov();
 
 // Language of this run: the LANGUAGE key of the settings file; without it
