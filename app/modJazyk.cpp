@@ -110,11 +110,12 @@ QString AdresarPrekladov()
 
 QString JazykProgramu()
 {
-    const QString kluc = Ini.IniString(kSekcia, kKlucJazyk).trimmed().toLower();
-    if (!kluc.isEmpty())
-        return kluc;
+    // Without a file every text is Slovak, whatever the key says.
     if (!QFileInfo::exists(AdresarAplikacie + kSubor))
         return QStringLiteral("sk");
+    const QString kluc = Ini.IniString(kSekcia, kKlucJazyk).trimmed().toLower();
+    if (!kluc.isEmpty() && kluc != QLatin1String("sk"))
+        return kluc;
     const QString system = jazykLokality(QLocale::system());
     return system.isEmpty() || system == QLatin1String("sk") ? QStringLiteral("en") : system;
 }

@@ -14,8 +14,9 @@
 // folder); empty when there is none.
 QString AdresarPrekladov();
 
-// Language of this run: the LANGUAGE key of the settings file; without it
-// Slovak when no lokalizacia.txt exists, else the system's language.
+// Language of this run: Slovak when no lokalizacia.txt exists, else the
+// LANGUAGE key of the settings file, else the system's language (English
+// when the system's is unset or Slovak).
 QString JazykProgramu();
 
 // Loads Qt's own translations for the language (standard dialogs, file

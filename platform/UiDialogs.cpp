@@ -1,5 +1,7 @@
 #include "platform/UiDialogs.h"
 
+#include "TeboStandardButtonText.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
@@ -114,13 +116,7 @@ public:
 
 QString UiDialogs::standardButtonText(const char *english)
 {
-    // Qt's catalogues have carried these texts under more than one context.
-    for (const char *context : {"QPlatformTheme", "QDialogButtonBox", "QMessageBox"}) {
-        const QString t = QCoreApplication::translate(context, english);
-        if (t != QLatin1String(english))
-            return t;
-    }
-    return QString::fromLatin1(english);
+    return teboStandardButtonText(english);
 }
 
 UiDialogs::Answer UiDialogs::message(const QString &text, Buttons buttons, Icon icon,

@@ -146,8 +146,11 @@ private Q_SLOTS:
         QCOMPARE(JazykProgramu(), QStringLiteral("sk"));
         QVERIFY(writeFile(subor(), kVlastny));
         QVERIFY(JazykProgramu() != QStringLiteral("sk"));
-        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("LANGUAGE"), QStringLiteral(" EN "));
-        QCOMPARE(JazykProgramu(), QStringLiteral("en"));
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("LANGUAGE"), QStringLiteral(" DE "));
+        QCOMPARE(JazykProgramu(), QStringLiteral("de"));
+        // The file is gone: Slovak, whatever the key says.
+        QVERIFY(QFile::remove(subor()));
+        QCOMPARE(JazykProgramu(), QStringLiteral("sk"));
     }
 };
 
