@@ -136,6 +136,8 @@ int openExclusive(const QString &devicePath, int *fdOut)
     if (devicePath.isEmpty())
         return ENOENT;
     const QByteArray path = QFile::encodeName(devicePath);
+    // Reads and writes never block at the descriptor; CommOutput waits
+    // itself for the driver to take the bytes.
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno;
@@ -282,18 +284,9 @@ bool claComm6_9::OpenPort()
         record(ErrSetCommState, QStringLiteral("Set comm state failed"), e);
         return false;
     }
-    // Reads and writes never block at the descriptor; CommOutput waits
-    // itself for the driver to take the bytes.
-    const int fl = ::fcntl(fd, F_GETFL);
-    if (fl < 0 || ::fcntl(fd, F_SETFL, fl | O_NONBLOCK) != 0) {
-        const int e = errno;
-        m_fd = -1;
-        closeExclusive(fd);
-        record(ErrSetCommTimeouts, QStringLiteral("Set comm timeouts failed"), e);
-        return false;
-    }
     m_settings = s;
     m_icountValid = false;
+    m_lost = false;
     clearBreakAndErrors(nullptr);
     return true;
 }
@@ -493,7 +486,7 @@ QString claComm6_9::CommInput(std::int32_t &comm_error)
 {
     QString result = m_pendingInput;
     m_pendingInput.clear();
-    if (Opened()) {
+    if (Opened() && !m_lost) {
         int waiting = 0;
         if (::ioctl(m_fd, FIONREAD, &waiting) == 0) {
             clearBreakAndErrors(&comm_error);
@@ -510,9 +503,17 @@ QString claComm6_9::CommInput(std::int32_t &comm_error)
                 }
                 if (n < 0 && errno == EINTR)
                     continue;
-                break; // nothing more, or the device is gone
+                if (n < 0)
+                    lostOn(errno);
+                // A raw terminal without waiting also reads 0 when it is
+                // merely empty; only the hang-up mark tells the two apart.
+                else
+                    checkHangup();
+                break;
             }
             result += Win1250Codec::toUnicode(bytes);
+        } else {
+            lostOn(errno);
         }
     }
     LogTraffic(result);
@@ -530,7 +531,7 @@ void claComm6_9::CommOutput(const QString &vNewValue)
     if (vNewValue.isEmpty())
         return;
     LogTraffic(vNewValue);
-    if (!Opened())
+    if (!Opened() || m_lost)
         return;
     const QByteArray bytes = Win1250Codec::fromUnicode(vNewValue);
     clearBreakAndErrors(nullptr);
@@ -548,16 +549,41 @@ void claComm6_9::CommOutput(const QString &vNewValue)
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            lostOn(errno);
             break;
+        }
         const qint64 left = deadline - monotonicMs();
         if (left <= 0)
             break;
         pollfd p{m_fd, POLLOUT, 0};
         const int r = ::poll(&p, 1, int(qMin<qint64>(left, 200)));
-        if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
+        if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+            checkHangup();
             break;
+        }
     }
+}
+
+bool claComm6_9::lostOn(int err)
+{
+    // EIO: a pseudo-terminal whose other side closed, or a hung-up line;
+    // ENXIO and ENODEV: the device itself is gone.
+    if (err == EIO || err == ENXIO || err == ENODEV || err == EBADF || err == EPIPE) {
+        m_lost = true;
+    }
+    return m_lost;
+}
+
+bool claComm6_9::checkHangup()
+{
+    if (m_fd < 0 || m_lost)
+        return m_lost;
+    pollfd p{m_fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        m_lost = true;
+    }
+    return m_lost;
 }
 
 QString claComm6_9::RenderTraffic(const QString &text)

@@ -41,8 +41,17 @@ public:
     claComm6_9 &operator=(const claComm6_9 &) = delete;
 
     bool OpenPort();
+    // True from OpenPort until the owner's ClosePort, also after the device
+    // went away (see Lost).
     bool Opened() const { return m_fd >= 0; }
     void ClosePort();
+    // The device went away while the port was open (adapter pulled, the
+    // other side of a pseudo-terminal closed): a read or write saw a hang-up
+    // or a device error. A lost port reads and writes nothing more; the
+    // owner still closes it. Cleared by the next OpenPort.
+    bool Lost() const { return m_lost; }
+    // The descriptor of the open port (-1 while closed), for waiting on it.
+    int PortHandle() const { return m_fd; }
 
     QString portname() const { return m_portname; }
     void setPortname(const QString &name) { m_portname = name; }
@@ -121,6 +130,10 @@ private:
     void LogTraffic(const QString &text);
     int modemBits() const;
     void clearBreakAndErrors(std::int32_t *comm_error);
+    // Marks the port lost when err says the device is gone; returns whether.
+    bool lostOn(int err);
+    // Marks the port lost when the descriptor reports a hang-up or error.
+    bool checkHangup();
 
     std::int32_t m_dtrControl = 0;
     std::int32_t m_rtsControl = 0;
@@ -132,6 +145,7 @@ private:
     std::int32_t m_stopBits = 0;
     std::int32_t m_byteSize = 8;
     int m_fd = -1;
+    bool m_lost = false;
     LineSettings m_settings;
     QPointer<QWidget> m_debugTextbox;
     bool m_debugFileOn = false;

@@ -2,7 +2,7 @@
 
 #include "app/modLokalizacia2_0.h"
 #include "comm/claComm6_9.h"
-#include "comm/modKomunikacnyPort.h"
+#include "comm/modSerioveLinky.h"
 #include "platform/HourglassGuard.h"
 #include "platform/UiDialogs.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "comm/claComm6_9.h"
+#include "comm/modSerioveLinky.h"
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 class QWidget;
@@ -32,14 +32,4 @@ std::unique_ptr<claComm6_9> OtvoritKomunikacnyPort(int typ_portu, bool flag_vzdy
 // add the reason (for lack of permission: the group that owns the device).
 QString SpravaNeotvorenehoPortu(const QString &port, const QString &kluc, int sysErrno,
                                 const QString &devicePath);
-// The one line that says why the device did not open ("" when unknown).
-QString DovodNeotvoreniaPortu(int sysErrno, const QString &devicePath);
-// Name of the group that owns the device ("" when it cannot be found).
-QString SkupinaZariadenia(const QString &devicePath);
 
-// The serial lines present now, each as "name (device path, description)",
-// for example "ttyUSB0 (/dev/ttyUSB0, FT232R USB UART)".
-QStringList ZoznamSeriovychLiniek();
-// Replaces the system's list (tests; pseudo-terminals are not in it). An
-// empty function restores the system's list.
-void NastavitZdrojZoznamuLiniek(std::function<QStringList()> zdroj);

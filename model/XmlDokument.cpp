@@ -13,7 +13,10 @@
 
 namespace {
 
-constexpr unsigned kParseFlags = (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_doctype;
+// An element's leading text is kept in the element itself rather than in a
+// child node: half the nodes for a database, in time and in memory.
+constexpr unsigned kParseFlags =
+    (pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata) & ~pugi::parse_doctype;
 
 std::string utf8(const QString &s)
 {
@@ -68,6 +71,27 @@ QString describe(const pugi::xml_parse_result &r)
 
 } // namespace
 
+// --- XmlZdielaneTexty ---
+
+QString XmlZdielaneTexty::text(const XmlUzol &elem)
+{
+    const char *raw = elem.plainUtf8();
+    if (!raw)
+        return elem.text();
+    const size_t n = std::strlen(raw);
+    if (n > kNajdlhsi)
+        return QString::fromUtf8(raw, qsizetype(n));
+    const auto it = m_texty.find(std::string_view(raw, n));
+    if (it != m_texty.end())
+        return it->second;
+    QString t = QString::fromUtf8(raw, qsizetype(n));
+    if (m_texty.size() < kNajviac) {
+        m_kluce.emplace_back(raw, n);
+        m_texty.emplace(std::string_view(m_kluce.back()), t);
+    }
+    return t;
+}
+
 // --- XmlUzol ---------------------------------------------------------------
 
 pugi::xml_node XmlUzol::node() const
@@ -89,19 +113,16 @@ QString XmlUzol::text() const
 {
     if (!m_node)
         return QString();
+    if (const char *plain = plainUtf8())
+        return fromUtf8(plain);
+    // Iterative walk: deeply nested input must not exhaust the stack. An
+    // element's own value is the text that leads its content.
     const pugi::xml_node n = node();
-    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
-        return fromUtf8(n.value());
-    const pugi::xml_node only = n.first_child();
-    if (!only)
-        return QString();
-    if (!only.next_sibling() && (only.type() == pugi::node_pcdata || only.type() == pugi::node_cdata))
-        return fromUtf8(only.value());
-    // Iterative walk: deeply nested input must not exhaust the stack.
-    std::string acc;
+    std::string acc = n.value();
     pugi::xml_node cur = n.first_child();
     while (cur && cur != n) {
-        if (cur.type() == pugi::node_pcdata || cur.type() == pugi::node_cdata)
+        const pugi::xml_node_type t = cur.type();
+        if (t == pugi::node_element || t == pugi::node_pcdata || t == pugi::node_cdata)
             acc += cur.value();
         if (cur.first_child()) {
             cur = cur.first_child();
@@ -119,10 +140,17 @@ const char *XmlUzol::plainUtf8() const
 {
     if (!m_node)
         return nullptr;
-    const pugi::xml_node only = node().first_child();
+    const pugi::xml_node n = node();
+    const pugi::xml_node_type type = n.type();
+    if (type == pugi::node_pcdata || type == pugi::node_cdata)
+        return n.value();
+    if (type != pugi::node_element)
+        return nullptr;
+    const char *own = n.value();
+    const pugi::xml_node only = n.first_child();
     if (!only)
-        return "";
-    if (!only.next_sibling() && (only.type() == pugi::node_pcdata || only.type() == pugi::node_cdata))
+        return own;
+    if (*own == 0 && !only.next_sibling() && (only.type() == pugi::node_pcdata || only.type() == pugi::node_cdata))
         return only.value();
     return nullptr;
 }
@@ -134,12 +162,13 @@ void XmlUzol::setText(const QString &text)
     pugi::xml_node n = node();
     while (n.first_child())
         n.remove_child(n.first_child());
-    if (!text.isEmpty()) {
+    // A parsed element may hold its text itself; text() sets that in place.
+    if (!text.isEmpty() || *n.value()) {
         // A save sets hundreds of thousands of texts: convert into one
         // reused buffer instead of allocating for each.
         thread_local std::string buf;
         toUtf8(text, buf);
-        n.append_child(pugi::node_pcdata).set_value(buf.data(), buf.size());
+        n.text().set(buf.data(), buf.size());
     }
 }
 
@@ -169,20 +198,21 @@ XmlUzol XmlUzol::nextSibling() const
     return c ? XmlUzol(c.internal_object(), m_doc) : XmlUzol();
 }
 
+const char *XmlUzol::nameUtf8() const
+{
+    return m_node ? node().name() : "";
+}
+
 bool XmlUzol::nameIs(const char *name) const
 {
     return m_node && std::strcmp(node().name(), name) == 0;
 }
 
-QVector<XmlUzol> XmlUzol::childNodes() const
+bool XmlUzol::removeChild(const XmlUzol &child)
 {
-    QVector<XmlUzol> out;
-    if (!m_node)
-        return out;
-    for (pugi::xml_node c = node().first_child(); c; c = c.next_sibling())
-        if (!m_doc->isScratch(c.internal_object()))
-            out.append(XmlUzol(c.internal_object(), m_doc));
-    return out;
+    if (!m_node || child.isNull() || child.m_doc != m_doc || child.node().parent() != node())
+        return false;
+    return node().remove_child(child.node());
 }
 
 XmlUzol XmlUzol::firstChild() const
@@ -385,13 +415,4 @@ XmlUzol XmlDokument::selectSingleNode(const QString &name) const
         if (c.type() == pugi::node_element && n == c.name() && !isScratch(c.internal_object()))
             return XmlUzol(c.internal_object(), this);
     return XmlUzol();
-}
-
-QVector<XmlUzol> XmlDokument::childNodes() const
-{
-    QVector<XmlUzol> out;
-    for (pugi::xml_node c = m_doc->first_child(); c; c = c.next_sibling())
-        if (!isScratch(c.internal_object()))
-            out.append(XmlUzol(c.internal_object(), this));
-    return out;
 }

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QVector>
 #include <memory>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace pugi {
 class xml_document;
@@ -35,14 +39,18 @@ public:
     // First child element with exactly this name (case-sensitive), or null.
     XmlUzol selectSingleNode(const QString &name) const;
     XmlUzol selectSingleNode(const char *name) const;
-    QVector<XmlUzol> childNodes() const;
     XmlUzol firstChild() const;
     // Walking without building lists (large files).
     XmlUzol nextSibling() const;
     bool nameIs(const char *name) const;
+    // The element's name as UTF-8, valid while the node lives; "" when null.
+    const char *nameUtf8() const;
     // Moves the node (made by createElement of the same document) to the
     // end of this node's children. Returns the node, or null on failure.
     XmlUzol appendChild(const XmlUzol &child);
+    // Removes a child with its subtree and frees its memory; handles to the
+    // removed nodes become invalid. False when child is not a child here.
+    bool removeChild(const XmlUzol &child);
 
 private:
     friend class XmlDokument;
@@ -51,6 +59,21 @@ private:
 
     pugi::xml_node_struct *m_node = nullptr;
     const XmlDokument *m_doc = nullptr;
+};
+
+// Element texts as QStrings where equal short texts share one buffer: a
+// database repeats floors, flat numbers and first names many times, and a
+// shared text costs neither an allocation nor a conversion.
+class XmlZdielaneTexty
+{
+public:
+    QString text(const XmlUzol &elem);
+
+private:
+    static constexpr size_t kNajdlhsi = 63;
+    static constexpr size_t kNajviac = 4096;  // distinct texts kept at most
+    std::deque<std::string> m_kluce;          // what the views below point at
+    std::unordered_map<std::string_view, QString> m_texty;
 };
 
 // The XML document the database file and the clipboard exchange use, over
@@ -78,7 +101,6 @@ public:
     // First top-level node; may be a node that is not an element.
     XmlUzol firstChild() const;
     XmlUzol selectSingleNode(const QString &name) const;
-    QVector<XmlUzol> childNodes() const;
 
     static constexpr qint64 MaxFileSize = 512ll * 1024 * 1024;
 

@@ -2,39 +2,24 @@
 
 #include "model/XmlDokument.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-void claIdentifikator::setMeno(const QString &v)
+void claIdentifikator::setKodIdentifikatoraLCase(const QString &v)
 {
-    m_meno = v;
-    m_menoUCaseValid = false;
-}
-
-QString claIdentifikator::MenoUCase() const
-{
-    if (!m_menoUCaseValid) {
-        m_menoUCase = m_meno.toUpper();
-        m_menoUCaseValid = true;
+    // Codes are nearly always plain lower-case hex: skip the case mapping then.
+    bool jednoduchy = true;
+    for (const QChar c : v) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || (u >= 'A' && u <= 'Z') || u <= ' ') {
+            jednoduchy = false;
+            break;
+        }
     }
-    return m_menoUCase;
-}
-
-void claIdentifikator::setPriezvisko(const QString &v)
-{
-    m_priezvisko = v;
-    m_priezviskoUCaseValid = false;
-}
-
-QString claIdentifikator::PriezviskoUCase() const
-{
-    if (!m_priezviskoUCaseValid) {
-        m_priezviskoUCase = m_priezvisko.toUpper();
-        m_priezviskoUCaseValid = true;
-    }
-    return m_priezviskoUCase;
+    m_kod = jednoduchy ? v : v.trimmed().toLower();
 }
 
 QString claIdentifikator::SuhrnnyPopis() const
@@ -50,12 +35,33 @@ QString claIdentifikator::SuhrnnyPopis() const
 
 QString claIdentifikator::NormalizovatRiadky(const QString &text)
 {
-    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const QChar *s = text.constData();
+    // Nothing to do unless some break is not CR LF already.
+    for (; i < n; ++i) {
+        if (s[i] == QLatin1Char('\n') || (s[i] == QLatin1Char('\r') && (i + 1 == n || s[i + 1] != QLatin1Char('\n'))))
+            break;
+        if (s[i] == QLatin1Char('\r'))
+            ++i;
+    }
+    if (i == n)
         return text;
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\r"));
-    t.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-    t.replace(QLatin1Char('\r'), QLatin1String("\r\n"));
+    QString t(2 * n, Qt::Uninitialized);
+    QChar *d = t.data();
+    std::copy(s, s + i, d);
+    d += i;
+    for (; i < n; ++i) {
+        if (s[i] == QLatin1Char('\r') || s[i] == QLatin1Char('\n')) {
+            if (s[i] == QLatin1Char('\r') && i + 1 < n && s[i + 1] == QLatin1Char('\n'))
+                ++i;
+            *d++ = QLatin1Char('\r');
+            *d++ = QLatin1Char('\n');
+        } else {
+            *d++ = s[i];
+        }
+    }
+    t.truncate(d - t.constData());
     return t;
 }
 
@@ -106,8 +112,9 @@ bool parseNumber(const QString &text, double *value)
 
 } // namespace
 
-bool claIdentifikator::ParseXml(const XmlUzol &elem, QString *error)
+bool claIdentifikator::ParseXml(const XmlUzol &elem, QString *error, XmlZdielaneTexty *texty)
 {
+    const auto text = [texty](const XmlUzol &e) { return texty ? texty->text(e) : e.text(); };
     // One pass over the children; the first element of each name counts.
     enum { Kod, Strateny, Priezvisko, Pc, Meno, Poschodie, CisloBK, Poznamky, Pocet };
     static const char *const names[Pocet] = {"Kod", "Strateny", "Priezvisko", "Pc",
@@ -115,10 +122,11 @@ bool claIdentifikator::ParseXml(const XmlUzol &elem, QString *error)
     XmlUzol found[Pocet];
     int missing = Pocet;
     for (XmlUzol c = elem.firstChild(); !c.isNull() && missing > 0; c = c.nextSibling()) {
-        if (!c.isElement())
-            continue;
+        // The first letter tells the names apart but for Poschodie and
+        // Poznamky; nodes that are not elements have an empty name.
+        const char *name = c.nameUtf8();
         for (int i = 0; i < Pocet; ++i) {
-            if (found[i].isNull() && c.nameIs(names[i])) {
+            if (names[i][0] == name[0] && found[i].isNull() && std::strcmp(names[i], name) == 0) {
                 found[i] = c;
                 --missing;
                 break;
@@ -140,7 +148,7 @@ bool claIdentifikator::ParseXml(const XmlUzol &elem, QString *error)
         }
     }
     if (!found[Priezvisko].isNull())
-        setPriezvisko(found[Priezvisko].text());
+        setPriezvisko(text(found[Priezvisko]));
     if (!found[Pc].isNull()) {
         double v = 0;
         const char *raw = found[Pc].plainUtf8();
@@ -156,11 +164,11 @@ bool claIdentifikator::ParseXml(const XmlUzol &elem, QString *error)
         }
     }
     if (!found[Meno].isNull())
-        setMeno(found[Meno].text());
+        setMeno(text(found[Meno]));
     if (!found[Poschodie].isNull())
-        m_poschodie = found[Poschodie].text();
+        m_poschodie = text(found[Poschodie]);
     if (!found[CisloBK].isNull())
-        m_cisloBK = found[CisloBK].text();
+        m_cisloBK = text(found[CisloBK]);
     if (!found[Poznamky].isNull())
         m_poznamky = NormalizovatRiadky(found[Poznamky].text());
     return ok;

@@ -4,6 +4,7 @@
 
 class XmlDokument;
 class XmlUzol;
+class XmlZdielaneTexty;
 
 // One access key and its owner.
 class claIdentifikator
@@ -20,21 +21,23 @@ public:
     QString Poznamky() const { return m_poznamky; }
     void setPoznamky(const QString &v) { m_poznamky = v; }
     QString Meno() const { return m_meno; }
-    void setMeno(const QString &v);
-    QString MenoUCase() const;
+    void setMeno(const QString &v) { m_meno = v; }
+    QString MenoUCase() const { return m_meno.toUpper(); }
     QString Priezvisko() const { return m_priezvisko; }
-    void setPriezvisko(const QString &v);
-    QString PriezviskoUCase() const;
+    void setPriezvisko(const QString &v) { m_priezvisko = v; }
+    QString PriezviskoUCase() const { return m_priezvisko.toUpper(); }
     // Stored trimmed and in lower case.
     QString KodIdentifikatoraLCase() const { return m_kod; }
-    void setKodIdentifikatoraLCase(const QString &v) { m_kod = v.trimmed().toLower(); }
+    void setKodIdentifikatoraLCase(const QString &v);
 
     QString SuhrnnyPopis() const;
 
     // Fills the record from the child elements. False when a field could not
     // be read (a sequence number that does not fit 32 bits); the other
     // fields are read all the same.
-    bool ParseXml(const XmlUzol &elemIdentifikator, QString *error = nullptr);
+    // With texty, equal short texts of many records share their storage.
+    bool ParseXml(const XmlUzol &elemIdentifikator, QString *error = nullptr,
+                  XmlZdielaneTexty *texty = nullptr);
     // Appends one child element per field that has a value.
     bool SaveToXmlElem(XmlDokument &xmlDoc, XmlUzol &elemContainer) const;
 
@@ -44,12 +47,7 @@ public:
 private:
     QString m_kod;
     QString m_priezvisko;
-    // Upper-case forms, made when first asked for after an assignment.
-    mutable QString m_priezviskoUCase;
-    mutable bool m_priezviskoUCaseValid = true;
     QString m_meno;
-    mutable QString m_menoUCase;
-    mutable bool m_menoUCaseValid = true;
     qint32 m_pc = 0;
     QString m_poschodie;
     QString m_cisloBK;

@@ -198,12 +198,13 @@ bool claZariadenie::LoadFile(const QString &fname)
                         pocet += e.isElement() ? 1 : 0;
                     m_identifikatory.Reserve(m_identifikatory.Count() + pocet);
                     int poradie = 0;
+                    XmlZdielaneTexty texty;
                     for (XmlUzol e = n.firstChild(); !e.isNull(); e = e.nextSibling()) {
                         if (!e.isElement())
                             continue;
                         ++poradie;
                         auto id = std::make_shared<claIdentifikator>();
-                        id->ParseXml(e);
+                        id->ParseXml(e, nullptr, &texty);
                         QString error;
                         if (!m_identifikatory.Vlozit(id, &error)) {
                             if (!message.isEmpty())

@@ -2,6 +2,8 @@
 
 #include "app/modLokalizacia2_0.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 QString colKolekciaIdentifikatorov::ChybaDuplicitnyKluc()
@@ -17,6 +19,20 @@ QString colKolekciaIdentifikatorov::ChybaNeplatnyArgument()
 QString colKolekciaIdentifikatorov::ChybaMimoRozsahu()
 {
     return NA_PREKLAD(QStringLiteral("Index je mimo rozsahu"));
+}
+
+bool colKolekciaIdentifikatorov::vlozitPodKlucom(const QString &k, const IdentifikatorPtr &id, QString *error)
+{
+    IdentifikatorPtr &miesto = m_podlaKluca[k];
+    if (miesto) {
+        if (error)
+            *error = ChybaDuplicitnyKluc();
+        return false;
+    }
+    miesto = id;
+    m_poradie.push_back(id);
+    m_kluce.push_back(k);
+    return true;
 }
 
 IdentifikatorPtr colKolekciaIdentifikatorov::Add(const QString &kod, bool strateny, qint32 pc,
@@ -40,24 +56,14 @@ IdentifikatorPtr colKolekciaIdentifikatorov::Add(const QString &kod, bool strate
     id->setPoznamky(poznamky);
     id->setMeno(meno);
     id->setPriezvisko(priezvisko);
-    m_podlaKluca.insert(k, id);
-    m_poradie.push_back(id);
-    m_kluce.push_back(k);
+    vlozitPodKlucom(k, id, error);
     return id;
 }
 
 bool colKolekciaIdentifikatorov::Vlozit(const IdentifikatorPtr &id, QString *error)
 {
-    const QString k = kluc(id->KodIdentifikatoraLCase());
-    if (m_podlaKluca.contains(k)) {
-        if (error)
-            *error = ChybaDuplicitnyKluc();
-        return false;
-    }
-    m_podlaKluca.insert(k, id);
-    m_poradie.push_back(id);
-    m_kluce.push_back(k);
-    return true;
+    // The record's code is kept in lower case already: it is the key.
+    return vlozitPodKlucom(id->KodIdentifikatoraLCase(), id, error);
 }
 
 IdentifikatorPtr colKolekciaIdentifikatorov::Item(const QString &kod, QString *error) const
@@ -106,4 +112,27 @@ bool colKolekciaIdentifikatorov::Remove(int pozicia, QString *error)
     m_poradie.erase(m_poradie.begin() + (pozicia - 1));
     m_kluce.erase(m_kluce.begin() + (pozicia - 1));
     return true;
+}
+
+int colKolekciaIdentifikatorov::RemoveMany(const QStringList &kody)
+{
+    QSet<QString> prec;
+    for (const QString &kod : kody)
+        if (m_podlaKluca.remove(kluc(kod)))
+            prec.insert(kluc(kod));
+    if (prec.isEmpty())
+        return 0;
+    size_t ciel = 0;
+    for (size_t i = 0; i < m_poradie.size(); ++i) {
+        if (prec.contains(m_kluce[i]))
+            continue;
+        if (ciel != i) {
+            m_poradie[ciel] = std::move(m_poradie[i]);
+            m_kluce[ciel] = std::move(m_kluce[i]);
+        }
+        ++ciel;
+    }
+    m_poradie.resize(ciel);
+    m_kluce.resize(ciel);
+    return prec.size();
 }

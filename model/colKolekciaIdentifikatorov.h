@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
     int Count() const { return int(m_poradie.size()); }
     bool Remove(const QString &kod, QString *error = nullptr);
     bool Remove(int pozicia, QString *error = nullptr);
+    // Removes every record whose code is among kody in one pass over the
+    // collection; absent codes are ignored. The number removed.
+    int RemoveMany(const QStringList &kody);
 
     // All records in collection order.
     const std::vector<IdentifikatorPtr> &NewEnum() const { return m_poradie; }
@@ -50,6 +54,8 @@ public:
 
 private:
     static QString kluc(const QString &kod) { return kod.toLower(); }
+    // Stores id under k unless k is taken; one hash look-up.
+    bool vlozitPodKlucom(const QString &k, const IdentifikatorPtr &id, QString *error);
 
     std::vector<IdentifikatorPtr> m_poradie;
     std::vector<QString> m_kluce; // key of each position

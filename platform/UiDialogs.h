@@ -14,7 +14,7 @@ class UiDialogs
 public:
     enum Buttons { Ok, OkCancel, YesNo, YesNoCancel, AbortRetryIgnore, RetryCancel };
     enum Icon { NoIcon, Critical, Question, Exclamation, Information };
-    // Values as message boxes of the original platform return them.
+    // Fixed numbers, so an answer can be stored or compared as a plain value.
     enum Answer { None = 0, AnswerOk = 1, AnswerCancel = 2, AnswerAbort = 3, AnswerRetry = 4,
                   AnswerIgnore = 5, AnswerYes = 6, AnswerNo = 7 };
 

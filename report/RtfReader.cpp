@@ -1,6 +1,7 @@
 #include "RtfReader.h"
 
 #include "RptCodePage.h"
+#include "RtfWriter.h"
 
 #include <QImage>
 #include <QPainter>
@@ -925,10 +926,7 @@ void Parser::flushRun()
 QString Parser::familyFor(int font) const
 {
     const auto it = m_info.fonts.constFind(font < 0 ? m_info.defaultFont : font);
-    QString name = it == m_info.fonts.constEnd() ? QString() : it->name;
-    if (name.endsWith(QLatin1String(" CE"), Qt::CaseInsensitive))
-        name.chop(3);
-    name = name.trimmed();
+    const QString name = it == m_info.fonts.constEnd() ? QString() : RtfWriter::familyOf(it->name);
     return name.isEmpty() ? QStringLiteral("Times New Roman") : name;
 }
 

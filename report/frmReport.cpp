@@ -4,6 +4,7 @@
 #include "RichTextBox.h"
 #include "modKomponent.h"
 #include "modWysiwig.h"
+#include "platform/HourglassGuard.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -113,7 +114,7 @@ void frmReport::Form_Resize()
     if (isMinimized())
         return;
     {
-        RptHourglass hourglass;
+        HourglassGuard hourglass;
         rtfReport->hide();
 
         const int top = twipsToPixels(kButtonTop);
@@ -178,7 +179,7 @@ void frmReport::cmdDoSuboru_Click()
     QString error;
     bool ok;
     {
-        RptHourglass hourglass;
+        HourglassGuard hourglass;
         ok = rtfReport->saveFile(name, &error);
     }
     if (!ok)
@@ -192,7 +193,7 @@ void frmReport::cmdVytlacit_Click()
         return;
     QString firstError;
     {
-        RptHourglass hourglass;
+        HourglassGuard hourglass;
         const int copies = printer.copyCount();
         const QPageLayout::Orientation wanted = modKomponent::Landscape ? QPageLayout::Landscape
                                                                         : QPageLayout::Portrait;

@@ -79,16 +79,3 @@ void RestoreSavedPointer()
 
 } // namespace modKomponent
 
-RptHourglass::RptHourglass()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        m_active = true;
-    }
-}
-
-RptHourglass::~RptHourglass()
-{
-    if (m_active)
-        QGuiApplication::restoreOverrideCursor();
-}

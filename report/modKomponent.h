@@ -29,15 +29,3 @@ extern int ServerLocks;
 
 } // namespace modKomponent
 
-// Wait cursor for a scope; restored on every path.
-class RptHourglass
-{
-public:
-    RptHourglass();
-    ~RptHourglass();
-    RptHourglass(const RptHourglass &) = delete;
-    RptHourglass &operator=(const RptHourglass &) = delete;
-
-private:
-    bool m_active = false;
-};

@@ -795,10 +795,8 @@ void frmMain::cmdVymazzatIdentifikator_Click()
     if (UiDialogs::message(otazka, UiDialogs::YesNoCancel, UiDialogs::Question, UiDialogs::AnswerNo, this)
         != UiDialogs::AnswerYes)
         return;
-    for (const QString &kod : kody) {
-        Zariadenie->Identifikatory().Remove(kod.toLower());
-        Zariadenie->setZmenyBoli(true);
-    }
+    Zariadenie->Identifikatory().RemoveMany(kody);
+    Zariadenie->setZmenyBoli(true);
     m_timPrekresliIdentifikatory->Prekreslit(QString());
 }
 

@@ -553,25 +553,59 @@ private Q_SLOTS:
         QVERIFY(!(t.c_iflag & INPCK));
     }
 
+    void deviceVanishes_data()
+    {
+        QTest::addColumn<bool>("otherSlaveHeld");
+        QTest::addColumn<bool>("writeFirst");
+        // Another descriptor of the terminal (as the simulator keeps one)
+        // does not keep a device alive whose other side has closed.
+        QTest::newRow("seen by a read") << false << false;
+        QTest::newRow("seen by a write") << false << true;
+        QTest::newRow("other slave held, read") << true << false;
+        QTest::newRow("other slave held, write") << true << true;
+    }
     void deviceVanishes()
     {
-        auto pty = std::make_unique<PtyPair>(false);
+        QFETCH(bool, otherSlaveHeld);
+        QFETCH(bool, writeFirst);
+        auto pty = std::make_unique<PtyPair>(otherSlaveHeld);
+        QVERIFY(pty->ok());
         claComm6_9 c;
         c.setPortname(pty->path());
         QVERIFY(c.OpenPort());
+        QVERIFY(!c.Lost());
         QVERIFY(pty->write("abc"));
         QCOMPARE(readAll(c, 3), QStringLiteral("abc"));
+        QVERIFY(!c.Lost()); // an empty, live line is not a lost one
+        QCOMPARE(c.CommInput(), QString());
+        QVERIFY(!c.Lost());
         pty.reset(); // the device is gone
-        std::int32_t err = 0;
-        QCOMPARE(c.CommInput(err), QString());
-        c.CommOutput(QStringLiteral("@?\r\n"));
+
+        if (writeFirst) {
+            c.CommOutput(QStringLiteral("@?\r\n"));
+            QVERIFY(c.Lost());
+        }
+        QCOMPARE(c.CommInput(), QString());
+        QVERIFY(c.Lost());
+        QVERIFY(c.Opened()); // the owner closes it on its normal path
+
+        // A lost port reads and writes nothing more.
         c.CommOutput(QString(100000, QLatin1Char('x')));
         QCOMPARE(c.CommInput(), QString());
-        QVERIFY(c.Opened()); // the owner closes it on its normal path
+        c.PutToInputBuffer(QStringLiteral("kept"));
+        QCOMPARE(c.CommInput(), QStringLiteral("kept"));
+        QVERIFY(c.Lost());
+
         c.ClosePort();
         QVERIFY(!c.Opened());
         QVERIFY(!c.OpenPort());
         QCOMPARE(c.LastError(), 8000);
+
+        // A port opened again on a live device is no longer lost.
+        PtyPair again;
+        c.setPortname(again.path());
+        QVERIFY(c.OpenPort());
+        QVERIFY(!c.Lost());
     }
 
 private:

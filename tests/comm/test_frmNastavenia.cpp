@@ -132,7 +132,7 @@ private Q_SLOTS:
         msgs.answers = {UiDialogs::AnswerOk, UiDialogs::AnswerYes};
         button(&dlg, "cmdPortNaKomunikaciuSoZariadenim")->click();
         QCOMPARE(msgs.messages.size(), 2);
-        QVERIFY(msgs.messages[0].text.contains(QStringLiteral("Device or resource busy")));
+        QVERIFY(msgs.messages[0].text.contains(systemErrorText(EBUSY)));
         QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE")), old.path());
         QCOMPARE(button(&dlg, "cmdPortNaKomunikaciuSoZariadenim")->text(), old.path());
     }

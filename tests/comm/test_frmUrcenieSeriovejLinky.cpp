@@ -5,6 +5,7 @@
 #include "DialogScript.h"
 #include "ModalScript.h"
 #include "PtyPair.h"
+#include "TestFiles.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -88,9 +89,10 @@ private Q_SLOTS:
         QTest::newRow("pty path") << "<pty>" << "";
         QTest::newRow("LPT1") << "LPT1" << kNameWarning;
         QTest::newRow("COM") << "COM" << kNumberWarning;
-        QTest::newRow("absent com") << "com 03" << kTrialWarning + "\r\ncom3\r\n/dev/ttyS2: No such file or directory";
-        QTest::newRow("absent native") << "ttyUSB99" << kTrialWarning + "\r\nttyUSB99\r\n/dev/ttyUSB99: No such file or directory";
-        QTest::newRow("busy pty") << "<busy>" << kTrialWarning + "\r\n<pty>\r\n<pty>: Device or resource busy";
+        QTest::newRow("absent com") << "com 03" << kTrialWarning + "\r\ncom3\r\n/dev/ttyS2: " + systemErrorText(ENOENT);
+        QTest::newRow("absent native") << "ttyUSB99"
+                                       << kTrialWarning + "\r\nttyUSB99\r\n/dev/ttyUSB99: " + systemErrorText(ENOENT);
+        QTest::newRow("busy pty") << "<busy>" << kTrialWarning + "\r\n<pty>\r\n<pty>: " + systemErrorText(EBUSY);
     }
     void okInTheDialog()
     {

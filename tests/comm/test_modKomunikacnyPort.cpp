@@ -228,12 +228,12 @@ private Q_SLOTS:
         const QString expected =
             QStringLiteral("Nebolo možné inicializovať komunikačný port %1.\r\n"
                            "Preverte konfiguráciu prípadne zastavte aplikáciu, ktorá obsadzuje port.\r\n"
-                           "%1: No such file or directory\r\n\r\n%2\r\n[MAIN]\r\n...\r\nCOM_PORT_DEVICE=%1\r\n...")
-                .arg(absent, Ini.FileName());
+                           "%1: %3\r\n\r\n%2\r\n[MAIN]\r\n...\r\nCOM_PORT_DEVICE=%1\r\n...")
+                .arg(absent, Ini.FileName(), systemErrorText(ENOENT));
         QCOMPARE(msgs.messages[0].text, expected);
         QCOMPARE(msgs.messages[1].text,
-                 QStringLiteral("Nie je možné inicializovať zadaný komunikačný port\r\n%1\r\n%1: Device or resource busy")
-                     .arg(pty.path()));
+                 QStringLiteral("Nie je možné inicializovať zadaný komunikačný port\r\n%1\r\n%1: %2")
+                     .arg(pty.path(), systemErrorText(EBUSY)));
         QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE")), pty.path());
     }
 
@@ -261,7 +261,7 @@ private Q_SLOTS:
         QCOMPARE(offered, pty.path());
         QCOMPARE(msgs.messages.size(), 1);
         QVERIFY(msgs.messages[0].text.contains(QStringLiteral("COM_PORT_READERWRITER=") + pty.path()));
-        QVERIFY(msgs.messages[0].text.contains(QStringLiteral("Device or resource busy")));
+        QVERIFY(msgs.messages[0].text.contains(systemErrorText(EBUSY)));
         QVERIFY(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_READERWRITER")).isEmpty());
     }
 
@@ -279,9 +279,9 @@ private Q_SLOTS:
                                                      EACCES, dev);
         const QStringList lines = text.split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 9);
-        QCOMPARE(lines[2], QStringLiteral("Prístup k zariadeniu %1 bol odmietnutý (Permission denied). "
+        QCOMPARE(lines[2], QStringLiteral("Prístup k zariadeniu %1 bol odmietnutý (%3). "
                                           "Používateľ musí byť členom skupiny %2, ktorej zariadenie patrí.")
-                               .arg(dev, name));
+                               .arg(dev, name, systemErrorText(EACCES)));
         QCOMPARE(lines[3], QString());
         QCOMPARE(lines[7], QStringLiteral("COM_PORT_DEVICE=ttyLOCKED"));
         // Without a reason the message has exactly its seven fixed lines.

@@ -25,6 +25,11 @@ private Q_SLOTS:
     void collectionKeysIgnoreCase();
     void collectionPositionsAndRemoval();
     void collectionRecordsAreShared();
+    void removeMany_data();
+    void removeMany();
+    void elementText_data();
+    void elementText();
+    void sharedTextsAreEqualTexts();
     void crcTable();
     void codeCheck_data();
     void codeCheck();
@@ -35,6 +40,10 @@ void TestIdentifikator::codeIsTrimmedAndLowerCased()
     claIdentifikator id;
     id.setKodIdentifikatoraLCase(QStringLiteral("  021CB801000000A2 "));
     QCOMPARE(id.KodIdentifikatoraLCase(), QStringLiteral("021cb801000000a2"));
+    id.setKodIdentifikatoraLCase(QStringLiteral("021cb801000000a2\t"));
+    QCOMPARE(id.KodIdentifikatoraLCase(), QStringLiteral("021cb801000000a2"));
+    id.setKodIdentifikatoraLCase(QStringLiteral("ÁB-ĎÉ"));
+    QCOMPARE(id.KodIdentifikatoraLCase(), QStringLiteral("áb-ďé"));
 }
 
 void TestIdentifikator::upperCaseNamesFollowAssignments()
@@ -147,6 +156,10 @@ void TestIdentifikator::parseRules_data()
     QTest::newRow("notes CR entity") << "<Id><Poznamky>a&#13;b&#13;&#10;c</Poznamky></Id>" << false << 0
                                      << "a\r\nb\r\nc";
     QTest::newRow("notes CRLF in text") << "<Id><Poznamky>a\r\nb</Poznamky></Id>" << false << 0 << "a\r\nb";
+    QTest::newRow("notes lone CR and LF mixed") << "<Id><Poznamky>&#13;a&#10;&#10;b&#13;</Poznamky></Id>" << false
+                                                << 0 << "\r\na\r\n\r\nb\r\n";
+    QTest::newRow("notes in parts") << "<Id><Poznamky>a<![CDATA[\nb]]>c</Poznamky></Id>" << false << 0
+                                    << "a\r\nbc";
 }
 
 void TestIdentifikator::parseRules()
@@ -221,6 +234,87 @@ void TestIdentifikator::collectionRecordsAreShared()
     IdentifikatorPtr added = c.Add(QStringLiteral("x"), false, 0, {}, {}, {}, {}, {});
     c.Item(QStringLiteral("x"))->setMeno(QStringLiteral("Zmenené"));
     QCOMPARE(added->Meno(), QStringLiteral("Zmenené"));
+}
+
+void TestIdentifikator::removeMany_data()
+{
+    QTest::addColumn<QStringList>("remove");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<int>("removed");
+    QTest::newRow("some, any case") << QStringList{"B", "d"} << QStringList{"a", "c", "e"} << 2;
+    QTest::newRow("absent codes ignored") << QStringList{"x", "a", "a"} << QStringList{"b", "c", "d", "e"} << 1;
+    QTest::newRow("all") << QStringList{"e", "d", "c", "b", "a"} << QStringList{} << 5;
+    QTest::newRow("none") << QStringList{} << QStringList{"a", "b", "c", "d", "e"} << 0;
+}
+
+void TestIdentifikator::removeMany()
+{
+    QFETCH(QStringList, remove);
+    QFETCH(QStringList, left);
+    QFETCH(int, removed);
+    colKolekciaIdentifikatorov c;
+    for (const char *k : {"a", "b", "c", "d", "e"})
+        QVERIFY(c.Add(QString::fromLatin1(k), false, 0, {}, {}, {}, {}, {}));
+    QCOMPARE(c.RemoveMany(remove), removed);
+    QStringList order;
+    for (const IdentifikatorPtr &id : c)
+        order << id->KodIdentifikatoraLCase();
+    QCOMPARE(order, left);
+    QCOMPARE(c.Count(), left.size());
+    // Positions and keys still agree after the removal.
+    for (int i = 1; i <= c.Count(); ++i)
+        QCOMPARE(c.Item(left.at(i - 1).toUpper()), c.Item(i));
+    for (const QString &k : remove)
+        QVERIFY(!c.Item(k));
+}
+
+void TestIdentifikator::elementText_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << "<a>xy</a>" << "xy";
+    QTest::newRow("empty") << "<a/>" << "";
+    QTest::newRow("blank kept") << "<a> </a>" << " ";
+    QTest::newRow("escapes") << "<a>&lt;&amp;&gt;</a>" << "<&>";
+    QTest::newRow("cdata only") << "<a><![CDATA[<b>]]></a>" << "<b>";
+    QTest::newRow("text around an element") << "<a>x<b>y</b>z</a>" << "xyz";
+    QTest::newRow("element first") << "<a><b>y</b>z</a>" << "yz";
+    QTest::newRow("nested leading texts") << "<a>1<b>2<c>3</c>4</b>5</a>" << "12345";
+}
+
+void TestIdentifikator::elementText()
+{
+    QFETCH(QString, xml);
+    QFETCH(QString, text);
+    XmlDokument doc;
+    QVERIFY(doc.loadXML(xml));
+    XmlUzol a = doc.firstChild();
+    QCOMPARE(a.text(), text);
+    XmlZdielaneTexty texty;
+    QCOMPARE(texty.text(a), text);
+    // Setting the text replaces all of it, whatever the parse kept where.
+    a.setText(QStringLiteral("nové"));
+    QCOMPARE(a.text(), QStringLiteral("nové"));
+    QCOMPARE(doc.xml(), QStringLiteral("<a>nové</a>"));
+    a.setText(QString());
+    QCOMPARE(a.text(), QString());
+    QCOMPARE(doc.xml(), QStringLiteral("<a/>"));
+}
+
+void TestIdentifikator::sharedTextsAreEqualTexts()
+{
+    XmlDokument doc;
+    const QString dlhy(200, QLatin1Char('d'));
+    QVERIFY(doc.loadXML(QStringLiteral("<r><a>Ján</a><b>Ján</b><c>Eva</c><d>%1</d><e>%1</e></r>").arg(dlhy)));
+    XmlZdielaneTexty texty;
+    QStringList got;
+    for (XmlUzol e = doc.firstChild().firstChild(); !e.isNull(); e = e.nextSibling())
+        got << texty.text(e);
+    QCOMPARE(got, (QStringList{"Ján", "Ján", "Eva", dlhy, dlhy}));
+    // Equal short texts share one buffer; a long one is its own.
+    QCOMPARE(got.at(0).constData(), got.at(1).constData());
+    QVERIFY(got.at(0).constData() != got.at(2).constData());
+    QVERIFY(got.at(3).constData() != got.at(4).constData());
 }
 
 void TestIdentifikator::crcTable()

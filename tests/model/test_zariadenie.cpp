@@ -70,6 +70,7 @@ private Q_SLOTS:
     void missingFile();
     void badInputIsRefused_data();
     void badInputIsRefused();
+    void entitiesAreNeverExpanded();
     void hugeFileIsRefusedWithoutReading();
     void saveKeepsBackupAndReplacesOlderOne();
     void saveWithoutNameAsksAndCancelKeepsChanges();
@@ -292,16 +293,46 @@ void TestZariadenie::badInputIsRefused_data()
     for (int i = 0; i < 200000; ++i)
         deep += "<a>";
     QByteArray binary;
+    QRandomGenerator random(20261212); // the same bytes on every run
     for (int i = 0; i < 4096; ++i)
-        binary += char(QRandomGenerator::global()->bounded(256));
+        binary += char(random.bounded(256));
     QTest::newRow("not XML") << QByteArray("hello, world");
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("truncated") << QByteArray("<Root><PmHeslo>x</PmHeslo><Identifikatory><Id><Kod>ab");
     QTest::newRow("binary") << (QByteArray("\x00\x01\x02", 3) + binary);
     QTest::newRow("deeply nested") << deep;
     QTest::newRow("no Root") << QByteArray("<Other><PmHeslo>x</PmHeslo></Other>");
-    QTest::newRow("entity bomb") << QByteArray("<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
-                                               "<Root><PmHeslo>&b;</PmHeslo><x></Root>");
+}
+
+void TestZariadenie::entitiesAreNeverExpanded()
+{
+    // Well-formed but for its entities: nine levels of ten would be 10^9
+    // copies of "lol" if the loader expanded them.
+    QByteArray dtd = "<!DOCTYPE Root [<!ENTITY lol0 \"lol\">";
+    for (int i = 1; i < 10; ++i) {
+        dtd += "<!ENTITY lol" + QByteArray::number(i) + " \"";
+        for (int k = 0; k < 10; ++k)
+            dtd += "&lol" + QByteArray::number(i - 1) + ";";
+        dtd += "\">";
+    }
+    dtd += "]>";
+    const QString p = path(QStringLiteral("bomb.qz.xml"));
+    QVERIFY(writeFile(p, dtd + "<Root><PmHeslo>&lol9;</PmHeslo><Poznamky>x&lol1;y</Poznamky>"
+                               "<Identifikatory><Id><Kod>&lol9;</Kod></Id></Identifikatory></Root>"));
+    DialogScript script;
+    claZariadenie z;
+    const bool loaded = z.LoadFile(p);
+    // Either refused with the parse message or read with the references as
+    // written; never the expanded text.
+    if (!loaded) {
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("Nie je možné rozparsovať súbor\r\n") + p});
+    } else {
+        QVERIFY(script.texts().isEmpty());
+        QCOMPARE(z.PmHeslo(), QStringLiteral("&lol9;"));
+        QCOMPARE(z.Poznamky(), QStringLiteral("x&lol1;y"));
+        QCOMPARE(z.Identifikatory().Count(), 1);
+        QCOMPARE(z.Identifikatory().Item(1)->KodIdentifikatoraLCase(), QStringLiteral("&lol9;"));
+    }
 }
 
 void TestZariadenie::badInputIsRefused()

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+#include <cstring>
+
 inline bool writeFile(const QString &path, const QByteArray &data)
 {
     QFile f(path);
@@ -18,4 +20,11 @@ inline QByteArray readFile(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
     return f.readAll();
+}
+
+// The system's own text for an error number, in the machine's language: what
+// the program shows beside a failed system call.
+inline QString systemErrorText(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
 }

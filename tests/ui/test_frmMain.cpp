@@ -732,10 +732,17 @@ void TestFrmMain::layoutFollowsTheWindow()
         QCOMPARE(lbl->geometry().bottom(), panel->height() - 1);
         QCOMPARE(lbl->width(), sirkaPanelu);
     }
-    // Too small for the panel: the impossible moves are skipped.
+    // Too small for the panel: the moves that would give a negative size are
+    // skipped, so nothing is turned inside out and the counter stays whole.
+    const QRect panelPred = panel->geometry();
+    const QRect lblPred = lbl->geometry();
     m_w->resize(60, 80);
-    QTest::qWait(50);
+    QTRY_VERIFY_WITH_TIMEOUT(m_w->centralWidget()->width() < sirkaPanelu, 30000);
     QVERIFY(m_w->isVisible());
+    QCOMPARE(panel->size(), panelPred.size());
+    QCOMPARE(lbl->geometry(), lblPred);
+    QVERIFY(m_list->width() >= 0 && m_list->height() >= 0);
+    QVERIFY(pas->width() >= 0);
 }
 
 void TestFrmMain::devicePropertiesDialogIsKept()

@@ -68,7 +68,7 @@ void usePdf(const QString &file)
 
 } // namespace
 
-class tst_ReportPrinting : public QObject
+class test_ReportPrinting : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -90,7 +90,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void tst_ReportPrinting::init()
+void test_ReportPrinting::init()
 {
     modKomponent::Landscape = false;
     modKomponent::PageNumEnabled = false;
@@ -99,14 +99,14 @@ void tst_ReportPrinting::init()
     usePdf(m_dir.filePath(QStringLiteral("out.pdf")));
 }
 
-void tst_ReportPrinting::cleanup()
+void test_ReportPrinting::cleanup()
 {
     modWysiwig::setJobHook({});
     ReportDialogs::setHandlers({});
     modKomponent::UnloadPreviewWindow();
 }
 
-void tst_ReportPrinting::lineWidth_data()
+void test_ReportPrinting::lineWidth_data()
 {
     QTest::addColumn<bool>("landscape");
     QTest::addColumn<int>("expected");
@@ -115,7 +115,7 @@ void tst_ReportPrinting::lineWidth_data()
     QTest::newRow("landscape") << true << 16838 - 1540;
 }
 
-void tst_ReportPrinting::lineWidth()
+void test_ReportPrinting::lineWidth()
 {
     QFETCH(bool, landscape);
     QFETCH(int, expected);
@@ -130,7 +130,7 @@ void tst_ReportPrinting::lineWidth()
     QCOMPARE(rtf.document()->textWidth() - 2 * rtf.document()->documentMargin(), units);
 }
 
-void tst_ReportPrinting::noPrinterFallback_data()
+void test_ReportPrinting::noPrinterFallback_data()
 {
     QTest::addColumn<bool>("landscape");
     QTest::addColumn<int>("expected");
@@ -138,7 +138,7 @@ void tst_ReportPrinting::noPrinterFallback_data()
     QTest::newRow("landscape") << true << 15296;
 }
 
-void tst_ReportPrinting::noPrinterFallback()
+void test_ReportPrinting::noPrinterFallback()
 {
     QFETCH(bool, landscape);
     QFETCH(int, expected);
@@ -159,7 +159,7 @@ void tst_ReportPrinting::noPrinterFallback()
     QCOMPARE(modWysiwig::AktualnyCiel(), modWysiwig::Cil::Ziadny);
 }
 
-void tst_ReportPrinting::pagesAndNumbers_data()
+void test_ReportPrinting::pagesAndNumbers_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<int>("pages");
@@ -168,7 +168,7 @@ void tst_ReportPrinting::pagesAndNumbers_data()
     QTest::newRow("forced breaks") << QByteArray("{\\rtf1 one\\page two\\page three\\par}") << 3;
 }
 
-void tst_ReportPrinting::pagesAndNumbers()
+void test_ReportPrinting::pagesAndNumbers()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(int, pages);
@@ -220,7 +220,7 @@ void tst_ReportPrinting::pagesAndNumbers()
     }
 }
 
-void tst_ReportPrinting::marginsRelativeToPrintableArea()
+void test_ReportPrinting::marginsRelativeToPrintableArea()
 {
     // A printable area 0.25 inch from the paper edge: the text starts 410
     // twips into it, i.e. still 770 twips from the paper.
@@ -238,7 +238,7 @@ void tst_ReportPrinting::marginsRelativeToPrintableArea()
     QVERIFY2(qAbs(words[0].xMin - 770 / 20.0) < 1.5, qPrintable(QString::number(words[0].xMin)));
 }
 
-void tst_ReportPrinting::previewWidthFollowsPrinter()
+void test_ReportPrinting::previewWidthFollowsPrinter()
 {
     frmReport *w = modKomponent::PreviewWindow();
     w->resize(1200, 700);
@@ -260,7 +260,7 @@ void tst_ReportPrinting::previewWidthFollowsPrinter()
     QTRY_COMPARE_WITH_TIMEOUT(w->rtfReport->width(), portrait, 30000);
 }
 
-void tst_ReportPrinting::narrowWindow()
+void test_ReportPrinting::narrowWindow()
 {
     frmReport *w = modKomponent::PreviewWindow();
     w->resize(300, 400);
@@ -273,7 +273,7 @@ void tst_ReportPrinting::narrowWindow()
     QCOMPARE(w->rtfReport->targetLineWidth(), 11906 - 1540);
 }
 
-void tst_ReportPrinting::copiesAreSeparateJobs()
+void test_ReportPrinting::copiesAreSeparateJobs()
 {
     frmReport *w = modKomponent::PreviewWindow();
     w->rtfReport->SetTextRTF(paragraphs(3));
@@ -312,7 +312,7 @@ void tst_ReportPrinting::copiesAreSeparateJobs()
     QCOMPARE(w->rtfReport->targetLineWidth(), 16838 - 1540);
 }
 
-void tst_ReportPrinting::printCancelledDoesNothing()
+void test_ReportPrinting::printCancelledDoesNothing()
 {
     frmReport *w = modKomponent::PreviewWindow();
     ReportDialogs::Handlers h;
@@ -328,5 +328,5 @@ void tst_ReportPrinting::printCancelledDoesNothing()
     QVERIFY(messages.isEmpty());
 }
 
-QTEST_MAIN(tst_ReportPrinting)
-#include "tst_ReportPrinting.moc"
+QTEST_MAIN(test_ReportPrinting)
+#include "test_ReportPrinting.moc"

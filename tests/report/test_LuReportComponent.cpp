@@ -51,7 +51,7 @@ void whileShown(const std::function<void(QWidget *)> &f)
 
 } // namespace
 
-class tst_LuReportComponent : public QObject
+class test_LuReportComponent : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -80,7 +80,7 @@ private:
     QString m_lib;
 };
 
-void tst_LuReportComponent::initTestCase()
+void test_LuReportComponent::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     qputenv("TEBO_COMPONENT_REGISTRY", m_dir.filePath(QStringLiteral("registry/components.ini")).toLocal8Bit());
@@ -89,12 +89,12 @@ void tst_LuReportComponent::initTestCase()
     QCOMPARE(ComponentFactory::registerServer(m_lib, &error), TEBO_S_OK);
 }
 
-void tst_LuReportComponent::cleanup()
+void test_LuReportComponent::cleanup()
 {
     setHandlers(ReportDialogs::Handlers());
 }
 
-void tst_LuReportComponent::setHandlers(const ReportDialogs::Handlers &h)
+void test_LuReportComponent::setHandlers(const ReportDialogs::Handlers &h)
 {
     QLibrary lib(m_lib);
     auto fn = reinterpret_cast<void (*)(const ReportDialogs::Handlers *)>(lib.resolve("LuReport1_4_SetDialogHandlers"));
@@ -102,7 +102,7 @@ void tst_LuReportComponent::setHandlers(const ReportDialogs::Handlers &h)
     fn(&h);
 }
 
-TeboComPtr<_claLuReport1_4> tst_LuReportComponent::create()
+TeboComPtr<_claLuReport1_4> test_LuReportComponent::create()
 {
     QString error;
     auto *p = ComponentFactory::create<_claLuReport1_4>(CLSID_claLuReport1_4, IID__claLuReport1_4, &error);
@@ -111,7 +111,7 @@ TeboComPtr<_claLuReport1_4> tst_LuReportComponent::create()
     return TeboComPtr<_claLuReport1_4>(p);
 }
 
-void tst_LuReportComponent::entryPoints()
+void test_LuReportComponent::entryPoints()
 {
     QLibrary lib(m_lib);
     QVERIFY(lib.load());
@@ -142,7 +142,7 @@ void tst_LuReportComponent::entryPoints()
     QCOMPARE(canUnload(), TEBO_S_OK);
 }
 
-void tst_LuReportComponent::registrationRecord()
+void test_LuReportComponent::registrationRecord()
 {
     const QString key = teboClassKey(CLSID_claLuReport1_4, "InprocServer32");
     {
@@ -170,7 +170,7 @@ void tst_LuReportComponent::registrationRecord()
     QVERIFY(create());
 }
 
-void tst_LuReportComponent::unknownClassIsRefused()
+void test_LuReportComponent::unknownClassIsRefused()
 {
     const TeboGuid other = {0x12345678, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
     void *o = nullptr;
@@ -181,7 +181,7 @@ void tst_LuReportComponent::unknownClassIsRefused()
     QCOMPARE(getClassObject(&other, &IID_TeboIClassFactory, &o), TEBO_CLASS_E_CLASSNOTAVAILABLE);
 }
 
-void tst_LuReportComponent::initialFormattingAndFontRule_data()
+void test_LuReportComponent::initialFormattingAndFontRule_data()
 {
     QTest::addColumn<QString>("put");
     QTest::addColumn<QString>("get");
@@ -192,7 +192,7 @@ void tst_LuReportComponent::initialFormattingAndFontRule_data()
     QTest::newRow("CE inside") << "CEntury" << "CEntury CE";
 }
 
-void tst_LuReportComponent::initialFormattingAndFontRule()
+void test_LuReportComponent::initialFormattingAndFontRule()
 {
     auto report = create();
     QVERIFY(report);
@@ -208,7 +208,7 @@ void tst_LuReportComponent::initialFormattingAndFontRule()
     QCOMPARE(report->get_FontName(), get);
 }
 
-void tst_LuReportComponent::componentWideSwitchesResetByCreation()
+void test_LuReportComponent::componentWideSwitchesResetByCreation()
 {
     auto first = create();
     first->put_Landscape(true);
@@ -221,7 +221,7 @@ void tst_LuReportComponent::componentWideSwitchesResetByCreation()
     QVERIFY(first->get_Landscape());
 }
 
-void tst_LuReportComponent::buttonTexts_data()
+void test_LuReportComponent::buttonTexts_data()
 {
     QTest::addColumn<QStringList>("put");
     QTest::addColumn<QStringList>("expected");
@@ -235,7 +235,7 @@ void tst_LuReportComponent::buttonTexts_data()
     QTest::newRow("empty") << QStringList() << kDesignTexts;
 }
 
-void tst_LuReportComponent::buttonTexts()
+void test_LuReportComponent::buttonTexts()
 {
     auto report = create();
     QCOMPARE(report->get_ButtonTexts(), kDesignTexts);
@@ -245,7 +245,7 @@ void tst_LuReportComponent::buttonTexts()
     QCOMPARE(report->get_ButtonTexts(), expected);
 }
 
-void tst_LuReportComponent::captionAndButtonTextsShownInWindow()
+void test_LuReportComponent::captionAndButtonTextsShownInWindow()
 {
     auto report = create();
     QCOMPARE(report->get_Caption(), QStringLiteral("Report"));
@@ -269,7 +269,7 @@ void tst_LuReportComponent::captionAndButtonTextsShownInWindow()
     QCOMPARE(report->get_Caption(), QStringLiteral("Report"));
 }
 
-void tst_LuReportComponent::addTextRuns()
+void test_LuReportComponent::addTextRuns()
 {
     auto report = create();
     report->put_FontName(QStringLiteral("Arial"));
@@ -296,7 +296,7 @@ void tst_LuReportComponent::addTextRuns()
     QCOMPARE(again->get_RichText()->Text(), QStringLiteral("Normálny Tučný\r\nriadok"));
 }
 
-void tst_LuReportComponent::addTextAppendsToRichText()
+void test_LuReportComponent::addTextAppendsToRichText()
 {
     auto report = create();
     const QByteArray tpl = fixture("protokol-dve-strany.rtf");
@@ -314,7 +314,7 @@ void tst_LuReportComponent::addTextAppendsToRichText()
     QVERIFY(!out.contains("\\fnil\\fcharset238 Arial;"));
 }
 
-void tst_LuReportComponent::addPictureFile()
+void test_LuReportComponent::addPictureFile()
 {
     const QString path = m_dir.filePath(QStringLiteral("logo.png"));
     QImage img(30, 20, QImage::Format_RGB32);
@@ -343,7 +343,7 @@ void tst_LuReportComponent::addPictureFile()
     QCOMPARE(third->get_RichText()->Text(), QString());
 }
 
-void tst_LuReportComponent::saveUnchangedIsByteIdentical()
+void test_LuReportComponent::saveUnchangedIsByteIdentical()
 {
     const QByteArray tpl = fixture("protokol-dve-strany.rtf");
     const QString target = m_dir.filePath(QStringLiteral("unchanged"));
@@ -369,7 +369,7 @@ void tst_LuReportComponent::saveUnchangedIsByteIdentical()
     QCOMPARE(f.readAll(), tpl);
 }
 
-void tst_LuReportComponent::saveAppendedDocument()
+void test_LuReportComponent::saveAppendedDocument()
 {
     const QString target = m_dir.filePath(QStringLiteral("appended.rtf"));
     ReportDialogs::Handlers h;
@@ -404,7 +404,7 @@ void tst_LuReportComponent::saveAppendedDocument()
     QVERIFY(messages[0].contains(QStringLiteral("no/such/dir/x.rtf")));
 }
 
-void tst_LuReportComponent::saveCancelledWritesNothing()
+void test_LuReportComponent::saveCancelledWritesNothing()
 {
     ReportDialogs::Handlers h;
     int asked = 0;
@@ -421,5 +421,5 @@ void tst_LuReportComponent::saveCancelledWritesNothing()
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), before);
 }
 
-QTEST_MAIN(tst_LuReportComponent)
-#include "tst_LuReportComponent.moc"
+QTEST_MAIN(test_LuReportComponent)
+#include "test_LuReportComponent.moc"

@@ -61,7 +61,7 @@ QString cellText(QTextTable *t, int r, int c)
 
 } // namespace
 
-class tst_RtfReader : public QObject
+class test_RtfReader : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -81,7 +81,7 @@ private Q_SLOTS:
     void offsetsForAppending();
 };
 
-void tst_RtfReader::formatting_data()
+void test_RtfReader::formatting_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("bold");
@@ -103,7 +103,7 @@ void tst_RtfReader::formatting_data()
     QTest::newRow("plain resets") << "reset" << false << false << false << false << 12.0 << "Arial" << none;
 }
 
-void tst_RtfReader::formatting()
+void test_RtfReader::formatting()
 {
     QFETCH(QString, text);
     QTextDocument doc;
@@ -132,7 +132,7 @@ void tst_RtfReader::formatting()
         QVERIFY(!f.fmt.hasProperty(QTextFormat::ForegroundBrush));
 }
 
-void tst_RtfReader::codePages()
+void test_RtfReader::codePages()
 {
     QTextDocument doc;
     RtfReader::read(fixture("codepage-1250.rtf"), &doc, 96);
@@ -142,7 +142,7 @@ void tst_RtfReader::codePages()
     QVERIFY2(text.contains(QStringLiteral("Kováč")), qPrintable(text));
 }
 
-void tst_RtfReader::unicodeSkipCounts()
+void test_RtfReader::unicodeSkipCounts()
 {
     QTextDocument doc;
     RtfReader::read(fixture("unicode.rtf"), &doc, 96);
@@ -150,7 +150,7 @@ void tst_RtfReader::unicodeSkipCounts()
     QCOMPARE(doc.toPlainText(), QStringLiteral("ač bcždeš f") + QChar(0xF020) + QStringLiteral("g\n"));
 }
 
-void tst_RtfReader::paragraphs()
+void test_RtfReader::paragraphs()
 {
     QTextDocument doc;
     RtfReader::read(fixture("paragraphs.rtf"), &doc, 1440); // one unit per twip
@@ -179,7 +179,7 @@ void tst_RtfReader::paragraphs()
     QCOMPARE(formats[spaced].lineHeight(), 150.0);
 }
 
-void tst_RtfReader::tableStructure()
+void test_RtfReader::tableStructure()
 {
     QTextDocument doc;
     const RtfDocInfo info = RtfReader::read(fixture("table.rtf"), &doc, 1440);
@@ -220,7 +220,7 @@ void tst_RtfReader::tableStructure()
     QVERIFY(!outside.contains(QStringLiteral("a1")));
 }
 
-void tst_RtfReader::pictures()
+void test_RtfReader::pictures()
 {
     QTextDocument doc;
     const RtfDocInfo info = RtfReader::read(fixture("pictures.rtf"), &doc, 1440);
@@ -252,7 +252,7 @@ void tst_RtfReader::pictures()
     QCOMPARE(images[2].width(), 8 * 15.0);
 }
 
-void tst_RtfReader::jpegPicture()
+void test_RtfReader::jpegPicture()
 {
     QImage img(20, 10, QImage::Format_RGB32);
     img.fill(QColor(0, 128, 0));
@@ -271,7 +271,7 @@ void tst_RtfReader::jpegPicture()
     QVERIFY(qAbs(qGreen(back.pixel(10, 5)) - 128) < 10);
 }
 
-void tst_RtfReader::fieldsShowResultOnly()
+void test_RtfReader::fieldsShowResultOnly()
 {
     QTextDocument doc;
     RtfReader::read(fixture("fields.rtf"), &doc, 96);
@@ -281,7 +281,7 @@ void tst_RtfReader::fieldsShowResultOnly()
     QVERIFY(!text.contains(QStringLiteral("HYPERLINK")));
 }
 
-void tst_RtfReader::destinationsSkipped()
+void test_RtfReader::destinationsSkipped()
 {
     QTextDocument doc;
     RtfReader::read(fixture("destinations.rtf"), &doc, 96);
@@ -290,7 +290,7 @@ void tst_RtfReader::destinationsSkipped()
     QCOMPARE(doc.toPlainText(), QStringLiteral("visiblekept\n"));
 }
 
-void tst_RtfReader::realisticTemplate()
+void test_RtfReader::realisticTemplate()
 {
     QTextDocument doc;
     const RtfDocInfo info = RtfReader::read(fixture("protokol-dve-strany.rtf"), &doc, 96);
@@ -334,7 +334,7 @@ void tst_RtfReader::realisticTemplate()
     QVERIFY(pageBreak);
 }
 
-void tst_RtfReader::malformed_data()
+void test_RtfReader::malformed_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("mustShow");
@@ -357,7 +357,7 @@ void tst_RtfReader::malformed_data()
     QTest::newRow("font table garbage") << QByteArray("{\\rtf1{\\fonttbl{\\f0{{{;}}}}}\\f99999 x}") << "x";
 }
 
-void tst_RtfReader::malformed()
+void test_RtfReader::malformed()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, mustShow);
@@ -369,7 +369,7 @@ void tst_RtfReader::malformed()
     QVERIFY2(text.startsWith(mustShow), qPrintable(text.left(80)));
 }
 
-void tst_RtfReader::offsetsForAppending()
+void test_RtfReader::offsetsForAppending()
 {
     const QByteArray rtf = fixture("protokol-dve-strany.rtf");
     QTextDocument doc;
@@ -383,5 +383,5 @@ void tst_RtfReader::offsetsForAppending()
     QVERIFY(!info.colorTableOpenEntry);
 }
 
-QTEST_MAIN(tst_RtfReader)
-#include "tst_RtfReader.moc"
+QTEST_MAIN(test_RtfReader)
+#include "test_RtfReader.moc"
