@@ -1,6 +1,8 @@
 #include "app/claIni1_3.h"
 
+#include "app/modLokalizacia2_0.h"
 #include "platform/PrivateProfile.h"
+#include "platform/UiDialogs.h"
 
 #include <QLocale>
 
@@ -24,10 +26,22 @@ QString claIni1_3::IniString(const QString &SectionName, const QString &Keyname)
     return PrivateProfile::read(m_fileName, SectionName, Keyname).left(kMaxValueLength);
 }
 
+void claIni1_3::zapisZlyhal(const QString &dovod)
+{
+    // Once: a settings file that cannot be written fails every write.
+    if (m_zapisNahlaseny)
+        return;
+    m_zapisNahlaseny = true;
+    UiDialogs::message(LokalizujText(QStringLiteral("Nastavenia nie je možné uložiť do súboru")) + QStringLiteral("\r\n")
+                           + m_fileName + QStringLiteral("\r\n") + LokalizujText(dovod),
+                       UiDialogs::Ok, UiDialogs::Exclamation);
+}
+
 void claIni1_3::setIniString(const QString &SectionName, const QString &Keyname, const QString &value)
 {
-    if (!m_fileName.isEmpty())
-        PrivateProfile::write(m_fileName, SectionName, Keyname, value);
+    QString dovod;
+    if (!m_fileName.isEmpty() && !PrivateProfile::write(m_fileName, SectionName, Keyname, value, &dovod))
+        zapisZlyhal(dovod);
 }
 
 bool claIni1_3::IniBool(const QString &SectionName, const QString &Keyname) const
@@ -44,7 +58,12 @@ void claIni1_3::setIniBool(const QString &SectionName, const QString &Keyname, b
 
 double claIni1_3::IniNumeric(const QString &SectionName, const QString &Keyname) const
 {
-    QString t = IniString(SectionName, Keyname).trimmed().toUpper();
+    return NumericValue(IniString(SectionName, Keyname));
+}
+
+double claIni1_3::NumericValue(const QString &text) const
+{
+    QString t = text.trimmed().toUpper();
     t.replace(QLatin1Char(','), m_decimalSeparator);
     t.replace(QLatin1Char('.'), m_decimalSeparator);
     bool ok = false;
@@ -93,12 +112,14 @@ void claIni1_3::setIniDateTime(const QString &SectionName, const QString &Keynam
 
 void claIni1_3::DeleteKey(const QString &SectionName, const QString &Keyname)
 {
-    if (!m_fileName.isEmpty())
-        PrivateProfile::deleteKey(m_fileName, SectionName, Keyname);
+    QString dovod;
+    if (!m_fileName.isEmpty() && !PrivateProfile::deleteKey(m_fileName, SectionName, Keyname, &dovod))
+        zapisZlyhal(dovod);
 }
 
 void claIni1_3::DeleteSection(const QString &SectionName)
 {
-    if (!m_fileName.isEmpty())
-        PrivateProfile::deleteSection(m_fileName, SectionName);
+    QString dovod;
+    if (!m_fileName.isEmpty() && !PrivateProfile::deleteSection(m_fileName, SectionName, &dovod))
+        zapisZlyhal(dovod);
 }

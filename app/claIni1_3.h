@@ -4,7 +4,9 @@
 #include <QString>
 
 // Typed values in an INI file. Every read and write goes to the file at once;
-// only the file name and the decimal separator are kept.
+// only the file name and the decimal separator are kept. A file that cannot
+// be read gives the defaults and is never written over; the first write that
+// fails says so once, naming the file and the reason.
 class claIni1_3
 {
 public:
@@ -12,7 +14,11 @@ public:
     ~claIni1_3();
 
     QString FileName() const { return m_fileName; }
-    void setFileName(const QString &name) { m_fileName = name; }
+    void setFileName(const QString &name)
+    {
+        m_fileName = name;
+        m_zapisNahlaseny = false;
+    }
 
     // At most 254 characters; empty when absent.
     QString IniString(const QString &SectionName, const QString &Keyname) const;
@@ -34,10 +40,15 @@ public:
     void DeleteSection(const QString &SectionName);
 
     QChar DecimalSeparator() const { return m_decimalSeparator; }
+    // A number as IniNumeric reads it from a stored text.
+    double NumericValue(const QString &text) const;
 
     static QDateTime ZeroDateTime();
 
 private:
+    void zapisZlyhal(const QString &dovod);
+
     QString m_fileName;
     QChar m_decimalSeparator;
+    bool m_zapisNahlaseny = false;
 };

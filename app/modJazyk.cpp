@@ -2,6 +2,7 @@
 
 #include "app/modLokalizacia2_0.h"
 #include "app/modMain.h"
+#include "platform/BoundedFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,10 +32,10 @@ std::vector<std::unique_ptr<QTranslator>> &prekladyQt()
 
 bool citat(const QString &path, QByteArray *data)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxVelkost)
+    const BoundedFile f = BoundedFile::read(path, kMaxVelkost);
+    if (!f.ok())
         return false;
-    *data = f.readAll();
+    *data = f.data();
     return true;
 }
 

@@ -1,12 +1,12 @@
 #include "app/modLokalizacia2_0.h"
 
 #include "claLuReport1_4Interface.h"
+#include "platform/BoundedFile.h"
 #include "platform/Win1250Codec.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,8 +34,8 @@ std::function<void(const QString &)> &zaznamnik()
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// A file this large is no translation table.
-constexpr qint64 kMaxSize = 64 * 1024 * 1024;
+// Every text of the program with its translation is far below this.
+constexpr qint64 kMaxSize = 8 * 1024 * 1024;
 
 QString parameterText(const QVariant &v)
 {
@@ -87,20 +87,34 @@ void translateMenu(QMenu *menu)
 
 } // namespace
 
-QString NacitatTabulkuPrekladu(const QString &path)
+// The table in its loaded form: CR LF + the file's text + CR LF.
+static QString tabulkaZoSuboru(const BoundedFile &f)
 {
-    QFile f(path);
-    if (!f.exists() || !f.open(QIODevice::ReadOnly) || f.size() > kMaxSize)
-        return QString();
-    const QString content = Win1250Codec::toUnicode(f.readAll());
-    if (content.isEmpty())
-        return QString();
-    return kCrLf + content + kCrLf;
+    const QString content = Win1250Codec::toUnicode(f.data());
+    return content.isEmpty() ? QString() : kCrLf + content + kCrLf;
 }
 
-void NacitajLokalizaciu(const QString &path)
+QString NacitatTabulkuPrekladu(const QString &path)
 {
-    lokalizacnyText() = NacitatTabulkuPrekladu(path);
+    const BoundedFile f = BoundedFile::read(path, kMaxSize);
+    return f.ok() ? tabulkaZoSuboru(f) : QString();
+}
+
+bool NacitajLokalizaciu(const QString &path, QString *chyba)
+{
+    QString &text = lokalizacnyText();
+    text.clear();
+    const BoundedFile f = BoundedFile::read(path, kMaxSize);
+    if (f.status() == BoundedFile::Missing)
+        return true;
+    if (!f.ok()) {
+        if (chyba)
+            *chyba = LokalizujText(QStringLiteral("Nie je možné načítať súbor")) + kCrLf + path + kCrLf
+                     + LokalizujText(f.reason());
+        return false;
+    }
+    text = tabulkaZoSuboru(f);
+    return true;
 }
 
 void NastavitZaznamnikTextov(std::function<void(const QString &)> z)
@@ -112,7 +126,7 @@ QString PrelozitPodlaTabulky(const QString &table, const QString &text)
 {
     if (table.isEmpty() || text.isEmpty())
         return text;
-    const QString needle = kCrLf + text + QLatin1Char('\t');
+    const QString needle = kCrLf + text + QLatin1Char('	');
     const qsizetype at = table.indexOf(needle);
     if (at < 0)
         return text;

@@ -8,8 +8,11 @@
 class QWidget;
 struct _claLuReport1_4;
 
-// Translation of the program's Slovak texts through lokalizacia.txt.
-void NacitajLokalizaciu(const QString &path);
+// Translation of the program's Slovak texts through lokalizacia.txt. A
+// missing file leaves the texts in Slovak; a file that cannot be taken (not
+// a regular file, too large, unreadable) does too and returns false with the
+// message naming it in *chyba.
+bool NacitajLokalizaciu(const QString &path, QString *chyba = nullptr);
 // Translates, turns "~@" into CR LF and puts the parameters in place of
 // "~!1", "~!2", ... Numbers are written with the regional decimal separator.
 QString LokalizujText(const QString &text, const QVariantList &params = {});
@@ -28,9 +31,8 @@ QString PrelozitPodlaTabulky(const QString &tabulka, const QString &text);
 // is missing or unreadable.
 QString NacitatTabulkuPrekladu(const QString &path);
 
-// Marks a Slovak text that reaches LokalizujText later, through a variable
-// or a table, so that the list of texts to translate finds it in the source.
-#define NA_PREKLAD(text) text
+// NA_PREKLAD("...") marks a text that reaches LokalizujText later.
+#include "platform/NaPreklad.h"
 
 // Receives every non-empty text handed to LokalizujText, before translation
 // (the list of texts to translate); an empty function stops it.

@@ -66,7 +66,9 @@ void PripravitAplikaciu(const QString &adresarAplikacie)
     UiDialogs::setApplicationTitle(TitulAplikacie());
     Ini.setFileName(AdresarAplikacie + NazovProgramu() + QStringLiteral(".ini"));
     DowCRCInit();
-    NacitajLokalizaciu(AdresarAplikacie + QStringLiteral("lokalizacia.txt"));
+    QString chyba;
+    if (!NacitajLokalizaciu(AdresarAplikacie + QStringLiteral("lokalizacia.txt"), &chyba))
+        UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation);
     SuborHromadnyProtokolVzor = AdresarAplikacie + QStringLiteral("hromadny_preberaci_protokol_vzor.rtf");
     SuborJednotlivyProtokolVzor = AdresarAplikacie + QStringLiteral("jednotlivy_preberaci_protokol_vzor.rtf");
 }

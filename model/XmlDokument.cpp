@@ -1,5 +1,7 @@
 #include "model/XmlDokument.h"
 
+#include "platform/BoundedFile.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -256,24 +258,20 @@ void XmlDokument::clear()
 bool XmlDokument::load(const QString &path, QString *error)
 {
     clear();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    const BoundedFile f = BoundedFile::read(path, MaxFileSize);
+    if (!f.ok()) {
         if (error)
-            *error = f.errorString();
+            *error = f.reason();
         return false;
     }
-    if (f.size() > MaxFileSize) {
-        if (error)
-            *error = QStringLiteral("File too large");
-        return false;
-    }
-    m_buffer = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = f.errorString();
-        m_buffer.clear();
-        return false;
-    }
+    return loadData(f.data(), error);
+}
+
+bool XmlDokument::loadData(QByteArray data, QString *error)
+{
+    clear();
+    m_buffer = std::move(data);
+    m_buffer.detach();
     const pugi::xml_parse_result r = m_doc->load_buffer_inplace(m_buffer.data(), size_t(m_buffer.size()),
                                                                 kParseFlags, pugi::encoding_auto);
     if (!r) {
@@ -311,13 +309,13 @@ QString XmlDokument::xml() const
 
 namespace {
 
-// Streams the serialisation to the file in large blocks; remembers the
+// Streams the serialisation to the device in large blocks; remembers the
 // first write error.
-struct FileWriter : pugi::xml_writer {
-    int fd;
-    int error = 0;
+struct DeviceWriter : pugi::xml_writer {
+    QIODevice *out;
+    QString error;
     std::string buf;
-    explicit FileWriter(int f) : fd(f) { buf.reserve(1 << 16); }
+    explicit DeviceWriter(QIODevice *d) : out(d) { buf.reserve(1 << 16); }
     void write(const void *data, size_t size) override
     {
         if (buf.size() + size > (1 << 16))
@@ -334,43 +332,25 @@ struct FileWriter : pugi::xml_writer {
     }
     void put(const char *p, size_t n)
     {
-        while (n > 0 && error == 0) {
-            const ssize_t w = ::write(fd, p, n);
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                error = errno;
-                return;
-            }
-            p += w;
-            n -= size_t(w);
-        }
+        if (n == 0 || !error.isEmpty())
+            return;
+        if (out->write(p, qint64(n)) != qint64(n))
+            error = out->errorString().isEmpty() ? QStringLiteral("write failed") : out->errorString();
     }
 };
 
 } // namespace
 
-bool XmlDokument::save(const QString &path, QString *error) const
+bool XmlDokument::save(QIODevice *out, QString *error) const
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    FileWriter w(fd);
+    DeviceWriter w(out);
     for (pugi::xml_node c = m_doc->first_child(); c; c = c.next_sibling())
         if (!isScratch(c.internal_object()))
             c.print(w, "", pugi::format_raw, pugi::encoding_utf8);
     w.flush();
-    int err = w.error;
-    if (err == 0 && ::fsync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
-    if (err != 0) {
+    if (!w.error.isEmpty()) {
         if (error)
-            *error = QString::fromLocal8Bit(std::strerror(err));
+            *error = w.error;
         return false;
     }
     return true;

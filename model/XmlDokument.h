@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QVector>
 #include <memory>
@@ -87,12 +88,15 @@ public:
     XmlDokument &operator=(const XmlDokument &) = delete;
 
     // Reads and parses the whole file. False (with a description) when it
-    // cannot be read or parsed, or is too large to be a database.
+    // cannot be read or parsed, is no regular file or is too large to be a
+    // database.
     bool load(const QString &path, QString *error = nullptr);
+    // Parses the bytes of a file (UTF-8 with or without a byte-order mark).
+    bool loadData(QByteArray data, QString *error = nullptr);
     bool loadXML(const QString &text, QString *error = nullptr);
-    // UTF-8, no declaration, no whitespace between elements. Written,
-    // flushed and synced to disk before it returns true.
-    bool save(const QString &path, QString *error = nullptr) const;
+    // UTF-8, no declaration, no whitespace between elements, written to the
+    // open device. False (with the device's error) when a write fails.
+    bool save(QIODevice *out, QString *error = nullptr) const;
     QString xml() const;
 
     XmlUzol createElement(const QString &name);
@@ -102,7 +106,9 @@ public:
     XmlUzol firstChild() const;
     XmlUzol selectSingleNode(const QString &name) const;
 
-    static constexpr qint64 MaxFileSize = 512ll * 1024 * 1024;
+    // A database of the largest device is a few megabytes; parsing a file
+    // much larger would take memory many times its size.
+    static constexpr qint64 MaxFileSize = 64ll * 1024 * 1024;
 
 private:
     friend class XmlUzol;

@@ -3,6 +3,7 @@
 #include "app/modLokalizacia2_0.h"
 #include "app/modMain.h"
 #include "model/XmlDokument.h"
+#include "platform/BoundedFile.h"
 #include "platform/UiDialogs.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QSaveFile>
 #include <QWidget>
 
 #include <cerrno>
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -109,6 +112,17 @@ bool copyFileSafely(const QString &src, const QString &dst, QString *error)
     return true;
 }
 
+// The file a save writes: links followed to the file that holds the data
+// (also when it does not exist yet). A loop of links is left as it is, and
+// the save then fails on it.
+QString cielUlozenia(const QString &fileName)
+{
+    QFileInfo fi(fileName);
+    for (int i = 0; i < 40 && fi.isSymLink(); ++i)
+        fi.setFile(fi.symLinkTarget());
+    return fi.isSymLink() ? fileName : fi.filePath();
+}
+
 } // namespace
 
 claZariadenie::claZariadenie() = default;
@@ -163,12 +177,17 @@ bool claZariadenie::LoadFile(const QString &fname)
     QString message;
     bool result = false;
 
-    if (!QFileInfo(fname).isFile()) {
+    // Refused before parsing when it is no regular file or too large.
+    const BoundedFile subor = BoundedFile::read(fname, XmlDokument::MaxFileSize);
+    if (subor.status() == BoundedFile::Missing) {
         message = LokalizujText(QStringLiteral("Neexistuje súbor")) + kCrLf + fname;
+    } else if (!subor.ok()) {
+        message = LokalizujText(QStringLiteral("Nie je možné rozparsovať súbor")) + kCrLf + fname + kCrLf
+                  + LokalizujText(subor.reason());
     } else {
         XmlDokument doc;
         QString parseError;
-        if (!doc.load(fname, &parseError)) {
+        if (!doc.loadData(subor.data(), &parseError)) {
             message = LokalizujText(QStringLiteral("Nie je možné rozparsovať súbor")) + kCrLf + fname;
         } else {
             // Root among the top-level nodes: a declaration or a comment may
@@ -216,6 +235,8 @@ bool claZariadenie::LoadFile(const QString &fname)
                     }
                 }
                 m_fileName = fname;
+                m_identita = subor.identity();
+                m_identitaSuboru = fname;
                 result = true;
             }
         }
@@ -227,20 +248,23 @@ bool claZariadenie::LoadFile(const QString &fname)
 
 bool claZariadenie::saveOnce(QString *message)
 {
-    const QString temp = m_fileName + QStringLiteral(".tmp");
-    const QString backup = m_fileName + QStringLiteral(".bak");
+    // Through a link to its target: the link stays a link, and the backup
+    // lies beside the file that holds the data.
+    const QString ciel = cielUlozenia(m_fileName);
+    const QString backup = ciel + QStringLiteral(".bak");
+    struct stat povodny{};
+    const bool existuje = ::stat(QFile::encodeName(ciel).constData(), &povodny) == 0;
     QString error;
 
-    // 1. No stale temporary file.
-    error = injected("temp");
-    if (error.isEmpty() && QFileInfo::exists(temp) && !QFile::remove(temp))
-        error = QFile(temp).errorString().isEmpty() ? osError(errno) : QFile(temp).errorString();
-    if (!error.isEmpty()) {
-        *message = LokalizujText(QStringLiteral("Chyba bola počas vymazania súboru")) + kCrLf + temp + kCrLf + error;
+    // A file marked read-only is not replaced, as a user expects (the mode
+    // bits, not access(): root may write anything).
+    if (existuje && !(povodny.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) {
+        *message = LokalizujText(QStringLiteral("Chyba bola počas vymazania súboru")) + kCrLf + m_fileName + kCrLf
+                   + osError(EACCES);
         return false;
     }
 
-    // 2. The document.
+    // 1. The document.
     XmlDokument doc;
     XmlUzol root = doc.createElement(QStringLiteral("Root"));
     XmlUzol e = doc.createElement(QStringLiteral("PmHeslo"));
@@ -263,51 +287,73 @@ bool claZariadenie::saveOnce(QString *message)
     root.appendChild(zoznam);
     doc.appendChild(root);
 
-    // 3. Written, flushed and synced beside the database file.
+    // 2. A temporary file of its own in the target's folder, created
+    // exclusively and readable by nobody else until it is complete; it is
+    // removed on every failure (the QSaveFile is discarded).
+    auto zapisChyba = [&](const QString &err) {
+        *message = LokalizujText(QStringLiteral("Chyba bola počas zápisu do súboru")) + kCrLf + m_fileName + kCrLf
+                   + err;
+        return false;
+    };
+    QSaveFile novy(ciel);
+    error = injected("temp");
+    if (error.isEmpty() && !novy.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        error = novy.errorString();
+    if (!error.isEmpty())
+        return zapisChyba(error);
+    // The mode the file is to have: the old file's, or for a new file the
+    // one its creation got from the umask. Until the content is complete
+    // only the owner may read it.
+    struct stat vytvoreny{};
+    mode_t mod = existuje ? (povodny.st_mode & 07777) : 0644;
+    if (!existuje && ::fstat(novy.handle(), &vytvoreny) == 0)
+        mod = vytvoreny.st_mode & 07777;
+    ::fchmod(novy.handle(), 0600);
+
+    // 3. Written, flushed and synced.
     error = injected("write");
     if (error.isEmpty())
-        doc.save(temp, &error);
-    if (!error.isEmpty()) {
-        QFile::remove(temp);
-        *message = LokalizujText(QStringLiteral("Chyba bola počas zápisu do súboru")) + kCrLf + temp + kCrLf + error;
-        return false;
-    }
-
-    const QFileInfo target(m_fileName);
-    if (target.exists()) {
+        doc.save(&novy, &error);
+    if (error.isEmpty() && !novy.flush())
+        error = novy.errorString();
+    if (error.isEmpty() && ::fsync(novy.handle()) != 0)
+        error = osError(errno);
+    if (!error.isEmpty())
+        return zapisChyba(error);
+    if (existuje) {
         // 4. The previous content goes to the backup.
         error = injected("backup");
         if (error.isEmpty())
-            copyFileSafely(m_fileName, backup, &error);
+            copyFileSafely(ciel, backup, &error);
         if (!error.isEmpty()) {
-            QFile::remove(temp);
-            *message = LokalizujText(QStringLiteral("Chyba bola počas archivácie súboru")) + kCrLf + m_fileName
-                       + kCrLf + QStringLiteral("->") + kCrLf + backup + kCrLf + error;
-            return false;
-        }
-        // A file marked read-only is not replaced, as a user expects (the
-        // mode bits, not access(): root may write anything).
-        if (!(target.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther))) {
-            QFile::remove(temp);
-            *message = LokalizujText(QStringLiteral("Chyba bola počas vymazania súboru")) + kCrLf + m_fileName
-                       + kCrLf + osError(EACCES);
+            *message = LokalizujText(QStringLiteral("Chyba bola počas archivácie súboru")) + kCrLf + ciel + kCrLf
+                       + QStringLiteral("->") + kCrLf + backup + kCrLf + error;
             return false;
         }
     }
+
+    // The old file's group where the user may set it (not a member of that
+    // group: the folder's default stays), then the mode, in this order: a
+    // change of group may clear the set-id bits.
+    if (existuje) {
+        const int skupina = ::fchown(novy.handle(), uid_t(-1), povodny.st_gid);
+        Q_UNUSED(skupina);
+    }
+    ::fchmod(novy.handle(), mod);
 
     // 5. One atomic step replaces the database file: there is never a
     // moment without a complete file at its name.
     error = injected("rename");
-    if (error.isEmpty()
-        && ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(m_fileName).constData()) != 0)
-        error = osError(errno);
+    if (error.isEmpty() && !novy.commit())
+        error = novy.errorString().isEmpty() ? osError(errno) : novy.errorString();
     if (!error.isEmpty()) {
-        QFile::remove(temp);
-        *message = LokalizujText(QStringLiteral("Chyba bola počas premenovania súboru")) + kCrLf + temp + kCrLf
-                   + QStringLiteral("->") + kCrLf + m_fileName + kCrLf + error;
+        *message = LokalizujText(QStringLiteral("Chyba bola počas premenovania súboru")) + kCrLf + m_fileName
+                   + kCrLf + error;
         return false;
     }
-    syncDirectory(QFileInfo(m_fileName).absolutePath());
+    syncDirectory(QFileInfo(ciel).absolutePath());
+    m_identita = BoundedFile::identityOf(ciel);
+    m_identitaSuboru = m_fileName;
     return true;
 }
 
@@ -315,6 +361,20 @@ bool claZariadenie::SaveFile()
 {
     if (m_fileName.trimmed().isEmpty())
         return SaveAsFile();
+    // Another program (another operator on a shared folder) wrote the file
+    // since it was loaded or saved here: not overwritten without asking.
+    if (m_identitaSuboru == m_fileName) {
+        const BoundedFile::Identity teraz = BoundedFile::identityOf(m_fileName);
+        if (teraz.exists && teraz != m_identita) {
+            const UiDialogs::Answer a = UiDialogs::message(
+                LokalizujText(QStringLiteral("Súbor ~!1 medzičasom zmenil iný program. Prepísať ho?"), {m_fileName}),
+                UiDialogs::YesNoCancel, UiDialogs::Question, UiDialogs::AnswerNo, dialogParent());
+            if (a == UiDialogs::AnswerNo)
+                return SaveAsFile();
+            if (a != UiDialogs::AnswerYes)
+                return false;
+        }
+    }
     QString message;
     if (saveOnce(&message)) {
         m_zmenyBoli = false;
@@ -339,5 +399,7 @@ bool claZariadenie::SaveAsFile()
     if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())
         return false;
     m_fileName = r.files.first();
+    // The dialog has asked before overwriting a file the user chose.
+    m_identitaSuboru.clear();
     return SaveFile();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/colKolekciaIdentifikatorov.h"
+#include "platform/BoundedFile.h"
 
 #include <QString>
 #include <functional>
@@ -26,7 +27,12 @@ public:
     bool SaveAsFile();
     // Saves to FileName, asking for a name when there is none or the save
     // fails. The previous file is never lost: the new content goes to a
-    // temporary file beside it first and replaces it by an atomic rename.
+    // temporary file of its own beside it first and replaces it by an atomic
+    // rename; the old content stays in FileName.bak. A link is saved through
+    // to its target, and the file keeps its mode and group. When another
+    // program changed the file since it was loaded or saved here, the user
+    // is asked first (Yes overwrites, No chooses another name, Cancel keeps
+    // the changes unsaved).
     bool SaveFile();
     // Reads a database file into this (fresh) record; shows its own message.
     bool LoadFile(const QString &fname);
@@ -46,9 +52,10 @@ public:
     // The owner of the save dialog (the main window); may be null.
     static void setDialogParent(QWidget *parent);
 
-    // Test seam: called with the step name ("temp", "write", "backup",
-    // "rename") before each step of a save; returning a non-empty text
-    // makes that step fail with it as the error description.
+    // Test seam: called with the step name ("temp": creating the temporary
+    // file, "write", "backup", "rename") before each step of a save;
+    // returning a non-empty text makes that step fail with it as the error
+    // description.
     using SaveFault = std::function<QString(const QString &step)>;
     static void setSaveFault(SaveFault fault);
 
@@ -61,4 +68,8 @@ private:
     QString m_fileName;
     bool m_zmenyBoli = false;
     colKolekciaIdentifikatorov m_identifikatory;
+    // The file as it was on disk after the last load or save here, and the
+    // FileName it belongs to.
+    BoundedFile::Identity m_identita;
+    QString m_identitaSuboru;
 };

@@ -64,14 +64,17 @@ std::uint8_t DowCRCTabulka(int i)
 
 bool KontrolaIdentifikatora(const QString &kod, bool ZobrazitSpravy)
 {
-    const QString k = kod.toUpper();
+    // The length as typed: upper-casing a whole text may change its length
+    // ("ß" becomes "SS", the ligature "ﬀ" becomes "FF"), so each character
+    // is upper-cased on its own.
+    const QString &k = kod;
     if (k.size() != 16) {
         if (ZobrazitSpravy)
             varovanie(LokalizujText(QStringLiteral("Identifikátor musí mať dĺžku ~!1 znakov"), {16}));
         return false;
     }
     for (QChar c : k) {
-        if (hexValue(c) < 0) {
+        if (hexValue(c.toUpper()) < 0) {
             if (ZobrazitSpravy)
                 varovanie(LokalizujText(QStringLiteral("Identifikátor môže obsahovať len znaky 0..9, A..F")));
             return false;
@@ -79,7 +82,7 @@ bool KontrolaIdentifikatora(const QString &kod, bool ZobrazitSpravy)
     }
     std::uint8_t crc = 0;
     for (int i = 0; i < 16; i += 2)
-        DowCRCByte(crc, std::uint8_t(hexValue(k[i]) * 16 + hexValue(k[i + 1])));
+        DowCRCByte(crc, std::uint8_t(hexValue(k[i].toUpper()) * 16 + hexValue(k[i + 1].toUpper())));
     if (crc != 0) {
         if (ZobrazitSpravy)
             varovanie(LokalizujText(QStringLiteral("Kontrolná suma identifikátora je nesprávna")));

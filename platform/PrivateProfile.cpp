@@ -1,46 +1,63 @@
 #include "platform/PrivateProfile.h"
 
+#include "platform/BoundedFile.h"
 #include "platform/Win1250Codec.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <QStringList>
 
 namespace {
 
-// Files larger than this are not settings files; reading them whole would
-// only waste memory.
-constexpr qint64 kMaxSize = 16 * 1024 * 1024;
+// A settings file is a few hundred bytes; one beyond this is no settings file.
+constexpr qint64 kMaxSize = 1024 * 1024;
 
-QStringList readLines(const QString &file, bool *existed = nullptr)
+// The lines of the file; an absent file has none. False (with the reason)
+// when the file is there but cannot be taken: then it must not be written
+// over either, or every setting in it would be lost.
+bool readLines(const QString &file, QStringList *lines, QString *reason)
 {
-    QFile f(file);
-    if (existed)
-        *existed = f.exists();
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxSize)
-        return {};
-    QString text = Win1250Codec::toUnicode(f.readAll());
+    lines->clear();
+    const BoundedFile f = BoundedFile::read(file, kMaxSize);
+    if (f.status() == BoundedFile::Missing)
+        return true;
+    if (!f.ok()) {
+        if (reason)
+            *reason = f.reason();
+        return false;
+    }
+    QString text = Win1250Codec::toUnicode(f.data());
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    *lines = text.split(QLatin1Char('\n'));
+    if (!lines->isEmpty() && lines->last().isEmpty())
+        lines->removeLast();
+    return true;
 }
 
-bool writeLines(const QString &file, const QStringList &lines)
+bool writeLines(const QString &file, const QStringList &lines, QString *reason)
 {
     QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
     QByteArray data;
     for (const QString &l : lines) {
         data += Win1250Codec::fromUnicode(l);
         data += "\r\n";
     }
-    if (f.write(data) != data.size())
-        return false;
-    return f.commit();
+    if (f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.commit())
+        return true;
+    if (reason)
+        *reason = f.errorString();
+    return false;
+}
+
+// Line breaks would start lines of their own (new keys, new sections): a
+// name or value is kept on its one line.
+QString oneLine(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return t;
 }
 
 // Section name of a "[name]" line, or a null string for other lines.
@@ -109,7 +126,9 @@ int findKey(const QStringList &lines, int header, int end, const QString &key)
 
 QString PrivateProfile::read(const QString &file, const QString &section, const QString &key)
 {
-    const QStringList lines = readLines(file);
+    QStringList lines;
+    if (!readLines(file, &lines, nullptr))
+        return QString();
     const int header = findSection(lines, section);
     if (header < 0)
         return QString();
@@ -123,21 +142,26 @@ QString PrivateProfile::read(const QString &file, const QString &section, const 
 }
 
 bool PrivateProfile::write(const QString &file, const QString &section, const QString &key,
-                           const QString &value)
+                           const QString &value, QString *reason)
 {
-    QStringList lines = readLines(file);
-    const QString entry = key.trimmed() + QLatin1Char('=') + value;
-    int header = findSection(lines, section);
+    QStringList lines;
+    if (!readLines(file, &lines, reason))
+        return false;
+    const QString sectionName = oneLine(section).trimmed();
+    const QString name = oneLine(key).trimmed();
+    const QString text = oneLine(value);
+    const QString entry = name + QLatin1Char('=') + text;
+    int header = findSection(lines, sectionName);
     if (header < 0) {
-        lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << entry;
-        return writeLines(file, lines);
+        lines << QLatin1Char('[') + sectionName + QLatin1Char(']') << entry;
+        return writeLines(file, lines, reason);
     }
     const int end = sectionEnd(lines, header);
-    const int at = findKey(lines, header, end, key);
+    const int at = findKey(lines, header, end, name);
     if (at >= 0) {
         QString k;
         keyOf(lines[at], &k, nullptr);
-        lines[at] = k + QLatin1Char('=') + value;
+        lines[at] = k + QLatin1Char('=') + text;
     } else {
         // After the last non-blank line of the section.
         int pos = end;
@@ -145,12 +169,14 @@ bool PrivateProfile::write(const QString &file, const QString &section, const QS
             --pos;
         lines.insert(pos, entry);
     }
-    return writeLines(file, lines);
+    return writeLines(file, lines, reason);
 }
 
-bool PrivateProfile::deleteKey(const QString &file, const QString &section, const QString &key)
+bool PrivateProfile::deleteKey(const QString &file, const QString &section, const QString &key, QString *reason)
 {
-    QStringList lines = readLines(file);
+    QStringList lines;
+    if (!readLines(file, &lines, reason))
+        return false;
     const int header = findSection(lines, section);
     if (header < 0)
         return true;
@@ -158,16 +184,18 @@ bool PrivateProfile::deleteKey(const QString &file, const QString &section, cons
     if (at < 0)
         return true;
     lines.removeAt(at);
-    return writeLines(file, lines);
+    return writeLines(file, lines, reason);
 }
 
-bool PrivateProfile::deleteSection(const QString &file, const QString &section)
+bool PrivateProfile::deleteSection(const QString &file, const QString &section, QString *reason)
 {
-    QStringList lines = readLines(file);
+    QStringList lines;
+    if (!readLines(file, &lines, reason))
+        return false;
     const int header = findSection(lines, section);
     if (header < 0)
         return true;
     const int end = sectionEnd(lines, header);
     lines.erase(lines.begin() + header, lines.begin() + end);
-    return writeLines(file, lines);
+    return writeLines(file, lines, reason);
 }

@@ -7,14 +7,20 @@
 // a missing file, section or key reads as empty, and a write changes only
 // its own line, keeping every other line of the file as it was. The file is
 // Windows-1250 text with CR LF line ends and is replaced atomically.
+//
+// A file that is there but cannot be read (no permission, an I/O error, not
+// a regular file, larger than a settings file can be) reads as empty and is
+// never written over: writes to it fail with the reason. Line breaks in a
+// value are written as blanks, so a value stays on its line.
 class PrivateProfile
 {
 public:
     static QString read(const QString &file, const QString &section, const QString &key);
-    // Creates the file, the section and the key as needed. False when the
-    // file could not be written.
+    // Creates the file, the section and the key as needed. False (with a
+    // short reason for a message) when the file could not be written.
     static bool write(const QString &file, const QString &section, const QString &key,
-                      const QString &value);
-    static bool deleteKey(const QString &file, const QString &section, const QString &key);
-    static bool deleteSection(const QString &file, const QString &section);
+                      const QString &value, QString *reason = nullptr);
+    static bool deleteKey(const QString &file, const QString &section, const QString &key,
+                          QString *reason = nullptr);
+    static bool deleteSection(const QString &file, const QString &section, QString *reason = nullptr);
 };

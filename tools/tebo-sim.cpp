@@ -231,11 +231,12 @@ public:
             }
             linked = true;
         }
+        // The state exists before anyone learns the terminal's name.
+        writeState();
         std::printf("PTY %s\n", name);
         if (linked)
             std::printf("LINK %s\n", opt.link.c_str());
         std::fflush(stdout);
-        writeState();
         return true;
     }
 
@@ -572,11 +573,13 @@ private:
         return variants[i % 5];
     }
 
+    // Counted in the state before the line leaves, as replies are: whoever
+    // has the line in hand reads a count that includes it.
     void sendReaderLine(const std::string &line)
     {
-        send(line, opt.pieces);
         ++linesSent;
         writeState();
+        send(line, opt.pieces);
     }
 
     void sendNextReaderCode()
@@ -627,9 +630,9 @@ private:
         } else if (cmd.rfind("send ", 0) == 0) {
             sendReaderLine(markerFor(linesSent) + cmd.substr(5) + "\r\n");
         } else if (cmd.rfind("raw ", 0) == 0) {
-            send(unescapeArg(cmd.substr(4)));
             ++linesSent;
             writeState();
+            send(unescapeArg(cmd.substr(4)));
         } else if (cmd == "next") {
             onUser1();
         }

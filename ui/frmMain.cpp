@@ -382,7 +382,9 @@ void frmMain::Zobrazit()
     else
         show();
     Form_Activate();
-    QApplication::processEvents();
+    // Drawn before the load, which may take a while; a click or key press
+    // waits until the window holds its database.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     Form_Load();
 }
 
@@ -811,10 +813,15 @@ void frmMain::mnuImportModulTav_Click()
     if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())
         return;
     int pocet = 0;
+    QString chyba;
     {
         HourglassGuard hodiny;
-        pocet = ImportovatKluceZoSuboru(r.files.first(), *Zariadenie);
+        pocet = ImportovatKluceZoSuboru(r.files.first(), *Zariadenie, &chyba);
         m_timPrekresliIdentifikatory->Prekreslit(QString());
+    }
+    if (!chyba.isEmpty()) {
+        UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
+        return;
     }
     UiDialogs::message(LokalizujText(QStringLiteral("Počet importovaných identifikátorov:")) + QLatin1Char(' ')
                            + QString::number(pocet),

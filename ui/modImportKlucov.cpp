@@ -1,11 +1,12 @@
 #include "ui/modImportKlucov.h"
 
 #include "app/claIni1_3.h"
+#include "app/modLokalizacia2_0.h"
 #include "model/claZariadenie.h"
 #include "model/colKolekciaIdentifikatorov.h"
+#include "platform/BoundedFile.h"
 #include "platform/Win1250Codec.h"
 
-#include <QFile>
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
@@ -16,20 +17,23 @@
 namespace {
 
 const QString kSekcia = QStringLiteral("Inicializacia");
-// Settings-style files beyond this size read as empty, as every INI read does.
+// A key file of the largest device is a few hundred kilobytes.
 constexpr qint64 kMaxVelkost = 16 * 1024 * 1024;
 constexpr int kMaxDlzkaHodnoty = 254;
 
 // The keys of the first section of that name, upper-cased, first match
 // wins, values trimmed and stripped of one pair of enclosing quotes: the
 // same reading as every single INI read, done once for the whole file.
-QHash<QString, QString> precitatSekciu(const QString &subor, const QString &sekcia)
+// False (with the message) when the file cannot be taken.
+bool precitatSekciu(const QString &subor, const QString &sekcia, QHash<QString, QString> *hodnoty, QString *chyba)
 {
-    QHash<QString, QString> hodnoty;
-    QFile f(subor);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxVelkost)
-        return hodnoty;
-    QString text = Win1250Codec::toUnicode(f.read(kMaxVelkost + 1));
+    const BoundedFile f = BoundedFile::read(subor, kMaxVelkost);
+    if (!f.ok()) {
+        *chyba = LokalizujText(QStringLiteral("Nie je možné načítať súbor")) + QStringLiteral("\r\n") + subor
+                 + QStringLiteral("\r\n") + LokalizujText(f.reason());
+        return false;
+    }
+    QString text = Win1250Codec::toUnicode(f.data());
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList riadky = text.split(QLatin1Char('\n'));
@@ -55,16 +59,16 @@ QHash<QString, QString> precitatSekciu(const QString &subor, const QString &sekc
         if (rovnasa < 0)
             continue;
         const QString kluc = riadok.left(rovnasa).trimmed().toUpper();
-        if (hodnoty.contains(kluc))
+        if (hodnoty->contains(kluc))
             continue;
         QString v = riadok.mid(rovnasa + 1).trimmed();
         if (v.size() >= 2
             && ((v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
                 || (v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))))
             v = v.mid(1, v.size() - 2);
-        hodnoty.insert(kluc, v.left(kMaxDlzkaHodnoty));
+        hodnoty->insert(kluc, v.left(kMaxDlzkaHodnoty));
     }
-    return hodnoty;
+    return true;
 }
 
 // A number as settings files hold it: either decimal separator; 0 when absent
@@ -117,18 +121,23 @@ void RozdelitRiadokKluca(const QString &riadok, QString *kod, QString *vlastnik)
     }
 }
 
-int ImportovatKluceZoSuboru(const QString &subor, claZariadenie &zariadenie)
+int ImportovatKluceZoSuboru(const QString &subor, claZariadenie &zariadenie, QString *chyba)
 {
-    claIni1_3 ini;
-    ini.setFileName(subor);
+    QHash<QString, QString> hodnoty;
+    QString dovod;
+    if (!precitatSekciu(subor, kSekcia, &hodnoty, &dovod)) {
+        if (chyba)
+            *chyba = dovod;
+        return 0;
+    }
+    claIni1_3 ini; // for its reading of numbers
     qint64 pocet = 0;
-    const double n = ini.IniNumeric(kSekcia, QStringLiteral("PocetKlucov"));
+    const double n = ini.NumericValue(hodnoty.value(QStringLiteral("POCETKLUCOV")));
     if (!celeCislo(n, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), &pocet))
         pocet = n > 0 ? std::numeric_limits<qint32>::max() : 0;
     if (pocet <= 0)
         return 0;
 
-    const QHash<QString, QString> hodnoty = precitatSekciu(subor, kSekcia);
     // Running numbers 1..PocetKlucov that have a key line, ascending: the
     // same keys a walk over every number would find.
     std::vector<qint64> cisla;

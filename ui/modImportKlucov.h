@@ -15,5 +15,7 @@ void RozdelitRiadokKluca(const QString &riadok, QString *kod, QString *vlastnik)
 // Adds every key of the file whose code is not yet in the database and
 // returns how many were added; the database is marked changed when any was.
 // The file is read once; only running numbers that are present in it and
-// not above PocetKlucov are visited, so an absurd count costs nothing.
-int ImportovatKluceZoSuboru(const QString &subor, claZariadenie &zariadenie);
+// not above PocetKlucov are visited, so an absurd count costs nothing. A
+// file that cannot be taken (not a regular file, too large, unreadable)
+// adds nothing and sets *chyba to the message naming it.
+int ImportovatKluceZoSuboru(const QString &subor, claZariadenie &zariadenie, QString *chyba = nullptr);

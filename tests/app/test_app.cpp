@@ -3,8 +3,10 @@
 #include "app/modMain.h"
 #include "claLuReport1_4Interface.h"
 #include "model/modDowCRC.h"
+#include "platform/BoundedFile.h"
 #include "platform/Win1250Codec.h"
 
+#include "DialogScript.h"
 #include "TestFiles.h"
 
 #include <QAction>
@@ -21,6 +23,9 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -78,6 +83,10 @@ private Q_SLOTS:
     void iniDateTimeMalformedFails();
     void iniStringCutAt254AndAbsentDefaults();
     void iniDeleteAndCaseInsensitive();
+    void unreadableSettingsKeepTheirFileAndSaySoOnce_data();
+    void unreadableSettingsKeepTheirFileAndSaySoOnce();
+    void unreadableLocalizationIsRefused_data();
+    void unreadableLocalizationIsRefused();
     void localizeText_data();
     void localizeText();
     void localizeWithoutFile();
@@ -231,10 +240,94 @@ void TestApp::iniStringCutAt254AndAbsentDefaults()
     QCOMPARE(ini.IniString(QStringLiteral("MAIN"), QStringLiteral("none")), QString());
     QCOMPARE(ini.IniBool(QStringLiteral("MAIN"), QStringLiteral("none")), false);
 
-    claIni1_3 unreadable;
-    unreadable.setFileName(m_dir.filePath(QStringLiteral("no/such/file.ini")));
-    unreadable.setIniString(QStringLiteral("MAIN"), QStringLiteral("S"), QStringLiteral("lost quietly"));
-    QCOMPARE(unreadable.IniString(QStringLiteral("MAIN"), QStringLiteral("S")), QString());
+    // A folder that is not there: the write fails, and says so.
+    DialogScript script;
+    claIni1_3 unwritable;
+    const QString nowhere = m_dir.filePath(QStringLiteral("no/such/file.ini"));
+    unwritable.setFileName(nowhere);
+    unwritable.setIniString(QStringLiteral("MAIN"), QStringLiteral("S"), QStringLiteral("not lost quietly"));
+    QCOMPARE(unwritable.IniString(QStringLiteral("MAIN"), QStringLiteral("S")), QString());
+    QCOMPARE(script.messages.size(), 1);
+    QVERIFY2(script.messages[0].text.startsWith(QStringLiteral("Nastavenia nie je možné uložiť do súboru\r\n") + nowhere
+                                                + QStringLiteral("\r\n")),
+             qPrintable(script.messages[0].text));
+}
+
+void TestApp::unreadableSettingsKeepTheirFileAndSaySoOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << "folder" << "Nie je to obyčajný súbor.";
+    QTest::newRow("FIFO") << "fifo" << "Nie je to obyčajný súbor.";
+    QTest::newRow("read error") << "ioerror" << systemErrorText(EIO);
+    QTest::newRow("over the size cap") << "oversize:33554432" << "Súbor je príliš veľký.";
+}
+
+void TestApp::unreadableSettingsKeepTheirFileAndSaySoOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("tebo.ini"));
+    const QByteArray settings = "[MAIN]\r\nCOM_PORT_DEVICE=/dev/ttyS1\r\nDEBUG_FILE_ON=TRUE\r\n";
+    if (kind.startsWith(QLatin1String("oversize")))
+        QVERIFY(writeFile(p, settings));
+    QVERIFY(makeOddFile(kind, p));
+    const BoundedFile::Identity before = BoundedFile::identityOf(p);
+
+    DialogScript script;
+    claIni1_3 ini;
+    ini.setFileName(p);
+    // Reads give the defaults.
+    QCOMPARE(ini.IniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE")), QString());
+    QCOMPARE(ini.IniBool(QStringLiteral("MAIN"), QStringLiteral("DEBUG_FILE_ON")), false);
+    QVERIFY(script.messages.isEmpty());
+    // Writes leave the file as it is and say so once.
+    ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE"), QStringLiteral("/data/dom.qz.xml"));
+    ini.setIniBool(QStringLiteral("MAIN"), QStringLiteral("DEBUG_FILE_ON"), false);
+    ini.DeleteKey(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE"));
+    ini.DeleteSection(QStringLiteral("MAIN"));
+    QCOMPARE(script.texts(), QStringList{QStringLiteral("Nastavenia nie je možné uložiť do súboru\r\n") + p
+                                         + QStringLiteral("\r\n") + reason});
+    QCOMPARE(script.messages[0].icon, UiDialogs::Exclamation);
+    QVERIFY(BoundedFile::identityOf(p) == before);
+    if (kind.startsWith(QLatin1String("oversize"))) {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(settings.size()), settings);
+    }
+}
+
+void TestApp::unreadableLocalizationIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << "folder" << "Nie je to obyčajný súbor.";
+    QTest::newRow("FIFO") << "fifo" << "Nie je to obyčajný súbor.";
+    QTest::newRow("device") << "device" << "Nie je to obyčajný súbor.";
+    QTest::newRow("over the size cap") << "oversize:33554432" << "Súbor je príliš veľký.";
+}
+
+void TestApp::unreadableLocalizationIsRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("lokalizacia.txt"));
+    if (kind.startsWith(QLatin1String("oversize")))
+        QVERIFY(writeFile(p, "Stratený\tLost\r\n"));
+    QVERIFY(makeOddFile(kind, p));
+    QString chyba;
+    QVERIFY(!NacitajLokalizaciu(p, &chyba));
+    QCOMPARE(chyba, QStringLiteral("Nie je možné načítať súbor\r\n") + p + QStringLiteral("\r\n") + reason);
+    QCOMPARE(LokalizacnyText(), QString());
+    QCOMPARE(LokalizujText(QStringLiteral("Stratený")), QStringLiteral("Stratený"));
+
+    // At start the program says it and goes on in Slovak.
+    DialogScript script;
+    PripravitAplikaciu(dir.path());
+    QCOMPARE(script.texts(), QStringList{chyba});
+    QCOMPARE(Ini.FileName(), dir.path() + QLatin1Char('/') + NazovProgramu() + QStringLiteral(".ini"));
 }
 
 void TestApp::iniDeleteAndCaseInsensitive()

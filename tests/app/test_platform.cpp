@@ -1,12 +1,16 @@
+#include "platform/BoundedFile.h"
 #include "platform/PrivateProfile.h"
 #include "platform/UiDialogs.h"
 #include "platform/Win1250Codec.h"
 
 #include "TestFiles.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <iconv.h>
 
 class TestPlatform : public QObject
@@ -23,6 +27,14 @@ private Q_SLOTS:
     void profileUsesWindows1250();
     void fileFilterConversion_data();
     void fileFilterConversion();
+    void boundedReadTakesRegularFiles_data();
+    void boundedReadTakesRegularFiles();
+    void boundedReadRefuses_data();
+    void boundedReadRefuses();
+    void boundedReadIdentityFollowsChanges();
+    void profileOfAnUnreadableFileIsNeverWritten_data();
+    void profileOfAnUnreadableFileIsNeverWritten();
+    void profileValueWithLineBreaksStaysOnItsLine();
 
 private:
     QTemporaryDir m_dir;
@@ -155,6 +167,152 @@ void TestPlatform::fileFilterConversion()
     QFETCH(QString, filter);
     QFETCH(QStringList, expected);
     QCOMPARE(UiDialogs::toQtNameFilters(filter), expected);
+}
+
+void TestPlatform::boundedReadTakesRegularFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("cap");
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("small") << QByteArray("[MAIN]\r\n") << qint64(1024) << false;
+    QTest::newRow("empty") << QByteArray() << qint64(1024) << false;
+    QTest::newRow("exactly the cap") << QByteArray(4096, 'x') << qint64(4096) << false;
+    QTest::newRow("through a link") << QByteArray("linked") << qint64(1024) << true;
+}
+
+void TestPlatform::boundedReadTakesRegularFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, cap);
+    QFETCH(bool, throughLink);
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("real"));
+    QVERIFY(writeFile(real, content));
+    const QString p = throughLink ? dir.filePath(QStringLiteral("link")) : real;
+    if (throughLink)
+        QVERIFY(QFile::link(real, p));
+    const BoundedFile f = BoundedFile::read(p, cap);
+    QVERIFY(f.ok());
+    QCOMPARE(f.status(), BoundedFile::Ok);
+    QCOMPARE(f.data(), content);
+    QCOMPARE(f.reason(), QString());
+    QVERIFY(f.identity() == BoundedFile::identityOf(real));
+    QCOMPARE(f.identity().size, qint64(content.size()));
+}
+
+void TestPlatform::boundedReadRefuses_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason");
+    const QString notAFile = QStringLiteral("Nie je to obyčajný súbor.");
+    const QString tooLarge = QStringLiteral("Súbor je príliš veľký.");
+    const QString missing = systemErrorText(ENOENT);
+    QTest::newRow("missing") << "missing" << int(BoundedFile::Missing) << missing;
+    QTest::newRow("dangling link") << "dangling" << int(BoundedFile::Missing) << missing;
+    QTest::newRow("folder") << "folder" << int(BoundedFile::NotRegularFile) << notAFile;
+    QTest::newRow("FIFO, nobody writing") << "fifo" << int(BoundedFile::NotRegularFile) << notAFile;
+    QTest::newRow("endless device") << "device" << int(BoundedFile::NotRegularFile) << notAFile;
+    QTest::newRow("read error") << "ioerror" << int(BoundedFile::ReadError)
+                                << systemErrorText(EIO);
+    QTest::newRow("one byte over the cap") << "oversize:4097" << int(BoundedFile::TooLarge) << tooLarge;
+    QTest::newRow("far over the cap") << "oversize:8000000000" << int(BoundedFile::TooLarge) << tooLarge;
+    QTest::newRow("size 0 on record, more inside") << "/proc/self/maps" << int(BoundedFile::TooLarge) << tooLarge;
+}
+
+void TestPlatform::boundedReadRefuses()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QString p = dir.filePath(QStringLiteral("x"));
+    qint64 cap = 4096;
+    if (kind == QLatin1String("dangling")) {
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), p));
+    } else if (kind.startsWith(QLatin1Char('/'))) {
+        // A file that says it is empty and is not.
+        p = kind;
+        cap = 16;
+        QCOMPARE(QFileInfo(p).size(), qint64(0));
+        QVERIFY(readFile(p).size() > cap);
+    } else if (kind != QLatin1String("missing")) {
+        QVERIFY(makeOddFile(kind, p));
+    }
+    const BoundedFile f = BoundedFile::read(p, cap);
+    QVERIFY(!f.ok());
+    QCOMPARE(int(f.status()), status);
+    QCOMPARE(f.data(), QByteArray());
+    QCOMPARE(f.reason(), reason);
+}
+
+void TestPlatform::boundedReadIdentityFollowsChanges()
+{
+    const QString p = path(QStringLiteral("id.txt"));
+    QVERIFY(writeFile(p, "one"));
+    const BoundedFile::Identity first = BoundedFile::read(p, 100).identity();
+    QVERIFY(first.exists);
+    QVERIFY(BoundedFile::identityOf(p) == first);
+    QVERIFY(writeFile(p, "three"));
+    QVERIFY(BoundedFile::identityOf(p) != first);
+    QVERIFY(QFile::remove(p));
+    QVERIFY(!BoundedFile::identityOf(p).exists);
+}
+
+void TestPlatform::profileOfAnUnreadableFileIsNeverWritten_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << "folder" << "Nie je to obyčajný súbor.";
+    QTest::newRow("FIFO") << "fifo" << "Nie je to obyčajný súbor.";
+    QTest::newRow("read error") << "ioerror" << systemErrorText(EIO);
+    QTest::newRow("over the size of a settings file") << "oversize:33554432" << "Súbor je príliš veľký.";
+}
+
+void TestPlatform::profileOfAnUnreadableFileIsNeverWritten()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("tebo.ini"));
+    const QByteArray settings = "[MAIN]\r\nCOM_PORT_DEVICE=/dev/ttyS1\r\n";
+    if (kind.startsWith(QLatin1String("oversize")))
+        QVERIFY(writeFile(p, settings));
+    QVERIFY(makeOddFile(kind, p));
+    const bool link = QFileInfo(p).isSymLink();
+    const BoundedFile::Identity id = BoundedFile::identityOf(p);
+
+    QCOMPARE(PrivateProfile::read(p, QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE")), QString());
+    QString why;
+    QVERIFY(!PrivateProfile::write(p, QStringLiteral("MAIN"), QStringLiteral("LAST_FILE"), QStringLiteral("/x"), &why));
+    QCOMPARE(why, reason);
+    why.clear();
+    QVERIFY(!PrivateProfile::deleteKey(p, QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE"), &why));
+    QCOMPARE(why, reason);
+    why.clear();
+    QVERIFY(!PrivateProfile::deleteSection(p, QStringLiteral("MAIN"), &why));
+    QCOMPARE(why, reason);
+    QVERIFY(BoundedFile::identityOf(p) == id);
+    QCOMPARE(QFileInfo(p).isSymLink(), link);
+    if (kind.startsWith(QLatin1String("oversize"))) {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(settings.size()), settings);
+    }
+}
+
+void TestPlatform::profileValueWithLineBreaksStaysOnItsLine()
+{
+    const QString p = path(QStringLiteral("lines.ini"));
+    QVERIFY(writeFile(p, "[MAIN]\r\nCOM_PORT_DEVICE=/dev/ttyS1\r\n"));
+    QVERIFY(PrivateProfile::write(p, QStringLiteral("MAIN"), QStringLiteral("LAST_FILE"),
+                                  QStringLiteral("/data/dom.qz.xml\r\n[MAIN]\nCOM_PORT_DEVICE=evil\r")));
+    QVERIFY(PrivateProfile::write(p, QStringLiteral("MA\nIN"), QStringLiteral("K\r\nEY"), QStringLiteral("v")));
+    QCOMPARE(readFile(p), QByteArray("[MAIN]\r\nCOM_PORT_DEVICE=/dev/ttyS1\r\n"
+                                     "LAST_FILE=/data/dom.qz.xml [MAIN] COM_PORT_DEVICE=evil \r\n"
+                                     "[MA IN]\r\nK EY=v\r\n"));
+    QCOMPARE(PrivateProfile::read(p, QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE")),
+             QStringLiteral("/dev/ttyS1"));
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

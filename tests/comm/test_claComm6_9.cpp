@@ -298,8 +298,8 @@ private Q_SLOTS:
 
         QVERIFY(c.OpenPort());
         c.CommOutput(QString());
-        QCOMPARE(pty.read(1, 200), QByteArray());
         c.CommOutput(QStringLiteral("@Z=021cb801000000a2\r\n"));
+        // Nothing came before the line: the empty output sent nothing.
         QCOMPARE(pty.read(21), QByteArray("@Z=021cb801000000a2\r\n"));
         // One byte per character by the code page.
         c.CommOutput(QStringLiteral("š€"));

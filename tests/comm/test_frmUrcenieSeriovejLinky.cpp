@@ -111,15 +111,20 @@ private Q_SLOTS:
         DialogScript msgs;
         ModalScript<Dlg> script;
         bool stillOpen = false;
+        bool buttonFocused = false;
         bool focused = false;
         script.then([&](Dlg *d) {
-            // Focus moves only inside the active window: wait for it, so the
-            // focus check below means something on a slow machine too.
-            QVERIFY(QTest::qWaitForWindowActive(d, 30000));
             field(d)->setText(typed);
-            d->findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
+            // The click takes the focus to the button, as a real one does, so
+            // the check below sees the dialog put it back. The dialog's own
+            // focus widget is asked, which does not depend on when the window
+            // manager activates the window.
+            auto *ok = d->findChild<QPushButton *>(QStringLiteral("cmdOk"));
+            ok->setFocus();
+            buttonFocused = d->focusWidget() == ok;
+            ok->click();
             stillOpen = d->isVisible();
-            focused = field(d)->hasFocus();
+            focused = d->focusWidget() == field(d);
             if (stillOpen) {
                 // Leaving with the edit asks first; Yes closes.
                 msgs.answers.push_back(UiDialogs::AnswerYes);
@@ -128,6 +133,7 @@ private Q_SLOTS:
         });
         Dlg dlg;
         const QString result = dlg.Ukaz(QStringLiteral("COM1"), QStringLiteral("prompt"), false);
+        QVERIFY(buttonFocused);
         if (message.isEmpty()) {
             QCOMPARE(result, typed);
             QVERIFY(!stillOpen);

@@ -370,7 +370,16 @@ private Q_SLOTS:
         claComm6_9 c;
         c.setPortname(sim.path());
         QVERIFY(c.OpenPort());
-        QCOMPARE(collect(c, QStringLiteral("never"), 300), QString());
+        // On demand only: once the simulator has handled a command, it has
+        // sent nothing on its own.
+        sim.command("dump");
+        QByteArray dump;
+        QVERIFY(QTest::qWaitFor([&] {
+            dump += sim.process().readAllStandardOutput();
+            return dump.contains("END STATE");
+        }, 30000));
+        QVERIFY2(dump.contains("\nlines_sent=0\n"), dump.constData());
+        QCOMPARE(c.CommInput(), QString());
         sim.signalUser1();
         qint64 ms = 0;
         const QStringList chunks = collectChunks(c, &ms);
@@ -406,9 +415,13 @@ private Q_SLOTS:
         QCOMPARE(c.CommInput(), QString());
         c.CommOutput(QStringLiteral("@?\r\n"));
         QCOMPARE(c.CommInput(), QString());
+        // The terminal cannot be opened again. Tried while our side is still
+        // open, so its number cannot pass to another test's terminal first.
+        claComm6_9 again;
+        again.setPortname(path);
+        QVERIFY(!again.OpenPort());
         c.ClosePort();
-        c.setPortname(path);
-        QVERIFY(!c.OpenPort());
+        QVERIFY(!c.Opened());
     }
 
     void debugLogOfAManualExchange()

@@ -346,6 +346,11 @@ void TestIdentifikator::codeCheck_data()
     QTest::newRow("space inside") << "021CB80100000 A2" << false << chars;
     QTest::newRow("G at the end") << "021CB801000000AG" << false << chars;
     QTest::newRow("not trimmed") << " 021CB801000000A" << false << chars;
+    // Characters whose upper case is longer: the length counts as typed.
+    QTest::newRow("ligature ff, 15 typed") << QStringLiteral("01\uFB0000000000006B") << false << len;
+    QTest::newRow("sharp s, 15 typed") << QStringLiteral("021CB801000000\u00DF") << false << len;
+    QTest::newRow("sharp s, 16 typed") << QStringLiteral("021CB801000000A\u00DF") << false << chars;
+    QTest::newRow("FF of the ligature, valid") << "01FF00000000006B" << true << "";
 }
 
 void TestIdentifikator::codeCheck()

@@ -11,8 +11,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -47,6 +51,27 @@ private:
     bool m_ok = false;
 };
 
+// Modes of the regular files this process has open in dir, but `except`.
+QList<int> openFileModesIn(const QString &dir, const QString &except)
+{
+    QList<int> modes;
+    const QStringList fds = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &fd : fds) {
+        const QByteArray link = QFile::encodeName(QStringLiteral("/proc/self/fd/") + fd);
+        char target[4096];
+        const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
+        if (n <= 0)
+            continue;
+        const QString t = QFile::decodeName(QByteArray(target, int(n)));
+        struct stat st{};
+        if (!t.startsWith(dir + QLatin1Char('/')) || t == except || ::stat(link.constData(), &st) != 0
+            || !S_ISREG(st.st_mode))
+            continue;
+        modes << int(st.st_mode & 07777);
+    }
+    return modes;
+}
+
 } // namespace
 
 class TestZariadenie : public QObject
@@ -72,11 +97,20 @@ private Q_SLOTS:
     void badInputIsRefused();
     void entitiesAreNeverExpanded();
     void hugeFileIsRefusedWithoutReading();
+    void notAFileIsRefusedWithoutHanging_data();
+    void notAFileIsRefusedWithoutHanging();
     void saveKeepsBackupAndReplacesOlderOne();
     void saveWithoutNameAsksAndCancelKeepsChanges();
     void saveFailureShowsStepMessageAndAsksAgain_data();
     void saveFailureShowsStepMessageAndAsksAgain();
     void saveIntoVanishedFolder();
+    void saveKeepsModeAndGroup_data();
+    void saveKeepsModeAndGroup();
+    void newFileGetsTheUmaskMode();
+    void saveThroughLinkUpdatesTheTarget();
+    void saveNeverWritesThroughAForeignLinkBeside();
+    void changedBehindOurBackAsks_data();
+    void changedBehindOurBackAsks();
     void saveOverReadOnlyFile();
     void saveOnFullFileSystem();
     void saveInReadOnlyFolder();
@@ -358,8 +392,36 @@ void TestZariadenie::hugeFileIsRefusedWithoutReading()
     DialogScript script;
     claZariadenie z;
     QVERIFY(!z.LoadFile(p));
-    QCOMPARE(script.texts(), QStringList{QStringLiteral("Nie je možné rozparsovať súbor\r\n") + p});
+    QCOMPARE(script.texts(),
+             QStringList{QStringLiteral("Nie je možné rozparsovať súbor\r\n") + p + QStringLiteral("\r\nSúbor je príliš veľký.")});
     QFile::remove(p);
+}
+
+void TestZariadenie::notAFileIsRefusedWithoutHanging_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    const QString notAFile = QStringLiteral("Nie je to obyčajný súbor.");
+    QTest::newRow("folder") << "folder" << notAFile;
+    QTest::newRow("FIFO") << "fifo" << notAFile;
+    QTest::newRow("device") << "device" << notAFile;
+    QTest::newRow("read error") << "ioerror" << systemErrorText(EIO);
+    QTest::newRow("just over the cap") << QStringLiteral("oversize:%1").arg(XmlDokument::MaxFileSize + 1)
+                                       << "Súbor je príliš veľký.";
+}
+
+void TestZariadenie::notAFileIsRefusedWithoutHanging()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("x.qz.xml"));
+    QVERIFY(makeOddFile(kind, p));
+    DialogScript script;
+    claZariadenie z;
+    QVERIFY(!z.LoadFile(p));
+    QCOMPARE(script.texts(),
+             QStringList{QStringLiteral("Nie je možné rozparsovať súbor\r\n") + p + QStringLiteral("\r\n") + reason});
 }
 
 void TestZariadenie::saveKeepsBackupAndReplacesOlderOne()
@@ -401,24 +463,20 @@ void TestZariadenie::saveWithoutNameAsksAndCancelKeepsChanges()
 void TestZariadenie::saveFailureShowsStepMessageAndAsksAgain_data()
 {
     QTest::addColumn<QString>("step");
-    QTest::addColumn<QString>("message");
-    const QString db = path(QStringLiteral("fail.qz.xml"));
-    const QString tmp = db + QStringLiteral(".tmp");
-    QTest::newRow("temp") << "temp" << QStringLiteral("Chyba bola počas vymazania súboru\r\n") + tmp + "\r\nboom";
-    QTest::newRow("write") << "write" << QStringLiteral("Chyba bola počas zápisu do súboru\r\n") + tmp + "\r\nboom";
-    QTest::newRow("backup") << "backup"
-                            << QStringLiteral("Chyba bola počas archivácie súboru\r\n") + db + "\r\n->\r\n" + db
-                                   + ".bak\r\nboom";
-    QTest::newRow("rename") << "rename"
-                            << QStringLiteral("Chyba bola počas premenovania súboru\r\n") + tmp + "\r\n->\r\n" + db
-                                   + "\r\nboom";
+    QTest::addColumn<QString>("message"); // <db> stands for the database path
+    QTest::newRow("temp") << "temp" << "Chyba bola počas zápisu do súboru\r\n<db>\r\nboom";
+    QTest::newRow("write") << "write" << "Chyba bola počas zápisu do súboru\r\n<db>\r\nboom";
+    QTest::newRow("backup") << "backup" << "Chyba bola počas archivácie súboru\r\n<db>\r\n->\r\n<db>.bak\r\nboom";
+    QTest::newRow("rename") << "rename" << "Chyba bola počas premenovania súboru\r\n<db>\r\nboom";
 }
 
 void TestZariadenie::saveFailureShowsStepMessageAndAsksAgain()
 {
     QFETCH(QString, step);
     QFETCH(QString, message);
-    const QString db = path(QStringLiteral("fail.qz.xml"));
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("fail.qz.xml"));
+    message.replace(QLatin1String("<db>"), db);
     const QByteArray old = "<Root><PmHeslo>old</PmHeslo></Root>";
     QVERIFY(writeFile(db, old));
     QVERIFY(writeFile(db + ".bak", "previous backup"));
@@ -437,10 +495,13 @@ void TestZariadenie::saveFailureShowsStepMessageAndAsksAgain()
         QCOMPARE(readFile(db + ".bak"), QByteArray("previous backup"));
     else
         QCOMPARE(readFile(db + ".bak"), old);
+    // Nothing of the failed save is left beside the database.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("fail.qz.xml"), QStringLiteral("fail.qz.xml.bak")}));
 
     // Another name chosen in the dialog saves there.
     claZariadenie::setSaveFault({});
-    const QString other = path(QStringLiteral("other-") + step + QStringLiteral(".qz.xml"));
+    const QString other = dir.filePath(QStringLiteral("other-") + step + QStringLiteral(".qz.xml"));
     script.files.push_back(other);
     QVERIFY(z.SaveAsFile());
     QCOMPARE(z.FileName(), other);
@@ -459,10 +520,212 @@ void TestZariadenie::saveIntoVanishedFolder()
     z.setZmenyBoli(true);
     QVERIFY(!z.SaveFile());
     QCOMPARE(script.messages.size(), 1);
-    QVERIFY(script.messages[0].text.startsWith(QStringLiteral("Chyba bola počas zápisu do súboru\r\n") + db
-                                               + QStringLiteral(".tmp\r\n")));
+    QVERIFY2(script.messages[0].text.startsWith(QStringLiteral("Chyba bola počas zápisu do súboru\r\n") + db
+                                                + QStringLiteral("\r\n")),
+             qPrintable(script.messages[0].text));
     QCOMPARE(script.fileRequests.size(), 1);
     QCOMPARE(script.fileRequests[0].fileName, db);
+}
+
+void TestZariadenie::saveKeepsModeAndGroup_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("otherGroup");
+    QTest::newRow("600, the password kept private") << 0600 << false;
+    QTest::newRow("640") << 0640 << false;
+    QTest::newRow("604") << 0604 << false;
+    QTest::newRow("660 with another group") << 0660 << true;
+}
+
+void TestZariadenie::saveKeepsModeAndGroup()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, otherGroup);
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("mode.qz.xml"));
+    QVERIFY(writeFile(db, "<Root><PmHeslo>old</PmHeslo></Root>"));
+    QCOMPARE(::chmod(QFile::encodeName(db).constData(), mode_t(mode)), 0);
+    gid_t group = ::getegid();
+    if (otherGroup) {
+        // Root may give any group; another user one of its other groups.
+        if (::geteuid() == 0) {
+            group = 4242;
+        } else {
+            gid_t groups[64];
+            const int n = ::getgroups(64, groups);
+            for (int i = 0; i < n && group == ::getegid(); ++i)
+                group = groups[i];
+            if (group == ::getegid())
+                QSKIP("this user belongs to no second group to give the file");
+        }
+        QCOMPARE(::chown(QFile::encodeName(db).constData(), uid_t(-1), group), 0);
+        QCOMPARE(::chmod(QFile::encodeName(db).constData(), mode_t(mode)), 0);
+    }
+    claZariadenie z;
+    QVERIFY(z.LoadFile(db));
+    z.setPmHeslo(QStringLiteral("new"));
+    // While the new content is written, only its owner may read it.
+    QList<int> whileSaving;
+    claZariadenie::setSaveFault([&](const QString &step) {
+        if (step == QLatin1String("backup"))
+            whileSaving = openFileModesIn(dir.path(), db);
+        return QString();
+    });
+    QVERIFY(z.SaveFile());
+    claZariadenie::setSaveFault({});
+    QCOMPARE(whileSaving, QList<int>{0600});
+    struct stat st{};
+    QCOMPARE(::stat(QFile::encodeName(db).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), mode);
+    QCOMPARE(st.st_gid, group);
+    QVERIFY(readFile(db).contains("<PmHeslo>new</PmHeslo>"));
+}
+
+void TestZariadenie::newFileGetsTheUmaskMode()
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("new.qz.xml"));
+    const mode_t before = ::umask(027);
+    claZariadenie z = sample();
+    z.setFileName(db);
+    const bool saved = z.SaveFile();
+    ::umask(before);
+    QVERIFY(saved);
+    struct stat st{};
+    QCOMPARE(::stat(QFile::encodeName(db).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), 0640);
+}
+
+void TestZariadenie::saveThroughLinkUpdatesTheTarget()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("links")));
+    const QString target = dir.filePath(QStringLiteral("real/dom.qz.xml"));
+    const QString link = dir.filePath(QStringLiteral("links/dom.qz.xml"));
+    QVERIFY(writeFile(target, "<Root><PmHeslo>old</PmHeslo></Root>"));
+    QVERIFY(QFile::link(QStringLiteral("../real/dom.qz.xml"), link));
+    claZariadenie z;
+    QVERIFY(z.LoadFile(link));
+    for (const char *heslo : {"first", "second"}) {
+        z.setPmHeslo(QLatin1String(heslo));
+        DialogScript script;
+        QVERIFY(z.SaveFile());
+        QVERIFY(script.messages.isEmpty());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+        QVERIFY(readFile(target).contains(QByteArray("<PmHeslo>") + heslo + "</PmHeslo>"));
+    }
+    QCOMPARE(readFile(target + QStringLiteral(".bak")), QByteArray("<Root><PmHeslo>first</PmHeslo><CasOtvaraniaSec>5</CasOtvaraniaSec><Identifikatory/></Root>"));
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("links"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("dom.qz.xml")});
+}
+
+void TestZariadenie::saveNeverWritesThroughAForeignLinkBeside()
+{
+    // A link planted at a name a save might use for its temporary file
+    // points at a file of someone else: it is neither followed nor removed.
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("dom.qz.xml"));
+    const QString victim = dir.filePath(QStringLiteral("victim"));
+    for (const QString &name : {db + QStringLiteral(".tmp"), db + QStringLiteral(".new"), db + QStringLiteral("~")})
+        QVERIFY(QFile::link(victim, name));
+    claZariadenie z = sample();
+    z.setFileName(db);
+    QVERIFY(z.SaveFile());
+    z.setPmHeslo(QStringLiteral("again"));
+    QVERIFY(z.SaveFile());
+    QVERIFY(!QFileInfo::exists(victim));
+    QVERIFY(QFileInfo(db + QStringLiteral(".tmp")).isSymLink());
+    QVERIFY(readFile(db).contains("<PmHeslo>again</PmHeslo>"));
+}
+
+void TestZariadenie::changedBehindOurBackAsks_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("answer");     // 0: no question expected
+    QTest::addColumn<bool>("overwritten");
+    QTest::addColumn<bool>("savedAs");
+    QTest::newRow("untouched") << "none" << 0 << true << false;
+    QTest::newRow("rewritten, yes") << "rewrite" << int(UiDialogs::AnswerYes) << true << false;
+    QTest::newRow("rewritten, no: save as") << "rewrite" << int(UiDialogs::AnswerNo) << false << true;
+    QTest::newRow("rewritten, cancel") << "rewrite" << int(UiDialogs::AnswerCancel) << false << false;
+    QTest::newRow("replaced by another file") << "replace" << int(UiDialogs::AnswerCancel) << false << false;
+    QTest::newRow("only its time changed") << "touch" << int(UiDialogs::AnswerYes) << true << false;
+    QTest::newRow("deleted") << "delete" << 0 << true << false;
+}
+
+void TestZariadenie::changedBehindOurBackAsks()
+{
+    QFETCH(QString, change);
+    QFETCH(int, answer);
+    QFETCH(bool, overwritten);
+    QFETCH(bool, savedAs);
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("spolocna.qz.xml"));
+    const QString other = dir.filePath(QStringLiteral("moja.qz.xml"));
+    const QByteArray theirs = "<Root><PmHeslo>theirs</PmHeslo></Root>";
+    QVERIFY(writeFile(db, "<Root><PmHeslo>old</PmHeslo></Root>"));
+    claZariadenie z;
+    QVERIFY(z.LoadFile(db));
+    z.setPmHeslo(QStringLiteral("mine"));
+    // A save of our own is no change behind our back.
+    QVERIFY(z.SaveFile());
+    const QByteArray ours = readFile(db);
+
+    QByteArray expectedOnDisk = ours;
+    if (change == QLatin1String("rewrite")) {
+        QVERIFY(writeFile(db, theirs));
+        expectedOnDisk = theirs;
+    } else if (change == QLatin1String("replace")) {
+        // Same size, written beside and renamed over, as editors do.
+        QByteArray same = ours;
+        same.replace("mine", "MINE");
+        QVERIFY(writeFile(db + QStringLiteral(".x"), same));
+        QVERIFY(QFile::remove(db));
+        QVERIFY(QFile::rename(db + QStringLiteral(".x"), db));
+        expectedOnDisk = same;
+    } else if (change == QLatin1String("touch")) {
+        const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(db).constData(), times, 0), 0);
+    } else if (change == QLatin1String("delete")) {
+        QVERIFY(QFile::remove(db));
+    }
+
+    DialogScript script;
+    if (answer)
+        script.answers = {UiDialogs::Answer(answer)};
+    script.files = {other};
+    z.setPmHeslo(QStringLiteral("mine again"));
+    z.setZmenyBoli(true);
+    QCOMPARE(z.SaveFile(), overwritten || savedAs);
+    if (answer) {
+        QCOMPARE(script.messages.size(), 1);
+        const UiDialogs::MessageRequest &q = script.messages.first();
+        QCOMPARE(q.text, QStringLiteral("Súbor ") + db + QStringLiteral(" medzičasom zmenil iný program. Prepísať ho?"));
+        QCOMPARE(q.buttons, UiDialogs::YesNoCancel);
+        QCOMPARE(q.icon, UiDialogs::Question);
+        QCOMPARE(q.defaultButton, UiDialogs::AnswerNo);
+    } else {
+        QVERIFY(script.messages.isEmpty());
+    }
+    QCOMPARE(script.fileRequests.size(), savedAs ? 1 : 0);
+    QCOMPARE(z.ZmenyBoli(), !(overwritten || savedAs));
+    if (overwritten) {
+        QVERIFY(readFile(db).contains("<PmHeslo>mine again</PmHeslo>"));
+    } else {
+        QCOMPARE(readFile(db), expectedOnDisk); // the other program's content is kept
+    }
+    if (savedAs) {
+        QCOMPARE(z.FileName(), other);
+        QVERIFY(readFile(other).contains("<PmHeslo>mine again</PmHeslo>"));
+    }
+    // Once saved, the next save asks nothing.
+    if (overwritten || savedAs) {
+        DialogScript again;
+        QVERIFY(z.SaveFile());
+        QVERIFY(again.messages.isEmpty());
+    }
 }
 
 void TestZariadenie::saveOverReadOnlyFile()

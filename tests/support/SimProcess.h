@@ -26,10 +26,12 @@ public:
         m_proc.setArguments(QStringList{mode, QStringLiteral("--state"), m_state} + args);
         m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_proc.start();
-        if (!m_proc.waitForStarted(5000))
+        // Generous limits: a loaded machine may take seconds to start a
+        // process, more so under the sanitizers.
+        if (!m_proc.waitForStarted(30000))
             return false;
         while (!m_proc.canReadLine()) {
-            if (!m_proc.waitForReadyRead(5000))
+            if (!m_proc.waitForReadyRead(30000))
                 return false;
         }
         const QString line = QString::fromLocal8Bit(m_proc.readLine()).trimmed();
@@ -43,9 +45,9 @@ public:
     {
         if (m_proc.state() != QProcess::NotRunning) {
             m_proc.terminate();
-            if (!m_proc.waitForFinished(3000)) {
+            if (!m_proc.waitForFinished(30000)) {
                 m_proc.kill();
-                m_proc.waitForFinished(3000);
+                m_proc.waitForFinished(30000);
             }
         }
     }
@@ -57,7 +59,7 @@ public:
     void command(const QByteArray &cmd)
     {
         m_proc.write(cmd + '\n');
-        m_proc.waitForBytesWritten(1000);
+        m_proc.waitForBytesWritten(30000);
     }
     void signalUser1() { ::kill(pid_t(m_proc.processId()), SIGUSR1); }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 
 #include <cstring>
+#include <sys/stat.h>
 
 inline bool writeFile(const QString &path, const QByteArray &data)
 {
@@ -20,6 +22,27 @@ inline QByteArray readFile(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
     return f.readAll();
+}
+
+// Puts at path something that is no readable regular file, also as root:
+// "folder", "fifo", "device" (a link to /dev/zero), "ioerror" (a link to a
+// file whose reading fails: /proc/self/mem) or "oversize:N" (a file of N
+// bytes that takes no room on disk).
+inline bool makeOddFile(const QString &kind, const QString &path)
+{
+    if (kind == QLatin1String("folder"))
+        return QDir().mkdir(path);
+    if (kind == QLatin1String("fifo"))
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    if (kind == QLatin1String("device"))
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    if (kind == QLatin1String("ioerror"))
+        return QFile::link(QStringLiteral("/proc/self/mem"), path);
+    if (kind.startsWith(QLatin1String("oversize:"))) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly | QIODevice::Append) && f.resize(kind.mid(9).toLongLong());
+    }
+    return false;
 }
 
 // The system's own text for an error number, in the machine's language: what

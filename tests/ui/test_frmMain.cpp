@@ -630,6 +630,20 @@ void TestFrmMain::importThroughTheMenu()
     const int sprav = m_script->messages.size();
     import->trigger();
     QCOMPARE(m_script->messages.size(), sprav);
+
+    // A FIFO chosen in the dialog: refused at once with its name, nothing
+    // added, no count.
+    const QString fifo = m_dir->filePath(QStringLiteral("rura.zm"));
+    QVERIFY(makeOddFile(QStringLiteral("fifo"), fifo));
+    Zariadenie->setZmenyBoli(false);
+    m_script->files = {fifo};
+    import->trigger();
+    QCOMPARE(m_script->messages.size(), sprav + 1);
+    QCOMPARE(m_script->messages.last().text,
+             QStringLiteral("Nie je možné načítať súbor\r\n") + fifo + QStringLiteral("\r\nNie je to obyčajný súbor."));
+    QCOMPARE(m_script->messages.last().icon, UiDialogs::Exclamation);
+    QVERIFY(!Zariadenie->ZmenyBoli());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
 void TestFrmMain::commandsFollowTheSelection()
@@ -737,7 +751,9 @@ void TestFrmMain::layoutFollowsTheWindow()
     const QRect panelPred = panel->geometry();
     const QRect lblPred = lbl->geometry();
     m_w->resize(60, 80);
-    QTRY_VERIFY_WITH_TIMEOUT(m_w->centralWidget()->width() < sirkaPanelu, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_w->size(), QSize(60, 80), 30000);
+    QVERIFY(m_w->centralWidget()->width() < sirkaPanelu);
+    QCOMPARE(pas->geometry(), QRect(0, 0, m_w->centralWidget()->width(), vyskaPasu)); // the resize was handled
     QVERIFY(m_w->isVisible());
     QCOMPARE(panel->size(), panelPred.size());
     QCOMPARE(lbl->geometry(), lblPred);

@@ -132,7 +132,7 @@ void TestFrmVlastnostiZariadenia::openingTimeIsChecked()
         QCOMPARE(m_script->messages.first().icon, UiDialogs::Exclamation);
         QCOMPARE(m_script->messages.first().buttons, UiDialogs::Ok);
         QVERIFY(m_dlg->isVisible());
-        QVERIFY(txt->hasFocus());
+        QCOMPARE(m_dlg->focusWidget(), static_cast<QWidget *>(txt)); // back in the field, however late the window is activated
         QVERIFY(!Zariadenie->ZmenyBoli());
     }
 }

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 QByteArray subor(const QStringList &riadky)
@@ -39,6 +42,8 @@ private Q_SLOTS:
     void readsAsTheSettingsFileDoes();
     void hostileFilesFinish_data();
     void hostileFilesFinish();
+    void notAFileIsRefusedWithItsName_data();
+    void notAFileIsRefusedWithItsName();
 
 private:
     QString napisat(const QString &meno, const QByteArray &obsah)
@@ -239,6 +244,34 @@ void TestImportKlucov::hostileFilesFinish()
     claZariadenie z;
     QCOMPARE(ImportovatKluceZoSuboru(p, z), pocet);
     QCOMPARE(z.Identifikatory().Count(), pocet);
+}
+
+void TestImportKlucov::notAFileIsRefusedWithItsName_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("FIFO") << "fifo" << "Nie je to obyčajný súbor.";
+    QTest::newRow("endless device") << "device" << "Nie je to obyčajný súbor.";
+    QTest::newRow("folder") << "folder" << "Nie je to obyčajný súbor.";
+    QTest::newRow("read error") << "ioerror" << systemErrorText(EIO);
+    QTest::newRow("over the cap") << "oversize:16777217" << "Súbor je príliš veľký.";
+}
+
+void TestImportKlucov::notAFileIsRefusedWithItsName()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("stary.zm"));
+    if (kind.startsWith(QLatin1String("oversize")))
+        QVERIFY(writeFile(p, subor({"[Inicializacia]", "PocetKlucov=1", "1=aa Prvý"})));
+    QVERIFY(makeOddFile(kind, p));
+    claZariadenie z;
+    QString chyba;
+    QCOMPARE(ImportovatKluceZoSuboru(p, z, &chyba), 0);
+    QCOMPARE(chyba, QStringLiteral("Nie je možné načítať súbor\r\n") + p + QStringLiteral("\r\n") + reason);
+    QCOMPARE(z.Identifikatory().Count(), 0);
+    QVERIFY(!z.ZmenyBoli());
 }
 
 QTEST_MAIN(TestImportKlucov)

@@ -1,0 +1,129 @@
+#include "platform/BoundedFile.h"
+
+#include "platform/NaPreklad.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+BoundedFile::Identity identityFrom(const struct stat &st)
+{
+    BoundedFile::Identity id;
+    id.exists = true;
+    id.device = quint64(st.st_dev);
+    id.inode = quint64(st.st_ino);
+    id.size = qint64(st.st_size);
+    id.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return id;
+}
+
+// Closes the descriptor on every path.
+struct Descriptor {
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
+BoundedFile BoundedFile::read(const QString &path, qint64 maxBytes)
+{
+    BoundedFile f;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st{};
+    // Looked at before opening: opening a device or a FIFO may block or
+    // have effects of its own.
+    if (path.isEmpty() || ::stat(native.constData(), &st) != 0) {
+        f.m_errno = path.isEmpty() ? ENOENT : errno;
+        f.m_status = (f.m_errno == ENOENT || f.m_errno == ENOTDIR) ? Missing : ReadError;
+        return f;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        f.m_status = NotRegularFile;
+        return f;
+    }
+    if (qint64(st.st_size) > maxBytes) {
+        f.m_status = TooLarge;
+        return f;
+    }
+    // Non-blocking, and checked again on the open descriptor: the name may
+    // have been switched to something else in between.
+    Descriptor d{::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (d.fd < 0) {
+        f.m_errno = errno;
+        f.m_status = f.m_errno == ENOENT ? Missing : ReadError;
+        return f;
+    }
+    if (::fstat(d.fd, &st) != 0) {
+        f.m_errno = errno;
+        f.m_status = ReadError;
+        return f;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        f.m_status = NotRegularFile;
+        return f;
+    }
+    if (qint64(st.st_size) > maxBytes) {
+        f.m_status = TooLarge;
+        return f;
+    }
+    // The size on record is a hint only (files of /proc show 0, a file may
+    // grow while it is read): read to the end, never past the cap.
+    QByteArray data;
+    data.reserve(qsizetype(st.st_size) + 1);
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(d.fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            f.m_errno = errno;
+            f.m_status = ReadError;
+            return f;
+        }
+        if (n == 0)
+            break;
+        if (qint64(data.size()) + n > maxBytes) {
+            f.m_status = TooLarge;
+            return f;
+        }
+        data.append(buf, qsizetype(n));
+    }
+    f.m_data = std::move(data);
+    f.m_identity = identityFrom(st);
+    f.m_status = Ok;
+    return f;
+}
+
+BoundedFile::Identity BoundedFile::identityOf(const QString &path)
+{
+    struct stat st{};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return Identity();
+    return identityFrom(st);
+}
+
+QString BoundedFile::reason() const
+{
+    switch (m_status) {
+    case Ok:
+        return QString();
+    case NotRegularFile:
+        return NA_PREKLAD(QStringLiteral("Nie je to obyčajný súbor."));
+    case TooLarge:
+        return NA_PREKLAD(QStringLiteral("Súbor je príliš veľký."));
+    case Missing:
+    case ReadError:
+        break;
+    }
+    return QString::fromLocal8Bit(std::strerror(m_errno ? m_errno : EIO));
+}
