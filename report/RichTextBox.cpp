@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QSaveFile>
 #include <QScreen>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
@@ -106,15 +107,25 @@ QColor RichTextBox::selColor() const
     return f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : QColor(Qt::black);
 }
 
-void RichTextBox::appendText(const QString &txt, const QString &fontName, qreal size, bool bold,
-                             bool italic, const QColor &color)
+QTextCursor RichTextBox::appendCursor()
 {
     QTextCursor c(document());
     c.movePosition(QTextCursor::End);
+    // The first piece after a closed paragraph begins a plain one, as the
+    // saved RTF will say.
+    if (m_pieces.isEmpty() && !m_info.lastParagraphOpen && c.block().length() <= 1)
+        c.setBlockFormat(QTextBlockFormat());
+    return c;
+}
+
+void RichTextBox::appendText(const QString &txt, const QString &fontName, qreal size, bool bold,
+                             bool italic, const QColor &color)
+{
+    QTextCursor c = appendCursor();
     QTextCharFormat f;
     f.setFontFamilies({RtfWriter::familyOf(fontName)});
     if (size > 0)
-        f.setFontPointSize(size);
+        RtfReader::setFontSize(f, size, unitsPerInch());
     f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(italic);
     f.setForeground(color.isValid() ? color : QColor(Qt::black));
@@ -146,8 +157,7 @@ void RichTextBox::appendPicture(const QImage &image)
     f.setName(name);
     f.setWidth(twW * k);
     f.setHeight(twH * k);
-    QTextCursor c(document());
-    c.movePosition(QTextCursor::End);
+    QTextCursor c = appendCursor();
     c.insertImage(f);
     setTextCursor(c);
 

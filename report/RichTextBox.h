@@ -47,6 +47,7 @@ public:
 
 private:
     void appendPicture(const QImage &image);
+    QTextCursor appendCursor();
 
     QByteArray m_rtf;
     RtfDocInfo m_info;

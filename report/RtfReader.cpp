@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 #include <vector>
@@ -43,6 +44,8 @@ enum class Kw {
     PngBlip, JpegBlip, OtherBlip, Picw, Pich, Picwgoal, Pichgoal, Picscalex, Picscaley,
     Emdash, Endash, Bullet, Lquote, Rquote, Ldblquote, Rdblquote, Emspace, Enspace, Qmspace,
     Zwj, Zwnj, Ltrmark, Rtlmark,
+    Footnote, Chftn, Paperw, Margl, Margr,
+    Clpadl, Clpadr, Clpadt, Clpadb, Trpaddl, Trpaddr, Trpaddt, Trpaddb,
 };
 
 const std::unordered_map<std::string, Kw> &keywords()
@@ -84,6 +87,11 @@ const std::unordered_map<std::string, Kw> &keywords()
             {"rdblquote", Kw::Rdblquote}, {"emspace", Kw::Emspace}, {"enspace", Kw::Enspace},
             {"qmspace", Kw::Qmspace}, {"zwj", Kw::Zwj}, {"zwnj", Kw::Zwnj},
             {"ltrmark", Kw::Ltrmark}, {"rtlmark", Kw::Rtlmark},
+            {"footnote", Kw::Footnote}, {"chftn", Kw::Chftn}, {"paperw", Kw::Paperw},
+            {"margl", Kw::Margl}, {"margr", Kw::Margr},
+            {"clpadl", Kw::Clpadl}, {"clpadr", Kw::Clpadr}, {"clpadt", Kw::Clpadt}, {"clpadb", Kw::Clpadb},
+            {"trpaddl", Kw::Trpaddl}, {"trpaddr", Kw::Trpaddr}, {"trpaddt", Kw::Trpaddt},
+            {"trpaddb", Kw::Trpaddb},
         };
         for (const char *s : {"brdrs", "brdrth", "brdrsh", "brdrdb", "brdrdot", "brdrdash",
                               "brdrhair", "brdrtriple", "brdrthtnsg", "brdrtnthsg", "brdrinset",
@@ -96,7 +104,7 @@ const std::unordered_map<std::string, Kw> &keywords()
         // Groups that never reach the page here: metadata, headers and
         // footers, instructions, alternative and linked representations.
         for (const char *s : {"stylesheet", "info", "header", "headerl", "headerr", "headerf",
-                              "footer", "footerl", "footerr", "footerf", "footnote", "annotation",
+                              "footer", "footerl", "footerr", "footerf", "annotation", "nonesttables",
                               "fldinst", "nonshppict", "objdata", "objclass", "objname", "objalias",
                               "objsect", "objitem", "objtopic", "shpinst", "sp", "sn", "sv",
                               "listtable", "listoverridetable", "rsidtbl", "generator", "themedata",
@@ -146,6 +154,7 @@ struct State {
     int uc = 1;
     bool starred = false;   // the group began with \*
     bool fresh = true;      // no word seen yet in this group
+    bool footnote = false;  // inside a footnote's text
 };
 
 struct Border {
@@ -160,11 +169,13 @@ struct CellDef {
     bool hMergeFirst = false, hMerge = false, vMergeFirst = false, vMerge = false;
     int shading = -1;
     int valign = 0;
+    int pad[4] = {-1, -1, -1, -1}; // left, right, top, bottom; -1: the row's
     Border borders[4]; // top, left, bottom, right
 };
 
 struct RowDef {
     int left = 0, gap = 108;
+    int pad[4] = {-1, -1, -1, -1}; // left, right, top, bottom; -1: the gap, or none
     Qt::Alignment align = Qt::AlignLeft;
     std::vector<CellDef> cells;
     Border borders[6]; // top, left, bottom, right, inner horizontal, inner vertical
@@ -224,6 +235,10 @@ private:
     void flushRun();
     QTextCharFormat charFormat(const CharState &c) const;
     QTextBlockFormat blockFormat(const ParaState &p) const;
+    void setTabs(QTextBlockFormat &f, const ParaState &p) const;
+    Para takePara(const State &s);
+    void endFootnote(const State &closing);
+    void emitFootnotes();
     void endParagraph();
     void endCell();
     void endRow();
@@ -279,6 +294,18 @@ private:
     bool m_blockFresh = true;
 
     std::vector<PictureImage> m_images;
+
+    // Document layout: the default tab width and the text area, twips.
+    int m_deftab = 720;
+    int m_paperw = 12240, m_margl = 1800, m_margr = 1800;
+
+    // The table just written, until the paragraph after it.
+    QTextTable *m_tableAbove = nullptr;
+
+    // Footnotes are shown after the document's text.
+    int m_footnoteCount = 0;
+    Para m_paraBeforeFootnote;
+    std::vector<Para> m_footnotes;
 };
 
 RtfDocInfo Parser::run()
@@ -353,12 +380,12 @@ RtfDocInfo Parser::run()
         endRow();
     }
     flushTable();
-    Para last = std::move(m_para);
-    last.fmt = blockFormat(st().para);
-    last.mark = charFormat(st().ch);
+    m_info.lastParagraphOpen = !m_para.runs.empty();
+    Para last = takePara(st());
     if (m_pendingPageBreak)
         last.fmt.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     emitPara(last);
+    emitFootnotes();
     return m_info;
 }
 
@@ -456,6 +483,8 @@ void Parser::closeGroup()
     m_fmtDirty = true;
     if (closing.dest == Dest::Picture && st().dest != Dest::Picture)
         finishPicture(closing);
+    if (closing.footnote && !st().footnote)
+        endFootnote(closing);
     // An entry whose ';' is missing still counts.
     if (closing.dest == Dest::FontTable && !m_fontName.isEmpty())
         finishFontEntry();
@@ -494,18 +523,23 @@ void Parser::handleSymbol(char c)
             if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
             return -1;
         };
-        const int h1 = hex(peek());
-        if (h1 < 0) {
+        // A bad escape is dropped with its two characters, as long as they
+        // are not the file's structure.
+        auto take = [&]() -> int {
+            const int ch = peek();
+            if (ch < 0 || ch == '\\' || ch == '{' || ch == '}')
+                return -2;
+            ++m_pos;
+            return hex(ch);
+        };
+        const int h1 = take();
+        const int h2 = h1 == -2 ? -2 : take();
+        if (h1 < 0 || h2 < 0) {
             m_info.damaged = true;
+            if (m_skipChars > 0)
+                --m_skipChars;
             return;
         }
-        ++m_pos;
-        const int h2 = hex(peek());
-        if (h2 < 0) {
-            m_info.damaged = true;
-            return;
-        }
-        ++m_pos;
         addByte(static_cast<unsigned char>(h1 * 16 + h2));
         return;
     }
@@ -559,7 +593,7 @@ void Parser::handleWord(const std::string &word, bool hasParam, int param)
     s.fresh = false;
     if (first && m_stack.size() > 1) {
         if (kw == Kw::SkipDest || (s.starred && kw != Kw::FontTbl && kw != Kw::ColorTbl
-                                   && kw != Kw::Pict && kw != Kw::Transparent)) {
+                                   && kw != Kw::Pict && kw != Kw::Transparent && kw != Kw::Footnote)) {
             s.dest = Dest::Skip;
             return;
         }
@@ -636,11 +670,42 @@ void Parser::handleWord(const std::string &word, bool hasParam, int param)
     case Kw::Deff: m_info.defaultFont = param; return;
     case Kw::Deftab:
         if (param > 0) {
+            m_deftab = std::min(param, kMaxTwips);
             QTextOption o = m_doc->defaultTextOption();
-            o.setTabStopDistance(std::min(param, kMaxTwips) * m_k);
+            o.setTabStopDistance(m_deftab * m_k);
             m_doc->setDefaultTextOption(o);
         }
         return;
+    case Kw::Paperw: if (param > 0) m_paperw = std::min(param, kMaxTwips); return;
+    case Kw::Margl: m_margl = std::clamp(param, 0, kMaxTwips); return;
+    case Kw::Margr: m_margr = std::clamp(param, 0, kMaxTwips); return;
+    case Kw::Footnote:
+        if (s.footnote || s.dest != Dest::Normal) {
+            s.dest = Dest::Skip; // a footnote in a footnote has no place to go
+            return;
+        }
+        flushRun();
+        m_paraBeforeFootnote = std::move(m_para);
+        m_para = Para();
+        s.footnote = true;
+        ++m_footnoteCount;
+        m_fmtDirty = true;
+        return;
+    case Kw::Chftn: {
+        // In the text the mark of the footnote that follows, in the footnote its own.
+        const QString n = QString::number(s.footnote ? m_footnoteCount : m_footnoteCount + 1);
+        for (QChar c : n)
+            addChar(c);
+        return;
+    }
+    case Kw::Clpadl: m_cellDef.pad[0] = std::clamp(param, 0, 1440); return;
+    case Kw::Clpadr: m_cellDef.pad[1] = std::clamp(param, 0, 1440); return;
+    case Kw::Clpadt: m_cellDef.pad[2] = std::clamp(param, 0, 1440); return;
+    case Kw::Clpadb: m_cellDef.pad[3] = std::clamp(param, 0, 1440); return;
+    case Kw::Trpaddl: m_rowDef.pad[0] = std::clamp(param, 0, 1440); return;
+    case Kw::Trpaddr: m_rowDef.pad[1] = std::clamp(param, 0, 1440); return;
+    case Kw::Trpaddt: m_rowDef.pad[2] = std::clamp(param, 0, 1440); return;
+    case Kw::Trpaddb: m_rowDef.pad[3] = std::clamp(param, 0, 1440); return;
     case Kw::Uc: s.uc = std::clamp(param, 0, 10); return;
     case Kw::U: {
         int code = param;
@@ -749,8 +814,12 @@ void Parser::handleWord(const std::string &word, bool hasParam, int param)
         p.nestLevel = std::max(0, param);
         p.inTable = p.nestLevel > 0;
         break;
-    case Kw::Cell: endCell(); return;
-    case Kw::Row: endRow(); return;
+    case Kw::Cell:
+        if (s.footnote) endParagraph(); else endCell();
+        return;
+    case Kw::Row:
+        if (!s.footnote) endRow();
+        return;
     case Kw::NestCell: addChar(QChar('\t')); return;
     case Kw::NestRow: addChar(QChar(QChar::LineSeparator)); return;
     case Kw::Clmgf: m_cellDef.hMergeFirst = true; return;
@@ -934,7 +1003,7 @@ QTextCharFormat Parser::charFormat(const CharState &c) const
 {
     QTextCharFormat f;
     f.setFontFamilies({familyFor(c.font)});
-    f.setFontPointSize(c.fontSize / 2.0);
+    RtfReader::setFontSize(f, c.fontSize / 2.0, m_k * 1440.0);
     f.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(c.italic);
     f.setFontUnderline(c.underline);
@@ -973,29 +1042,91 @@ QTextBlockFormat Parser::blockFormat(const ParaState &p) const
         else
             f.setLineHeight(p.sl * m_k, QTextBlockFormat::MinimumHeight);
     }
-    if (!p.tabs.empty()) {
-        QList<QTextOption::Tab> tabs;
-        for (const TabStop &t : p.tabs)
-            tabs.append(QTextOption::Tab(t.pos * m_k, t.type));
-        std::sort(tabs.begin(), tabs.end(), [](const QTextOption::Tab &a, const QTextOption::Tab &b) {
-            return a.position < b.position;
-        });
-        f.setTabPositions(tabs);
-    }
     if (p.pageBreakBefore)
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     return f;
+}
+
+// RTF measures tab stops from the text area's left edge, the document's
+// layout from where each line starts: the stops are converted for the first
+// line, which is where tabs stand in lists and forms. Default stops continue
+// after the last set one, and a hanging indent is a stop of its own.
+void Parser::setTabs(QTextBlockFormat &f, const ParaState &p) const
+{
+    const int lineStart = std::max(0, p.li) + p.fi;
+    std::vector<TabStop> stops = p.tabs;
+    std::sort(stops.begin(), stops.end(), [](const TabStop &a, const TabStop &b) { return a.pos < b.pos; });
+    int last = stops.empty() ? 0 : stops.back().pos;
+    if (p.fi < 0 && std::none_of(stops.begin(), stops.end(), [&](const TabStop &t) {
+            return t.pos > lineStart && t.pos <= std::max(0, p.li);
+        }))
+        stops.push_back({std::max(0, p.li), QTextOption::LeftTab});
+    for (int x = (last / m_deftab + 1) * m_deftab; x <= kMaxTwips && stops.size() < static_cast<size_t>(kMaxTabs);
+         x += m_deftab)
+        stops.push_back({x, QTextOption::LeftTab});
+    std::sort(stops.begin(), stops.end(), [](const TabStop &a, const TabStop &b) { return a.pos < b.pos; });
+    QList<QTextOption::Tab> tabs;
+    for (const TabStop &t : stops)
+        if (t.pos > lineStart)
+            tabs.append(QTextOption::Tab((t.pos - lineStart) * m_k, t.type));
+    f.setTabPositions(tabs);
+}
+
+// The paragraph in the making, finished with the current formatting.
+Para Parser::takePara(const State &s)
+{
+    flushRun();
+    Para para = std::move(m_para);
+    m_para = Para();
+    para.fmt = blockFormat(s.para);
+    para.mark = charFormat(s.ch);
+    const bool tab = std::any_of(para.runs.begin(), para.runs.end(),
+                                 [](const Run &r) { return r.text.contains(QLatin1Char('\t')); });
+    if (tab)
+        setTabs(para.fmt, s.para);
+    return para;
+}
+
+void Parser::endFootnote(const State &closing)
+{
+    flushRun();
+    if (!m_para.runs.empty())
+        m_footnotes.push_back(takePara(closing));
+    m_para = std::move(m_paraBeforeFootnote);
+    m_paraBeforeFootnote = Para();
+    m_fmtDirty = true;
+}
+
+// The footnotes follow the text under a short rule.
+void Parser::emitFootnotes()
+{
+    if (m_footnotes.empty())
+        return;
+    Para rule;
+    rule.fmt.setTopMargin(240 * m_k);
+    rule.fmt.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                         QTextLength(QTextLength::PercentageLength, 33));
+    emitPara(rule);
+    for (const Para &p : m_footnotes)
+        emitPara(p);
+    m_footnotes.clear();
 }
 
 void Parser::endParagraph()
 {
     if (st().dest != Dest::Normal)
         return;
-    flushRun();
-    Para para = std::move(m_para);
-    m_para = Para();
-    para.fmt = blockFormat(st().para);
-    para.mark = charFormat(st().ch);
+    // A paragraph whose text and mark are all hidden is not there at all;
+    // the rows of a table around it stay one table.
+    if (st().ch.hidden && !st().para.inTable && !st().footnote && m_runText.isEmpty() && m_para.runs.empty()) {
+        m_para = Para();
+        return;
+    }
+    Para para = takePara(st());
+    if (st().footnote) {
+        m_footnotes.push_back(std::move(para));
+        return;
+    }
     if (st().para.inTable) {
         m_cell.paras.push_back(std::move(para));
         return;
@@ -1012,12 +1143,7 @@ void Parser::endCell()
 {
     if (st().dest != Dest::Normal)
         return;
-    flushRun();
-    Para para = std::move(m_para);
-    m_para = Para();
-    para.fmt = blockFormat(st().para);
-    para.mark = charFormat(st().ch);
-    m_cell.paras.push_back(std::move(para));
+    m_cell.paras.push_back(takePara(st()));
     if (m_rowCells.size() < static_cast<size_t>(kMaxCellsPerRow))
         m_rowCells.push_back(std::move(m_cell));
     m_cell = CellContent();
@@ -1067,6 +1193,17 @@ void Parser::writeParaAt(QTextCursor &cursor, const Para &p, bool first)
 
 void Parser::emitPara(const Para &p)
 {
+    // The layout drops the space before a paragraph that follows a table;
+    // the table keeps it below itself instead.
+    if (m_tableAbove) {
+        const qreal before = p.fmt.topMargin();
+        if (before > 0) {
+            QTextTableFormat tf = m_tableAbove->format();
+            tf.setBottomMargin(std::max(tf.bottomMargin(), before));
+            m_tableAbove->setFormat(tf);
+        }
+        m_tableAbove = nullptr;
+    }
     writeParaAt(m_cursor, p, m_blockFresh);
     m_blockFresh = false;
 }
@@ -1101,6 +1238,21 @@ void Parser::flushTable()
     }
     std::sort(bounds.begin(), bounds.end());
     bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+    // A table running past the right margin is scaled to end there, its
+    // columns keeping their proportions, as word processors lay it out.
+    const int textWidth = m_paperw - m_margl - m_margr;
+    if (bounds.size() > 1 && textWidth > bounds.front() && bounds.back() > textWidth) {
+        const qreal k = qreal(textWidth - bounds.front()) / qreal(bounds.back() - bounds.front());
+        auto scaled = [&](int x) { return bounds.front() + qRound((x - bounds.front()) * k); };
+        for (RowContent &row : rows) {
+            row.def.left = scaled(row.def.left);
+            for (CellDef &d : row.def.cells)
+                d.right = scaled(d.right);
+        }
+        for (int &b : bounds)
+            b = scaled(b);
+        bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+    }
     if (bounds.size() > static_cast<size_t>(kMaxGridColumns + 1)) {
         // Too fine a grid: fall back to one column per cell of the widest row.
         bounds.resize(kMaxGridColumns + 1);
@@ -1173,8 +1325,17 @@ void Parser::flushTable()
                 }
             }
             QTextTableCellFormat cf = cell.format().toTableCellFormat();
-            cf.setLeftPadding(row.def.gap * m_k);
-            cf.setRightPadding(row.def.gap * m_k);
+            // A cell's own padding, else the row's, else the half gap between cells.
+            for (int side = 0; side < 4; ++side) {
+                const int own = d.pad[side] >= 0 ? d.pad[side] : row.def.pad[side];
+                const qreal v = (own >= 0 ? own : side < 2 ? row.def.gap : 0) * m_k;
+                switch (side) {
+                case 0: cf.setLeftPadding(v); break;
+                case 1: cf.setRightPadding(v); break;
+                case 2: cf.setTopPadding(v); break;
+                case 3: cf.setBottomPadding(v); break;
+                }
+            }
             const QColor shade = colorAt(d.shading);
             if (d.shading > 0 && shade.isValid())
                 cf.setBackground(shade);
@@ -1217,6 +1378,7 @@ void Parser::flushTable()
     m_cursor = table->lastCursorPosition();
     m_cursor.movePosition(QTextCursor::NextBlock);
     m_blockFresh = true;
+    m_tableAbove = table;
 }
 
 void Parser::finishPicture(const State &s)
@@ -1278,6 +1440,17 @@ RtfDocInfo RtfReader::read(const QByteArray &rtf, QTextDocument *doc, qreal unit
 {
     Parser parser(rtf, doc, unitsPerInch);
     return parser.run();
+}
+
+void RtfReader::setFontSize(QTextCharFormat &format, qreal points, qreal unitsPerInch)
+{
+    format.setFontPointSize(points);
+    const qreal exact = points * unitsPerInch / 72.0;
+    const qreal made = std::round(exact);
+    if (made >= 1 && std::abs(exact - made) > 1e-6) {
+        format.setFontLetterSpacingType(QFont::PercentageSpacing);
+        format.setFontLetterSpacing(100.0 * exact / made);
+    }
 }
 
 void RtfReader::readPlain(const QString &text, QTextDocument *doc)

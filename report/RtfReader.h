@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVector>
 
+class QTextCharFormat;
 class QTextDocument;
 
 struct RtfFontEntry {
@@ -29,6 +30,7 @@ struct RtfDocInfo {
     int pictures = 0;
     int tables = 0;
     bool damaged = false;              // unbalanced braces or truncated data
+    bool lastParagraphOpen = false;    // the text ends inside a paragraph, not after a \par
 };
 
 // Reads RTF as word processors write it into a QTextDocument. Lengths go
@@ -42,4 +44,9 @@ public:
     static RtfDocInfo read(const QByteArray &rtf, QTextDocument *doc, qreal unitsPerInch);
     // Plain 8-bit text (not RTF) shown as such.
     static void readPlain(const QString &text, QTextDocument *doc);
+    // Sets the font size. Fonts are made in whole pixels of the layout's
+    // resolution, so 10 pt at 96 units per inch is drawn at 13 instead of
+    // 13.33 units; the letter spacing gives the advances back their exact
+    // width, so lines break where they break on paper.
+    static void setFontSize(QTextCharFormat &format, qreal points, qreal unitsPerInch);
 };

@@ -107,7 +107,9 @@ QByteArray RtfWriter::merge(const QByteArray &original, const RtfDocInfo &info,
         return colorBase + static_cast<int>(newColors.size()) - 1;
     };
 
-    QByteArray body;
+    // After a closed paragraph the appended text starts a plain one, so it
+    // takes over no list, table or indent of the document's last paragraph.
+    QByteArray body = info.lastParagraphOpen ? QByteArray() : QByteArrayLiteral("\\pard\\plain ");
     for (const RtfPiece &p : pieces) {
         if (p.kind == RtfPiece::Text) {
             const int f = fontIndex(p.fontName);

@@ -7,6 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev qt6-translations-l10n
   libpugixml-dev
   xvfb xauth poppler-utils fonts-dejavu-core
+  fonts-liberation2
   clang libclang-rt-14-dev
 )
 

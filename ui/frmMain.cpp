@@ -4,10 +4,12 @@
 #include "app/modMain.h"
 #include "comm/frmNastavenia.h"
 #include "model/claZariadenie.h"
+#include "platform/ComponentFactory.h"
 #include "platform/HourglassGuard.h"
 #include "platform/UiDialogs.h"
 #include "ui/claDelegatZoznamuIdentifikatorov.h"
 #include "ui/claModelZoznamuIdentifikatorov.h"
+#include "ui/claPreberaciProtokol.h"
 #include "ui/claTlacidloSObrazkom.h"
 #include "ui/frmVlastnostiZariadenia.h"
 #include "ui/modImportKlucov.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -41,7 +44,6 @@ constexpr bool kDialogIdentifikatora = false;  // frmVlastnostiIdentifikatora
 constexpr bool kUlohyZariadenia = false;       // frmKomunikacia: send, transfer chip, read
 constexpr bool kHladanie = false;              // identifier search
 constexpr bool kNastavenia = true;             // frmNastavenia
-constexpr bool kPreberaciProtokol = false;     // handover protocol
 
 // Design measures, in twips.
 constexpr int kVyskaPasu = 1215;
@@ -546,7 +548,7 @@ void frmMain::timDisableEnable_Timer()
     cmdVymazzatIdentifikator->setEnabled(vyber);
     mnuVlastnostiIdentifikatora->setEnabled(cmdVlastnostiIdentifikatora->isEnabled());
     mnuVymazatIdentifikator->setEnabled(cmdVymazzatIdentifikator->isEnabled());
-    mnuPreberaciProtokol->setEnabled(vyber && kPreberaciProtokol);
+    mnuPreberaciProtokol->setEnabled(vyber);
 }
 
 // ---------------------------------------------------------------- layout
@@ -856,8 +858,8 @@ void frmMain::VlozitZoSchranky()
         m_timPrekresliIdentifikatory->Prekreslit(QString());
 }
 
-// Device tasks, search, settings and the handover protocol open windows of
-// their own; until those are part of the program the commands stay disabled.
+// Device tasks and search open windows of their own; until those are part
+// of the program the commands stay disabled.
 void frmMain::cmdPoslatIdentifikatoryNaZariadenie_Click()
 {
 }
@@ -881,4 +883,39 @@ void frmMain::cmdNastavenieAplikacie_Click()
 
 void frmMain::mnuPreberaciProtokol_Click()
 {
+    colKolekciaIdentifikatorov vybrane;
+    for (const QString &kod : OznaceneKody()) {
+        const IdentifikatorPtr id = Zariadenie->Identifikatory().Item(kod);
+        if (id)
+            vybrane.Vlozit(std::make_shared<claIdentifikator>(*id));
+    }
+    if (vybrane.Count() == 0)
+        return;
+
+    // Without the component nothing is shown and nothing is said.
+    TeboComPtr<_claLuReport1_4> report(
+        ComponentFactory::create<_claLuReport1_4>(CLSID_claLuReport1_4, IID__claLuReport1_4));
+    if (!report)
+        return;
+    LokalizujReport(report.get());
+
+    const QString vzor = vybrane.Count() >= 2 ? SuborHromadnyProtokolVzor : SuborJednotlivyProtokolVzor;
+    if (!QFileInfo::exists(vzor)) {
+        UiDialogs::message(LokalizujText(QStringLiteral("Neexistuje súbor")) + kCrLf + vzor, UiDialogs::Ok,
+                           UiDialogs::Exclamation, UiDialogs::None, this);
+        return;
+    }
+    QByteArray text;
+    QString chyba;
+    if (!claPreberaciProtokol::NacitatVzor(vzor, &text, &chyba)) {
+        UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
+        return;
+    }
+    const QString datum = claPreberaciProtokol::DnesnyDatum();
+    const QByteArray dokument = vybrane.Count() >= 2
+                                    ? claPreberaciProtokol::Hromadny(text, vybrane, datum)
+                                    : claPreberaciProtokol::Jednotlivy(text, *vybrane.Item(1), datum);
+    if (TeboRichTextControl *rtf = report->get_RichText())
+        rtf->SetTextRTF(dokument);
+    report->Show();
 }

@@ -1,5 +1,9 @@
+#include "RichTextBox.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextLayout>
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -78,6 +82,16 @@ private Q_SLOTS:
     void realisticTemplate();
     void malformed_data();
     void malformed();
+    void wideTableScaledToTextWidth();
+    void nestedTableShownOnce();
+    void footnoteShownAfterText();
+    void tabStops_data();
+    void tabStops();
+    void hiddenParagraphKeepsTableWhole();
+    void appendedTextStartsPlainParagraph_data();
+    void appendedTextStartsPlainParagraph();
+    void linesAsWideAsOnPaper_data();
+    void linesAsWideAsOnPaper();
     void offsetsForAppending();
 };
 
@@ -345,7 +359,9 @@ void test_RtfReader::malformed_data()
     QTest::newRow("bin beyond end") << QByteArray("{\\rtf1 ok\\bin999999999 abc") << "ok";
     QTest::newRow("huge number") << QByteArray("{\\rtf1 \\fs99999999999999999999 big\\li-9999999999 x}") << "bigx";
     QTest::newRow("truncated hex") << QByteArray("{\\rtf1 a\\'4") << "a";
-    QTest::newRow("bad hex") << QByteArray("{\\rtf1 a\\'zzb}") << "azzb";
+    QTest::newRow("bad hex dropped") << QByteArray("{\\rtf1 a\\'zzb}") << "ab";
+    QTest::newRow("half bad hex dropped") << QByteArray("{\\rtf1 a\\'4zb\\'e1}") << "ab\u00e1";
+    QTest::newRow("bad hex keeps the structure") << QByteArray("{\\rtf1 a\\'{\\b b}\\'z\\par c}") << "abc";
     QTest::newRow("truncated word") << QByteArray("{\\rtf1 a\\") << "a";
     QTest::newRow("unicode out of range") << QByteArray("{\\rtf1 a\\u99999999 b\\u-99999999 c}") << "a";
     QTest::newRow("cells without row") << QByteArray("{\\rtf1 \\trowd\\cellx1000\\intbl a\\cell b\\cell") << "a";
@@ -381,6 +397,212 @@ void test_RtfReader::offsetsForAppending()
     QCOMPARE(rtf.at(info.colorTableEnd), '}');
     QVERIFY(rtf.mid(info.colorTableEnd - 24, 24).endsWith("\\blue192;"));
     QVERIFY(!info.colorTableOpenEntry);
+}
+
+// Files made by a word processor, laid out as it lays them out.
+
+constexpr qreal kUpi = 96; // document units per inch in these tests
+qreal units(int twips) { return twips * kUpi / 1440.0; }
+
+QTextBlock blockStartingWith(const QTextDocument &doc, const QString &prefix)
+{
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        if (b.text().startsWith(prefix))
+            return b;
+    return QTextBlock();
+}
+
+void test_RtfReader::wideTableScaledToTextWidth()
+{
+    QTextDocument doc;
+    RtfReader::read(fixture("sirokatabulka.rtf"), &doc, kUpi);
+    QTextTable *t = firstTable(doc);
+    QVERIFY(t);
+    QCOMPARE(t->columns(), 6);
+    // The page is 11906 twips wide with margins of 1134; the cells run to 13606.
+    const qreal textWidth = units(11906 - 2 * 1134);
+    const auto widths = t->format().columnWidthConstraints();
+    QCOMPARE(widths.size(), 6);
+    qreal total = 0;
+    for (const QTextLength &w : widths) {
+        QVERIFY(qAbs(w.rawValue() - textWidth / 6) < 0.5);
+        total += w.rawValue();
+    }
+    QVERIFY2(qAbs(total - textWidth) < 1, qPrintable(QString::number(total)));
+    // Laid out at the text width, the last column stays inside it.
+    doc.setDocumentMargin(0);
+    doc.setTextWidth(textWidth);
+    const QTextBlock last = blockStartingWith(doc, QStringLiteral("Siesty"));
+    QVERIFY(last.isValid());
+    const QRectF r = doc.documentLayout()->blockBoundingRect(last);
+    QVERIFY2(r.right() <= textWidth + 0.5, qPrintable(QString::number(r.right())));
+    // The cells keep the file's padding.
+    QCOMPARE(t->cellAt(0, 0).format().toTableCellFormat().leftPadding(), units(28));
+}
+
+void test_RtfReader::nestedTableShownOnce()
+{
+    QTextDocument doc;
+    RtfReader::read(fixture("vnorenatabulka.rtf"), &doc, kUpi);
+    QTextTable *t = firstTable(doc);
+    QVERIFY(t);
+    QCOMPARE(cellText(t, 0, 0), QStringLiteral("Vonku"));
+    // The nested table's text, and nothing that stands in for it.
+    const QString inner = cellText(t, 0, 1);
+    QVERIFY2(inner.startsWith(QStringLiteral("Vnutri1\tVnutri2")), qPrintable(inner));
+    QVERIFY2(!inner.contains(QLatin1Char('\n')), qPrintable(inner));
+    QVERIFY2(inner.endsWith(QStringLiteral("Za vnorenou")), qPrintable(inner));
+    QCOMPARE(doc.toPlainText().count(QStringLiteral("Vnutri1")), 1);
+}
+
+void test_RtfReader::footnoteShownAfterText()
+{
+    QTextDocument doc;
+    RtfReader::read(fixture("poznamkapodciarou.rtf"), &doc, kUpi);
+    const QTextBlock text = blockStartingWith(doc, QStringLiteral("Text s poznamkou"));
+    QVERIFY(text.isValid());
+    QCOMPARE(text.text(), QStringLiteral("Text s poznamkou1 a dalsi text."));
+    const Frag mark = fragmentWith(doc, QStringLiteral("1"));
+    QCOMPARE(mark.text, QStringLiteral("1"));
+    QCOMPARE(mark.fmt.verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    // The footnote follows the text, under a rule, with its number.
+    const QTextBlock note = doc.lastBlock();
+    QCOMPARE(note.text(), QStringLiteral("1\tToto je poznamka pod ciarou."));
+    QVERIFY(note.previous().blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth));
+}
+
+void test_RtfReader::tabStops_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("twips");
+    // Default stops every \deftab (567) from the margin.
+    QTest::newRow("default stop") << QByteArray("zoznam.rtf") << "A\tB" << "A\t" << 567;
+    QTest::newRow("second default stop") << QByteArray("zoznam.rtf") << "A\tB" << "A\tB\t" << 1134;
+    QTest::newRow("set stop") << QByteArray("zoznam.rtf") << "Meno:" << "Meno:\t" << 2835;
+    // Stops count from the margin, not from the paragraph's indent.
+    QTest::newRow("set stop, indented") << QByteArray("zoznam.rtf") << "Poschodie:" << "Poschodie:\t" << 3402;
+    // A hanging indent is where the text after a list label starts.
+    QTest::newRow("list label") << QByteArray("zoznam.rtf") << " 1." << " 1.\t" << 720;
+    QTest::newRow("second list label") << QByteArray("zoznam.rtf") << " 2." << " 2.\t" << 720;
+    QTest::newRow("footnote number") << QByteArray("poznamkapodciarou.rtf") << "1\tToto" << "1\t" << 340;
+}
+
+void test_RtfReader::tabStops()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, block);
+    QFETCH(QString, after);
+    QFETCH(int, twips);
+    QTextDocument doc;
+    RtfReader::read(fixture(file.constData()), &doc, kUpi);
+    doc.setDocumentMargin(0);
+    doc.setTextWidth(units(10000));
+    const QTextBlock b = blockStartingWith(doc, block);
+    QVERIFY2(b.isValid(), qPrintable(doc.toPlainText()));
+    doc.documentLayout()->blockBoundingRect(b); // lays the block out
+    QVERIFY(b.layout() && b.layout()->lineCount() > 0);
+    const qreal x = b.layout()->lineAt(0).cursorToX(after.size());
+    QVERIFY2(qAbs(x - units(twips)) < 1.0, qPrintable(QStringLiteral("%1 instead of %2").arg(x).arg(units(twips))));
+}
+
+void test_RtfReader::hiddenParagraphKeepsTableWhole()
+{
+    QTextDocument doc;
+    RtfReader::read(fixture("skrytyodsek.rtf"), &doc, kUpi);
+    QVERIFY(!doc.toPlainText().contains(QStringLiteral("skryte")));
+    int tables = 0;
+    for (QTextFrame *f : doc.rootFrame()->childFrames())
+        tables += qobject_cast<QTextTable *>(f) ? 1 : 0;
+    QCOMPARE(tables, 1);
+    QTextTable *t = firstTable(doc);
+    QCOMPARE(t->rows(), 2);
+    QCOMPARE(cellText(t, 0, 0), QStringLiteral("A1"));
+    QCOMPARE(cellText(t, 1, 1), QStringLiteral("B2"));
+    const QTextBlock koniec = blockStartingWith(doc, QStringLiteral("Koniec."));
+    QVERIFY(koniec.isValid());
+    // Its space before (1 cm) stands between the table and it.
+    doc.setTextWidth(units(9000));
+    const qreal tableBottom = doc.documentLayout()->blockBoundingRect(blockStartingWith(doc, QStringLiteral("B1"))).bottom();
+    const qreal top = doc.documentLayout()->blockBoundingRect(koniec).top();
+    QVERIFY2(top - tableBottom > units(567) - 4, qPrintable(QStringLiteral("%1 %2").arg(tableBottom).arg(top)));
+}
+
+void test_RtfReader::appendedTextStartsPlainParagraph_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("after a list") << fixture("zoznam.rtf") << "Dodatok" << true;
+    QTest::newRow("after a table") << fixture("skrytyodsek.rtf") << "Dodatok" << true;
+    QTest::newRow("inside an open paragraph")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\li720\\qc abc}") << "abcDodatok" << false;
+}
+
+void test_RtfReader::appendedTextStartsPlainParagraph()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, block);
+    QFETCH(bool, plain);
+    RichTextBox box;
+    box.SetTextRTF(rtf);
+    box.appendText(QStringLiteral("Dodatok"), QStringLiteral("Arial CE"), 10, false, false, Qt::black);
+    const QByteArray saved = box.TextRTF();
+    QCOMPARE(saved.contains("\\pard\\plain {\\plain"), plain);
+    // The preview and any reader of the saved file agree.
+    QTextDocument reread;
+    RtfReader::read(saved, &reread, kUpi);
+    for (const QTextDocument *doc : {static_cast<const QTextDocument *>(box.document()),
+                                     static_cast<const QTextDocument *>(&reread)}) {
+        const QTextBlock b = blockStartingWith(*doc, block);
+        QVERIFY2(b.isValid(), qPrintable(doc->toPlainText()));
+        QCOMPARE(b.blockFormat().leftMargin() == 0 && b.blockFormat().textIndent() == 0, plain);
+        QCOMPARE(b.blockFormat().alignment() == Qt::AlignHCenter, !plain);
+        QVERIFY(!b.textList());
+    }
+}
+
+void test_RtfReader::linesAsWideAsOnPaper_data()
+{
+    QTest::addColumn<int>("halfPoints");
+    QTest::addColumn<bool>("bold");
+    for (int hp : {16, 20, 22, 24, 32})
+        for (bool b : {false, true})
+            QTest::addRow("%d half-points%s", hp, b ? " bold" : "") << hp << b;
+}
+
+// A line is as wide as the font's design says at its size, whatever whole
+// pixel size the font is made in at the layout's resolution.
+void test_RtfReader::linesAsWideAsOnPaper()
+{
+    QFETCH(int, halfPoints);
+    QFETCH(bool, bold);
+    const QString text = QStringLiteral("o odovzdan\u00ed identifik\u00e1torov pr\u00edstupov\u00e9ho syst\u00e9mu");
+    auto lineWidth = [](QTextDocument &doc) {
+        doc.setDocumentMargin(0);
+        doc.setTextWidth(1e6);
+        doc.documentLayout()->documentSize();
+        return doc.firstBlock().layout()->lineAt(0).naturalTextWidth();
+    };
+    QTextDocument doc;
+    RtfReader::read(QByteArray("{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs")
+                        + QByteArray::number(halfPoints) + (bold ? "\\b " : " ")
+                        + "o odovzdan\\'ed identifik\\'e1torov pr\\'edstupov\\'e9ho syst\\'e9mu}",
+                    &doc, kUpi);
+    QCOMPARE(doc.firstBlock().text(), text);
+    // The same text ten times larger, where whole pixels make no difference.
+    QTextDocument reference;
+    reference.setUseDesignMetrics(true);
+    QTextCharFormat f;
+    f.setFontFamilies({QStringLiteral("Arial")});
+    f.setFontPointSize(halfPoints * 5.0);
+    f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    QTextCursor(&reference).insertText(text, f);
+    doc.setUseDesignMetrics(true);
+    const qreal exact = lineWidth(reference) / 10;
+    const qreal laid = lineWidth(doc);
+    QVERIFY2(qAbs(laid - exact) < exact * 0.005, qPrintable(QStringLiteral("%1 instead of %2").arg(laid).arg(exact)));
 }
 
 QTEST_MAIN(test_RtfReader)

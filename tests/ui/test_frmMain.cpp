@@ -648,7 +648,11 @@ void TestFrmMain::importThroughTheMenu()
 
 void TestFrmMain::commandsFollowTheSelection()
 {
+    // The protocol item is visible, and so can be enabled, with both templates there.
+    QVERIFY(writeFile(SuborHromadnyProtokolVzor, "{\\rtf1 }"));
+    QVERIFY(writeFile(SuborJednotlivyProtokolVzor, "{\\rtf1 }"));
     otvorit();
+    QVERIFY(m_w->findChild<QAction *>(QStringLiteral("mnuPreberaciProtokol"))->isVisible());
     auto *vymazat = m_w->findChild<QPushButton *>(QStringLiteral("cmdVymazzatIdentifikator"));
     auto *vlastnosti = m_w->findChild<QPushButton *>(QStringLiteral("cmdVlastnostiIdentifikatora"));
     auto *mnuVymazat = m_w->findChild<QAction *>(QStringLiteral("mnuVymazatIdentifikator"));
@@ -658,13 +662,14 @@ void TestFrmMain::commandsFollowTheSelection()
     oznacit({2});
     QTRY_VERIFY_WITH_TIMEOUT(vymazat->isEnabled(), 30000);
     QVERIFY(mnuVymazat->isEnabled());
-    // Identifier properties, adding, the device tasks, the search, the
-    // settings and the protocol belong to windows not yet in the program.
+    // Identifier properties, adding, the device tasks and the search belong
+    // to windows not yet in the program.
     QVERIFY(!vlastnosti->isEnabled());
     for (const char *n : {"cmdPridatIdentifikator", "cmdPoslatIdentifikatoryNaZariadenie", "cmdPripravitPrenosovyCip",
                           "cmdHladanieIdentifikatora", "cmdNacitatIdentifikatoryZoZariadenia"})
         QVERIFY2(!m_w->findChild<QPushButton *>(QLatin1String(n))->isEnabled(), n);
-    for (const char *n : {"mnuPreberaciProtokol", "mnuVlastnostiIdentifikatora", "mnuPridatNovyIdentifikatorDoZoznamu",
+    QVERIFY(m_w->findChild<QAction *>(QStringLiteral("mnuPreberaciProtokol"))->isEnabled());
+    for (const char *n : {"mnuVlastnostiIdentifikatora", "mnuPridatNovyIdentifikatorDoZoznamu",
                           "mnuPoslatIdentifikatoryNaZariadenie"})
         QVERIFY2(!m_w->findChild<QAction *>(QLatin1String(n))->isEnabled(), n);
     // Their keys and the double click do nothing.
@@ -675,6 +680,7 @@ void TestFrmMain::commandsFollowTheSelection()
     QVERIFY(m_script->messages.isEmpty());
     m_list->clearSelection();
     QTRY_VERIFY_WITH_TIMEOUT(!vymazat->isEnabled(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_w->findChild<QAction *>(QStringLiteral("mnuPreberaciProtokol"))->isEnabled(), 30000);
 
     // Menu items read as their buttons.
     QCOMPARE(m_w->findChild<QAction *>(QStringLiteral("mnuVlastnostiZariadenia"))->text(),
