@@ -170,7 +170,7 @@ bool ZvolitJazyk(const QString &jazyk, const QString &adresarAplikacie, const QS
             return false;
         }
         if (!slovencina && terajsi == novy) {
-            Ini.setIniString(kSekcia, kKlucJazyk, kod);
+            ZapisatJazyk(kod);
             return true;
         }
         if (!jeDodanyPreklad(terajsi, adresarPrekladov)) {
@@ -194,21 +194,11 @@ bool ZvolitJazyk(const QString &jazyk, const QString &adresarAplikacie, const QS
             return false;
         }
     }
-    Ini.setIniString(kSekcia, kKlucJazyk, kod);
+    ZapisatJazyk(kod);
     return true;
 }
 
-bool JazykPriPrvomSpusteni(const QString &adresarAplikacie, const QString &adresarPrekladov,
-                           const QLocale &system)
+void ZapisatJazyk(const QString &jazyk)
 {
-    QString appDir = adresarAplikacie;
-    if (!appDir.endsWith(QLatin1Char('/')))
-        appDir += QLatin1Char('/');
-    if (!Ini.IniString(kSekcia, kKlucJazyk).trimmed().isEmpty() || QFileInfo::exists(appDir + kSubor))
-        return false;
-    const QString jazyk = jazykLokality(system);
-    if (jazyk.isEmpty() || jazyk == QLatin1String("sk") || adresarPrekladov.isEmpty())
-        return false;
-    const QString vlastny = QDir(adresarPrekladov).filePath(jazyk + QLatin1Char('/') + kSubor);
-    return ZvolitJazyk(QFileInfo::exists(vlastny) ? jazyk : QStringLiteral("en"), appDir, adresarPrekladov, nullptr);
+    Ini.setIniString(kSekcia, kKlucJazyk, jazyk.trimmed().toLower());
 }

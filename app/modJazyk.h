@@ -31,8 +31,5 @@ bool NacitatPrekladyQt(const QString &jazyk);
 bool ZvolitJazyk(const QString &jazyk, const QString &adresarAplikacie, const QString &adresarPrekladov,
                  QString *chyba);
 
-// At the first start (no LANGUAGE key, no lokalizacia.txt) a system whose
-// language is neither Slovak nor unset gets its translation, or English.
-// True when a file was put in place. Silent when the data folder is absent.
-bool JazykPriPrvomSpusteni(const QString &adresarAplikacie, const QString &adresarPrekladov,
-                           const QLocale &system);
+// Writes the language code into the settings file (LANGUAGE key).
+void ZapisatJazyk(const QString &jazyk);

@@ -1,5 +1,7 @@
 #include "app/modMain.h"
 
+#include "app/claPrikazovyRiadok.h"
+#include "app/modInstalacia.h"
 #include "app/modJazyk.h"
 #include "app/modLokalizacia2_0.h"
 #include "model/claZariadenie.h"
@@ -32,24 +34,21 @@ QString NazovProgramu()
     return name.isEmpty() ? QStringLiteral("tebo") : name;
 }
 
-QString UrcitAdresarAplikacie(const QStringList &arguments)
+QString UrcitAdresarAplikacie(const QStringList &arguments, bool *nainstalovany)
 {
-    QString dir;
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString &a = arguments[i];
-        if (a == QLatin1String("--appdir") && i + 1 < arguments.size()) {
-            dir = arguments[i + 1];
-            break;
-        }
-        if (a.startsWith(QLatin1String("--appdir="))) {
-            dir = a.mid(9);
-            break;
-        }
-    }
+    if (nainstalovany)
+        *nainstalovany = false;
+    QString dir = claPrikazovyRiadok(arguments).AdresarAplikacie();
     if (dir.isEmpty())
         dir = qEnvironmentVariable("TEBO_APPDIR");
-    if (dir.isEmpty() && QCoreApplication::instance())
+    if (dir.isEmpty() && QCoreApplication::instance()) {
         dir = QCoreApplication::applicationDirPath();
+        if (JeNainstalovanyProgram(dir, NazovProgramu())) {
+            dir = KonfiguracnyAdresar();
+            if (nainstalovany)
+                *nainstalovany = true;
+        }
+    }
     if (dir.isEmpty())
         dir = QDir::currentPath();
     dir = QDir::cleanPath(QDir(dir).absolutePath());
@@ -75,16 +74,32 @@ void PripravitAplikaciu(const QString &adresarAplikacie)
 
 void Main(const QStringList &arguments)
 {
-    PripravitAplikaciu(UrcitAdresarAplikacie(arguments));
-    if (JazykPriPrvomSpusteni(AdresarAplikacie, AdresarPrekladov(), QLocale::system()))
-        NacitajLokalizaciu(AdresarAplikacie + QStringLiteral("lokalizacia.txt"));
+    bool nainstalovany = false;
+    const QString adresar = UrcitAdresarAplikacie(arguments, &nainstalovany);
+    QString chyba;
+    QString prvyJazyk;
+    if (nainstalovany) {
+        // The shipped files come from share/tebo, or from the program's own
+        // folder when it is a portable folder that cannot be written.
+        const QString program = QCoreApplication::applicationDirPath();
+        const QString zdielany = ZdielanyAdresar(program);
+        chyba = PripravitKonfiguracnyAdresar(adresar, zdielany.isEmpty() ? program : zdielany,
+                                             QLocale::system().uiLanguages(), &prvyJazyk);
+    }
+    PripravitAplikaciu(adresar);
+    // The language taken from the system at the first start is the one the
+    // settings dialog shows and Qt's texts follow.
+    if (!prvyJazyk.isEmpty())
+        ZapisatJazyk(prvyJazyk);
     NacitatPrekladyQt(JazykProgramu());
     // Outside a desktop there is no icon theme; GNOME's, when installed,
     // gives the buttons one coherent set of pictures.
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     auto *w = new frmMain;
     w->setAttribute(Qt::WA_DeleteOnClose);
-    w->Zobrazit();
+    if (!chyba.isEmpty())
+        UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation);
+    w->Zobrazit(claPrikazovyRiadok(arguments).Subor());
 }
 
 namespace {

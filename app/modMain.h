@@ -21,14 +21,17 @@ extern QString SuborJednotlivyProtokolVzor;
 QString NazovProgramu();
 
 // The application directory: the option --appdir DIR (or --appdir=DIR), else
-// the environment variable TEBO_APPDIR, else the executable's directory.
-// Always absolute and ending with "/".
-QString UrcitAdresarAplikacie(const QStringList &arguments);
+// the environment variable TEBO_APPDIR, else the executable's directory; for
+// an installed program (see modInstalacia) the user's configuration folder
+// instead, and *nainstalovany tells so. Always absolute and ending with "/".
+QString UrcitAdresarAplikacie(const QStringList &arguments, bool *nainstalovany = nullptr);
 
 // Prepares the globals in their fixed order. Main then shows the main window;
 // tests call this part alone.
 void PripravitAplikaciu(const QString &adresarAplikacie);
-// Start-up: prepares the globals and shows the main window non-modally.
+// Start-up: prepares the application directory and the globals and shows
+// the main window non-modally, with the database file named on the command
+// line or else the last one.
 void Main(const QStringList &arguments);
 
 // Hex text to bytes; any invalid pair gives the empty result.

@@ -526,6 +526,24 @@ QString claComm6_9::CommInput()
     return CommInput(e);
 }
 
+qsizetype claComm6_9::writeNow(const QByteArray &bytes, qsizetype from)
+{
+    qsizetype done = from;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            lostOn(errno);
+        break;
+    }
+    return done;
+}
+
 void claComm6_9::CommOutput(const QString &vNewValue)
 {
     if (vNewValue.isEmpty())
@@ -541,18 +559,7 @@ void claComm6_9::CommOutput(const QString &vNewValue)
     const qint64 needMs = qint64(bytes.size()) * 10 * 1000 / qMax(1, m_baudRate);
     const qint64 deadline = monotonicMs() + 2 * needMs + 2000;
     qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n > 0) {
-            done += n;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-            lostOn(errno);
-            break;
-        }
+    while ((done = writeNow(bytes, done)) < bytes.size() && !m_lost) {
         const qint64 left = deadline - monotonicMs();
         if (left <= 0)
             break;
@@ -563,6 +570,22 @@ void claComm6_9::CommOutput(const QString &vNewValue)
             break;
         }
     }
+}
+
+qsizetype claComm6_9::CommOutputNoWait(const QString &vNewValue)
+{
+    if (vNewValue.isEmpty())
+        return 0;
+    if (!Opened() || m_lost) {
+        LogTraffic(vNewValue);
+        return vNewValue.size();
+    }
+    // One byte per character, so byte counts are character counts.
+    const QByteArray bytes = Win1250Codec::fromUnicode(vNewValue);
+    clearBreakAndErrors(nullptr);
+    const qsizetype done = writeNow(bytes, 0);
+    LogTraffic(vNewValue.left(done));
+    return m_lost ? vNewValue.size() : done;
 }
 
 bool claComm6_9::lostOn(int err)

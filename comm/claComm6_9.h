@@ -86,6 +86,10 @@ public:
     QString CommInput(std::int32_t &comm_error);
     QString CommInput();
     void CommOutput(const QString &vNewValue);
+    // Writes what the driver takes at once and returns how many characters
+    // of the text that was; never waits. The part taken is logged as
+    // CommOutput logs. A closed or lost port takes (and drops) everything.
+    qsizetype CommOutputNoWait(const QString &vNewValue);
 
     QWidget *DebugTextbox() const { return m_debugTextbox.data(); }
     // A QPlainTextEdit, QTextEdit or QLineEdit; nullptr switches it off.
@@ -130,6 +134,9 @@ private:
     void LogTraffic(const QString &text);
     int modemBits() const;
     void clearBreakAndErrors(std::int32_t *comm_error);
+    // Writes what the driver takes now from bytes[from...]; returns the end
+    // of what was written. A device error marks the port lost.
+    qsizetype writeNow(const QByteArray &bytes, qsizetype from);
     // Marks the port lost when err says the device is gone; returns whether.
     bool lostOn(int err);
     // Marks the port lost when the descriptor reports a hang-up or error.

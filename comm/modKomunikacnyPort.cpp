@@ -80,23 +80,31 @@ std::unique_ptr<claComm6_9> OtvoritKomunikacnyPort(int typ_portu, bool flag_vzdy
         }
         if (Ini.IniString(kSekcia, QStringLiteral("DEBUG_FILE_ON")).isEmpty())
             Ini.setIniBool(kSekcia, QStringLiteral("DEBUG_FILE_ON"), false);
-        if (!comm)
-            comm = std::make_unique<claComm6_9>();
-        comm->setBaudRate(9600);
-        comm->setPortname(port);
-        comm->setDebugFileOn(Ini.IniBool(kSekcia, QStringLiteral("DEBUG_FILE_ON")));
-        if (!comm->OpenPort()) {
-            UiDialogs::message(SpravaNeotvorenehoPortu(port, kluc, comm->LastSystemErrno(), comm->DevicePath()),
-                               UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, parent);
+        QString sprava;
+        comm = OtvoritPortLinky(port, kluc, &sprava);
+        if (!comm) {
+            UiDialogs::message(sprava, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, parent);
             continue;
         }
         if (Ini.IniString(kSekcia, kluc) != port)
             Ini.setIniString(kSekcia, kluc, port);
-        comm->setDtrControl(1);
-        comm->setRtsControl(1);
         return comm;
     }
-    if (comm)
-        comm->ClosePort();
     return nullptr;
+}
+
+std::unique_ptr<claComm6_9> OtvoritPortLinky(const QString &port, const QString &kluc, QString *sprava)
+{
+    auto comm = std::make_unique<claComm6_9>();
+    comm->setBaudRate(9600);
+    comm->setPortname(port);
+    comm->setDebugFileOn(Ini.IniBool(kSekcia, QStringLiteral("DEBUG_FILE_ON")));
+    if (!comm->OpenPort()) {
+        if (sprava)
+            *sprava = SpravaNeotvorenehoPortu(port, kluc, comm->LastSystemErrno(), comm->DevicePath());
+        return nullptr;
+    }
+    comm->setDtrControl(1);
+    comm->setRtsControl(1);
+    return comm;
 }

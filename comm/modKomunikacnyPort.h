@@ -28,6 +28,12 @@ QString PromptPortu(int typ_portu);
 std::unique_ptr<claComm6_9> OtvoritKomunikacnyPort(int typ_portu, bool flag_vzdy_vybrat,
                                                    bool flag_povoleny_nocom, QWidget *parent = nullptr);
 
+// Opens one named line as every role uses it: 9600 8N1, DTR and RTS on, the
+// traffic log as DEBUG_FILE_ON says. Null when it does not open, with the
+// failure message (see SpravaNeotvorenehoPortu) in sprava. Nothing is stored
+// in the settings.
+std::unique_ptr<claComm6_9> OtvoritPortLinky(const QString &port, const QString &kluc, QString *sprava);
+
 // The failure message of a port that did not open; sysErrno and devicePath
 // add the reason (for lack of permission: the group that owns the device).
 QString SpravaNeotvorenehoPortu(const QString &port, const QString &kluc, int sysErrno,

@@ -26,9 +26,15 @@ std::string utf8(const QString &s)
     return std::string(b.constData(), size_t(b.size()));
 }
 
-QString fromUtf8(const char *s)
+// A text may begin with U+FEFF: it is kept (QString::fromUtf8 drops it as
+// if it marked the byte order, and each load would lose one).
+QString fromUtf8(const char *s, qsizetype size = -1)
 {
-    return QString::fromUtf8(s);
+    if (size < 0)
+        size = qsizetype(std::strlen(s));
+    if (size >= 3 && s[0] == '\xEF' && s[1] == '\xBB' && s[2] == '\xBF')
+        return QString(QChar(0xFEFF)) + QString::fromUtf8(s, size); // the one it drops
+    return QString::fromUtf8(s, size);
 }
 
 void toUtf8(const QString &s, std::string &out)
@@ -82,11 +88,11 @@ QString XmlZdielaneTexty::text(const XmlUzol &elem)
         return elem.text();
     const size_t n = std::strlen(raw);
     if (n > kNajdlhsi)
-        return QString::fromUtf8(raw, qsizetype(n));
+        return fromUtf8(raw, qsizetype(n));
     const auto it = m_texty.find(std::string_view(raw, n));
     if (it != m_texty.end())
         return it->second;
-    QString t = QString::fromUtf8(raw, qsizetype(n));
+    QString t = fromUtf8(raw, qsizetype(n));
     if (m_texty.size() < kNajviac) {
         m_kluce.emplace_back(raw, n);
         m_texty.emplace(std::string_view(m_kluce.back()), t);
@@ -135,7 +141,7 @@ QString XmlUzol::text() const
         if (cur && cur != n)
             cur = cur.next_sibling();
     }
-    return QString::fromUtf8(acc.data(), qsizetype(acc.size()));
+    return fromUtf8(acc.data(), qsizetype(acc.size()));
 }
 
 const char *XmlUzol::plainUtf8() const

@@ -14,11 +14,13 @@
 #include <QSaveFile>
 #include <QWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,8 +69,12 @@ bool copyFileSafely(const QString &src, const QString &dst, QString *error)
     const QString part = dst + QStringLiteral(".part");
     QFile::remove(part);
     if (::link(QFile::encodeName(src).constData(), QFile::encodeName(part).constData()) == 0) {
-        if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(dst).constData()) == 0)
+        if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(dst).constData()) == 0) {
+            // When the backup already is a link of the same file (a save
+            // stopped after its backup), rename leaves both names in place.
+            QFile::remove(part);
             return true;
+        }
         QFile::remove(part);
     }
     QFile in(src);
@@ -121,6 +127,30 @@ QString cielUlozenia(const QString &fileName)
     for (int i = 0; i < 40 && fi.isSymLink(); ++i)
         fi.setFile(fi.symLinkTarget());
     return fi.isSymLink() ? fileName : fi.filePath();
+}
+
+// Removes the temporary files of saves of target that were killed before
+// they finished ("name.XXXXXX" beside it): each running save holds a lock on
+// its own, which the system drops when the saving program dies.
+void odstranitOpusteneDocasneSubory(const QString &target)
+{
+    const QFileInfo info(target);
+    const QString predpona = info.fileName() + QLatin1Char('.');
+    const QStringList mena = info.absoluteDir().entryList({predpona + QStringLiteral("??????")},
+                                                           QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &meno : mena) {
+        const QStringView pripona = QStringView(meno).mid(predpona.size());
+        if (!std::all_of(pripona.begin(), pripona.end(), [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 0x80; }))
+            continue;
+        const QByteArray cesta = QFile::encodeName(info.absoluteDir().filePath(meno));
+        const int fd = ::open(cesta.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st{};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(cesta.constData());
+        ::close(fd);
+    }
 }
 
 } // namespace
@@ -301,6 +331,9 @@ bool claZariadenie::saveOnce(QString *message)
         error = novy.errorString();
     if (!error.isEmpty())
         return zapisChyba(error);
+    // Held while the save runs: a temporary file nobody holds is one a
+    // killed save left behind.
+    ::flock(novy.handle(), LOCK_EX | LOCK_NB);
     // The mode the file is to have: the old file's, or for a new file the
     // one its creation got from the umask. Until the content is complete
     // only the owner may read it.
@@ -351,6 +384,7 @@ bool claZariadenie::saveOnce(QString *message)
                    + kCrLf + error;
         return false;
     }
+    odstranitOpusteneDocasneSubory(ciel);
     syncDirectory(QFileInfo(ciel).absolutePath());
     m_identita = BoundedFile::identityOf(ciel);
     m_identitaSuboru = m_fileName;

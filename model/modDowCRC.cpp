@@ -62,31 +62,30 @@ std::uint8_t DowCRCTabulka(int i)
     return tabulka()[size_t(i & 0xFF)];
 }
 
-bool KontrolaIdentifikatora(const QString &kod, bool ZobrazitSpravy)
+QString ChybaIdentifikatora(const QString &kod)
 {
     // The length as typed: upper-casing a whole text may change its length
     // ("ß" becomes "SS", the ligature "ﬀ" becomes "FF"), so each character
     // is upper-cased on its own.
     const QString &k = kod;
-    if (k.size() != 16) {
-        if (ZobrazitSpravy)
-            varovanie(LokalizujText(QStringLiteral("Identifikátor musí mať dĺžku ~!1 znakov"), {16}));
-        return false;
-    }
+    if (k.size() != 16)
+        return LokalizujText(QStringLiteral("Identifikátor musí mať dĺžku ~!1 znakov"), {16});
     for (QChar c : k) {
-        if (hexValue(c.toUpper()) < 0) {
-            if (ZobrazitSpravy)
-                varovanie(LokalizujText(QStringLiteral("Identifikátor môže obsahovať len znaky 0..9, A..F")));
-            return false;
-        }
+        if (hexValue(c.toUpper()) < 0)
+            return LokalizujText(QStringLiteral("Identifikátor môže obsahovať len znaky 0..9, A..F"));
     }
     std::uint8_t crc = 0;
     for (int i = 0; i < 16; i += 2)
         DowCRCByte(crc, std::uint8_t(hexValue(k[i].toUpper()) * 16 + hexValue(k[i + 1].toUpper())));
-    if (crc != 0) {
-        if (ZobrazitSpravy)
-            varovanie(LokalizujText(QStringLiteral("Kontrolná suma identifikátora je nesprávna")));
-        return false;
-    }
-    return true;
+    if (crc != 0)
+        return LokalizujText(QStringLiteral("Kontrolná suma identifikátora je nesprávna"));
+    return QString();
+}
+
+bool KontrolaIdentifikatora(const QString &kod, bool ZobrazitSpravy)
+{
+    const QString chyba = ChybaIdentifikatora(kod);
+    if (!chyba.isEmpty() && ZobrazitSpravy)
+        varovanie(chyba);
+    return chyba.isEmpty();
 }

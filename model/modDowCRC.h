@@ -9,5 +9,7 @@ void DowCRCByte(std::uint8_t &crc, std::uint8_t byte);
 // 16 hex digits whose CRC over the 8 bytes is 0. With ZobrazitSpravy the
 // reason of a refusal is shown as a warning.
 bool KontrolaIdentifikatora(const QString &kod, bool ZobrazitSpravy);
+// The translated reason why the code fails the check, empty when it passes.
+QString ChybaIdentifikatora(const QString &kod);
 // Table entry i (for tests and the transfer chip).
 std::uint8_t DowCRCTabulka(int i);

@@ -23,6 +23,16 @@ BoundedFile::Identity identityFrom(const struct stat &st)
     return id;
 }
 
+// What the status record says of the file: a regular one within the cap is Ok.
+BoundedFile::Status kindOf(const struct stat &st, qint64 maxBytes)
+{
+    if (!S_ISREG(st.st_mode))
+        return BoundedFile::NotRegularFile;
+    if (qint64(st.st_size) > maxBytes)
+        return BoundedFile::TooLarge;
+    return BoundedFile::Ok;
+}
+
 // Closes the descriptor on every path.
 struct Descriptor {
     int fd;
@@ -47,12 +57,8 @@ BoundedFile BoundedFile::read(const QString &path, qint64 maxBytes)
         f.m_status = (f.m_errno == ENOENT || f.m_errno == ENOTDIR) ? Missing : ReadError;
         return f;
     }
-    if (!S_ISREG(st.st_mode)) {
-        f.m_status = NotRegularFile;
-        return f;
-    }
-    if (qint64(st.st_size) > maxBytes) {
-        f.m_status = TooLarge;
+    if (const Status kind = kindOf(st, maxBytes); kind != Ok) {
+        f.m_status = kind;
         return f;
     }
     // Non-blocking, and checked again on the open descriptor: the name may
@@ -68,12 +74,8 @@ BoundedFile BoundedFile::read(const QString &path, qint64 maxBytes)
         f.m_status = ReadError;
         return f;
     }
-    if (!S_ISREG(st.st_mode)) {
-        f.m_status = NotRegularFile;
-        return f;
-    }
-    if (qint64(st.st_size) > maxBytes) {
-        f.m_status = TooLarge;
+    if (const Status kind = kindOf(st, maxBytes); kind != Ok) {
+        f.m_status = kind;
         return f;
     }
     // The size on record is a hint only (files of /proc show 0, a file may

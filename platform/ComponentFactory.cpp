@@ -3,6 +3,7 @@
 #include "TeboComponentRegistry.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QSettings>
@@ -15,6 +16,26 @@ QString defaultLibraryName(const TeboGuid &clsid)
     if (clsid == CLSID_claLuReport1_4)
         return QStringLiteral("lureport1_4");
     return QString();
+}
+
+// Where the install puts component libraries, relative to the program.
+#ifndef TEBO_COMPONENT_DIR_FROM_BIN
+#define TEBO_COMPONENT_DIR_FROM_BIN "../lib/tebo"
+#endif
+
+// The file that QLibrary loads for a name without prefix and suffix.
+QString libraryFileName(const QString &base)
+{
+#if defined(Q_OS_WIN)
+    return base + QStringLiteral(".dll");
+#else
+    const QFileInfo fi(base);
+#if defined(Q_OS_MACOS)
+    return fi.path() + QStringLiteral("/lib") + fi.fileName() + QStringLiteral(".dylib");
+#else
+    return fi.path() + QStringLiteral("/lib") + fi.fileName() + QStringLiteral(".so");
+#endif
+#endif
 }
 
 bool loadLibrary(QLibrary &lib, const QString &path, QString *error)
@@ -46,6 +67,11 @@ TeboHResult callServerFunction(const QString &libraryPath, const char *name, QSt
 
 QString ComponentFactory::libraryFor(const TeboGuid &clsid)
 {
+    return libraryFor(clsid, QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString());
+}
+
+QString ComponentFactory::libraryFor(const TeboGuid &clsid, const QString &programDir)
+{
     QSettings s(teboComponentRegistryPath(), QSettings::IniFormat);
     const QString registered = s.value(teboClassKey(clsid, "InprocServer32")).toString();
     if (!registered.isEmpty() && QFileInfo::exists(registered))
@@ -53,8 +79,14 @@ QString ComponentFactory::libraryFor(const TeboGuid &clsid)
     const QString name = defaultLibraryName(clsid);
     if (name.isEmpty())
         return QString();
-    const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    return dir + QLatin1Char('/') + name;
+    // Next to the program (a build or portable folder), else where the
+    // install puts the program's libraries.
+    const QString nextToProgram = programDir + QLatin1Char('/') + name;
+    const QString installed = QDir::cleanPath(programDir + QStringLiteral("/" TEBO_COMPONENT_DIR_FROM_BIN "/") + name);
+    for (const QString &candidate : {nextToProgram, installed})
+        if (QFileInfo::exists(libraryFileName(candidate)))
+            return candidate;
+    return nextToProgram;
 }
 
 TeboHResult ComponentFactory::createInstance(const TeboGuid &clsid, const TeboGuid &iid, void **object,
@@ -63,7 +95,15 @@ TeboHResult ComponentFactory::createInstance(const TeboGuid &clsid, const TeboGu
     if (!object)
         return TEBO_E_POINTER;
     *object = nullptr;
-    const QString path = libraryFor(clsid);
+    return createInstanceFrom(libraryFor(clsid), clsid, iid, object, error);
+}
+
+TeboHResult ComponentFactory::createInstanceFrom(const QString &path, const TeboGuid &clsid, const TeboGuid &iid,
+                                                 void **object, QString *error)
+{
+    if (!object)
+        return TEBO_E_POINTER;
+    *object = nullptr;
     if (path.isEmpty()) {
         if (error)
             *error = QStringLiteral("Trieda %1 nie je registrovaná.").arg(teboGuidToString(clsid));

@@ -14,6 +14,10 @@ public:
     static TeboHResult createInstance(const TeboGuid &clsid, const TeboGuid &iid, void **object,
                                       QString *error = nullptr);
 
+    // The same from a given library file (as libraryFor names it).
+    static TeboHResult createInstanceFrom(const QString &libraryPath, const TeboGuid &clsid, const TeboGuid &iid,
+                                          void **object, QString *error = nullptr);
+
     template <class T>
     static T *create(const TeboGuid &clsid, const TeboGuid &iid, QString *error = nullptr)
     {
@@ -24,8 +28,10 @@ public:
     }
 
     // The library file for a class: the registered one if it exists,
-    // otherwise the known library next to the program.
+    // otherwise the known library next to the program or in the program's
+    // installed library folder (next to the program when neither exists).
     static QString libraryFor(const TeboGuid &clsid);
+    static QString libraryFor(const TeboGuid &clsid, const QString &programDir);
 
     // Loads a component library and runs its (un)registration.
     static TeboHResult registerServer(const QString &libraryPath, QString *error = nullptr);

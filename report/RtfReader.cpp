@@ -3,7 +3,9 @@
 #include "RptCodePage.h"
 #include "RtfWriter.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -27,6 +29,13 @@ constexpr int kMaxGridColumns = 128;
 constexpr int kMaxTabs = 64;
 constexpr int kMaxTwips = 31680;             // 22 inches: pictures and frames larger than any page
 constexpr int kFramePixelLimit = 2000;
+// The budget of the whole document; past it the rest of that kind is
+// dropped and the text kept.
+constexpr qint64 kMaxImageBytes = 256 * 1024 * 1024; // pictures and frames together
+constexpr int kMaxPictures = 2000;
+constexpr qint64 kMaxTableCells = 100000;            // rows times columns of every table
+constexpr int kMaxFonts = 4096;
+constexpr int kMaxColors = 4096;
 
 enum class Dest { Normal, Skip, FontTable, ColorTable, Picture };
 
@@ -245,6 +254,8 @@ private:
     void flushTable();
     void emitPara(const Para &p);
     void writeParaAt(QTextCursor &cursor, const Para &p, bool first);
+    void emitRowAsText(const RowContent &row);
+    QImage decodePicture();
     void finishPicture(const State &s);
     void finishFontEntry();
     int codePageFor(const CharState &c) const;
@@ -306,6 +317,9 @@ private:
     int m_footnoteCount = 0;
     Para m_paraBeforeFootnote;
     std::vector<Para> m_footnotes;
+    qint64 m_imageBytes = 0;
+    qint64 m_tableCells = 0;   // cells of the tables already in the document
+    qint64 m_pendingCells = 0; // cells of the rows in m_table
 };
 
 RtfDocInfo Parser::run()
@@ -393,8 +407,9 @@ void Parser::skipBinary(qint64 n)
 {
     const qint64 left = m_data.size() - m_pos;
     if (n > left) {
-        n = left;
+        // A length past the end is no binary data: what follows is read as RTF.
         m_info.damaged = true;
+        return;
     }
     if (n < 0)
         n = 0;
@@ -501,7 +516,8 @@ void Parser::finishFontEntry()
         if (cp == 0) cp = m_info.ansiCodePage;
         for (char b : m_fontName) e.name.append(RptCodePage::toUnicode(cp, static_cast<unsigned char>(b)));
         e.name = e.name.trimmed();
-        if (!m_info.fonts.contains(m_fontNumber))
+        m_info.fontNumberMax = std::max(m_info.fontNumberMax, m_fontNumber);
+        if (!m_info.fonts.contains(m_fontNumber) && m_info.fonts.size() < kMaxFonts)
             m_info.fonts.insert(m_fontNumber, e);
     }
     m_fontName.clear();
@@ -611,12 +627,8 @@ void Parser::handleWord(const std::string &word, bool hasParam, int param)
     if (s.dest == Dest::FontTable) {
         switch (kw) {
         case Kw::F:
-            if (!m_fontName.isEmpty() && m_fontNumber >= 0 && !m_info.fonts.contains(m_fontNumber)) {
-                RtfFontEntry e;
-                e.name = QString::fromLatin1(m_fontName).trimmed();
-                e.charset = m_fontCharset;
-                m_info.fonts.insert(m_fontNumber, e);
-            }
+            if (!m_fontName.isEmpty())
+                finishFontEntry();
             m_fontNumber = param;
             m_fontCharset = -1;
             m_fontName.clear();
@@ -729,6 +741,7 @@ void Parser::handleWord(const std::string &word, bool hasParam, int param)
         if (m_colorTableDepth == 0)
             m_colorTableDepth = m_stack.size();
         m_info.colors.clear();
+        m_info.colorEntries = 0;
         m_colorSet = false;
         m_red = m_green = m_blue = 0;
         return;
@@ -899,7 +912,8 @@ void Parser::addByte(unsigned char b)
         return;
     case Dest::ColorTable:
         if (b == ';') {
-            if (m_info.colors.size() < 4096)
+            ++m_info.colorEntries;
+            if (m_info.colors.size() < kMaxColors)
                 m_info.colors.append(m_colorSet ? QColor(m_red, m_green, m_blue) : QColor());
             m_colorSet = false;
             m_red = m_green = m_blue = 0;
@@ -1162,8 +1176,24 @@ void Parser::endRow()
     row.def = m_rowDef;
     row.cells = std::move(m_rowCells);
     m_rowCells.clear();
-    if (!row.cells.empty())
-        m_table.push_back(std::move(row));
+    if (row.cells.empty())
+        return;
+    const qint64 cells = qint64(std::max(row.def.cells.size(), row.cells.size()));
+    if (m_tableCells + m_pendingCells + cells > kMaxTableCells) {
+        flushTable();
+        emitRowAsText(row);
+        return;
+    }
+    m_pendingCells += cells;
+    m_table.push_back(std::move(row));
+}
+
+// A row past the table budget: its text as plain paragraphs.
+void Parser::emitRowAsText(const RowContent &row)
+{
+    for (const CellContent &cell : row.cells)
+        for (const Para &p : cell.paras)
+            emitPara(p);
 }
 
 void Parser::writeParaAt(QTextCursor &cursor, const Para &p, bool first)
@@ -1214,6 +1244,7 @@ void Parser::flushTable()
         return;
     std::vector<RowContent> rows = std::move(m_table);
     m_table.clear();
+    m_pendingCells = 0;
     ++m_info.tables;
 
     // Each row gets as many cell definitions as it has cells.
@@ -1258,6 +1289,20 @@ void Parser::flushTable()
         bounds.resize(kMaxGridColumns + 1);
     }
     const int cols = std::max<int>(1, static_cast<int>(bounds.size()) - 1);
+    // A finer grid than the rows' own cells costs more: rows past the budget
+    // follow the table as text.
+    const size_t fit = size_t(std::max<qint64>(0, (kMaxTableCells - m_tableCells) / cols));
+    std::vector<RowContent> overflow;
+    if (rows.size() > fit) {
+        overflow.assign(std::make_move_iterator(rows.begin() + qsizetype(fit)), std::make_move_iterator(rows.end()));
+        rows.resize(fit);
+    }
+    if (rows.empty()) {
+        for (const RowContent &row : overflow)
+            emitRowAsText(row);
+        return;
+    }
+    m_tableCells += qint64(rows.size()) * cols;
     auto colOf = [&](int x) {
         const auto it = std::lower_bound(bounds.begin(), bounds.end(), x);
         return std::min<int>(cols, static_cast<int>(it - bounds.begin()));
@@ -1379,15 +1424,35 @@ void Parser::flushTable()
     m_cursor.movePosition(QTextCursor::NextBlock);
     m_blockFresh = true;
     m_tableAbove = table;
+    for (const RowContent &row : overflow)
+        emitRowAsText(row);
+}
+
+// The picture data as an image when it fits what is left of the budget;
+// its size is read before any pixel is decoded.
+QImage Parser::decodePicture()
+{
+    if ((m_pictKind != 1 && m_pictKind != 2) || m_pict.isEmpty() || m_pictOverflow)
+        return QImage();
+    QBuffer buffer(&m_pict);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, m_pictKind == 1 ? "PNG" : "JPEG");
+    const QSize size = reader.size();
+    if (size.isEmpty() || qint64(size.width()) * size.height() * 4 > kMaxImageBytes - m_imageBytes)
+        return QImage();
+    reader.setAllocationLimit(int((kMaxImageBytes - m_imageBytes) / (1024 * 1024)) + 1);
+    return reader.read();
 }
 
 void Parser::finishPicture(const State &s)
 {
     Q_UNUSED(s);
     ++m_info.pictures;
-    QImage img;
-    if ((m_pictKind == 1 || m_pictKind == 2) && !m_pict.isEmpty() && !m_pictOverflow)
-        img.loadFromData(m_pict, m_pictKind == 1 ? "PNG" : "JPEG");
+    if (int(m_images.size()) >= kMaxPictures || m_imageBytes >= kMaxImageBytes) {
+        m_pict.clear();
+        return;
+    }
+    QImage img = decodePicture();
     m_pict.clear();
     m_pict.squeeze();
 
@@ -1417,12 +1482,15 @@ void Parser::finishPicture(const State &s)
         // A picture we cannot show keeps its place as an empty frame.
         const int fw = std::clamp(qRound(pi.width), 1, kFramePixelLimit);
         const int fh = std::clamp(qRound(pi.height), 1, kFramePixelLimit);
+        if (qint64(fw) * fh * 4 > kMaxImageBytes - m_imageBytes)
+            return;
         img = QImage(fw, fh, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
         QPainter painter(&img);
         painter.setPen(QPen(QColor(160, 160, 160), 1));
         painter.drawRect(0, 0, fw - 1, fh - 1);
     }
+    m_imageBytes += img.sizeInBytes();
     pi.image = std::move(img);
     m_images.push_back(std::move(pi));
 

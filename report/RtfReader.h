@@ -20,14 +20,16 @@ struct RtfDocInfo {
     bool isRtf = false;
     int ansiCodePage = 1252;
     int defaultFont = 0;
-    QMap<int, RtfFontEntry> fonts;
-    QVector<QColor> colors;            // invalid colour = "auto"
+    QMap<int, RtfFontEntry> fonts;     // the first entries of the table, up to a limit
+    int fontNumberMax = -1;            // highest number in the font table, kept or not
+    QVector<QColor> colors;            // invalid colour = "auto"; the first entries, up to a limit
+    int colorEntries = 0;              // entries the colour table has, kept or not
     qsizetype headerEnd = -1;          // just after the \rtfN word
     qsizetype fontTableEnd = -1;       // offset of the font table's closing brace
     qsizetype colorTableEnd = -1;      // offset of the colour table's closing brace
     bool colorTableOpenEntry = false;  // the last colour lacks its ';'
     qsizetype documentEnd = -1;        // offset of the document's closing brace
-    int pictures = 0;
+    int pictures = 0;                  // pictures seen, kept or not
     int tables = 0;
     bool damaged = false;              // unbalanced braces or truncated data
     bool lastParagraphOpen = false;    // the text ends inside a paragraph, not after a \par

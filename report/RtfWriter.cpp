@@ -66,16 +66,23 @@ QByteArray RtfWriter::merge(const QByteArray &original, const RtfDocInfo &info,
     if (pieces.isEmpty())
         return original;
 
-    // Fonts: reuse an entry of the same Central European font, else add one.
+    // Fonts: reuse an entry of the same Central European font, else add one
+    // numbered above every font of the table, including those the reader
+    // did not keep.
     int nextFont = 1;
-    // Font numbers of hostile files may be anywhere up to INT_MAX.
-    for (auto it = info.fonts.constBegin(); it != info.fonts.constEnd(); ++it)
-        if (it.key() >= 0 && it.key() < 1000000)
-            nextFont = std::max(nextFont, it.key() + 1);
+    if (info.fontNumberMax < 1000000) {
+        nextFont = std::max(nextFont, info.fontNumberMax + 1);
+    } else {
+        // Font numbers of hostile files may be anywhere up to INT_MAX.
+        for (auto it = info.fonts.constBegin(); it != info.fonts.constEnd(); ++it)
+            if (it.key() >= 0 && it.key() < 1000000)
+                nextFont = std::max(nextFont, it.key() + 1);
+    }
     struct NewFont { QString name; int index; };
     std::vector<NewFont> newFonts;
     auto fontIndex = [&](const QString &stored) {
-        const QString family = familyOf(stored);
+        // ';' ends an entry of the font table and has no escape there.
+        const QString family = familyOf(stored).remove(QLatin1Char(';')).trimmed();
         for (auto it = info.fonts.constBegin(); it != info.fonts.constEnd(); ++it) {
             if (it->name.compare(stored, Qt::CaseInsensitive) == 0
                 || (it->charset == 238 && it->name.compare(family, Qt::CaseInsensitive) == 0))
@@ -90,10 +97,11 @@ QByteArray RtfWriter::merge(const QByteArray &original, const RtfDocInfo &info,
         return nextFont++;
     };
 
-    // Colours: indices continue after the document's table; a new table
-    // starts with the "auto" entry.
+    // Colours: indices continue after every entry of the document's table
+    // (the one the writer closes included); a new table starts with the
+    // "auto" entry.
     const bool hasColorTable = info.colorTableEnd >= 0;
-    const int colorBase = hasColorTable ? static_cast<int>(info.colors.size()) : 1;
+    const int colorBase = hasColorTable ? info.colorEntries + (info.colorTableOpenEntry ? 1 : 0) : 1;
     std::vector<QColor> newColors;
     auto colorIndex = [&](const QColor &c) {
         const QColor rgb = c.isValid() ? c : QColor(Qt::black);

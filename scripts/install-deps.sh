@@ -9,6 +9,7 @@ PACKAGES=(
   xvfb xauth poppler-utils fonts-dejavu-core
   fonts-liberation2
   clang libclang-rt-14-dev
+  desktop-file-utils libxml2-utils shared-mime-info dpkg-dev file
 )
 
 missing=()

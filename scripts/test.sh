@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the release build and its tests,
-# the RTF reader fuzzer for a bounded time, then the whole suite again under
+# every fuzz target for a bounded time, then the whole suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,10 +14,12 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
-if [ -x scripts/fuzz-rtf.sh ]; then
-  echo "== RTF reader fuzzing"
-  bash scripts/fuzz-rtf.sh
-fi
+echo "== Fuzzing every reader of outside input"
+for seeds in tests/data/fuzz/*/; do
+  name="$(basename "$seeds")"
+  echo "-- $name"
+  bash scripts/fuzz.sh "$name" 15
+done
 
 echo "== Sanitizer build and tests"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTEBO_SANITIZE=ON -DTEBO_BUILD_BENCH=OFF >/dev/null

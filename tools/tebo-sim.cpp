@@ -48,9 +48,9 @@ void usage()
     std::fputs(
         "usage: tebo-sim door|writer|reader [options]\n"
         "common:  --link PATH  --state FILE  --pace  --split N  --split-delay MS\n"
-        "         --silent N  --noise TEXT\n"
+        "         --silent N  --noise TEXT  --vanish-after N\n"
         "door:    --version TEXT  --capacity N  --codes C1,C2,...  --wrong-prefix N\n"
-        "         --upper  --drop-lines N\n"
+        "         --upper  --drop-lines N  --no-maximum\n"
         "writer:  --version TEXT  --no-chip  --chip-after N  --bad-checksum N\n"
         "reader:  --codes C1,C2,...  --marker K=|K1=|K2=|K0|cycle  --interval MS\n"
         "         --start-delay MS  --pieces N  --garbage  --repeat\n",
@@ -66,6 +66,7 @@ struct Options {
     int splitDelayMs = 30;
     int silent = 0;
     std::string noise;
+    int vanishAfter = 0;
     // door
     std::string version;
     int capacity = 1000;
@@ -73,6 +74,7 @@ struct Options {
     int wrongPrefix = 0;
     bool upper = false;
     int dropLines = 0;
+    bool noMaximum = false;
     // writer
     bool noChip = false;
     int chipAfter = 0;
@@ -145,6 +147,23 @@ void sleepUs(long us)
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
 }
+
+long long nowUs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (long long)ts.tv_sec * 1000000 + ts.tv_nsec / 1000;
+}
+
+void sleepUntilUs(long long t)
+{
+    timespec ts{time_t(t / 1000000), long((t % 1000000) * 1000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+}
+
+// Ten bits per byte at 9600 baud.
+constexpr long long kByteUs = 1042;
 
 // Turns \r, \n, \\ and \xHH into their bytes.
 std::string unescapeArg(const std::string &s)
@@ -307,16 +326,22 @@ private:
 
     // ---- output ------------------------------------------------------
 
+    // With pacing every byte leaves at its time on a 9600-baud line; the
+    // schedule is absolute so that sleeping late does not add up.
     void writeRaw(const char *p, size_t n)
     {
         size_t done = 0;
+        if (opt.pace)
+            lineFreeUs = std::max(lineFreeUs, nowUs());
         while (done < n) {
             const size_t step = opt.pace ? 1 : n - done;
+            if (opt.pace)
+                sleepUntilUs(lineFreeUs);
             const ssize_t w = ::write(master, p + done, step);
             if (w > 0) {
                 done += size_t(w);
                 if (opt.pace)
-                    sleepUs(1042); // ten bits at 9600 baud
+                    lineFreeUs += kByteUs;
             } else if (w < 0 && (errno == EAGAIN || errno == EINTR)) {
                 pollfd pf{master, POLLOUT, 0};
                 ::poll(&pf, 1, 100);
@@ -354,6 +379,12 @@ private:
             if (n <= 0)
                 break;
             inbuf.append(buf, size_t(n));
+            // A request takes its time on the line before the device has it.
+            if (opt.pace) {
+                const long long start = std::max(lineInUs, nowUs());
+                lineInUs = start + kByteUs * n;
+                sleepUntilUs(lineInUs);
+            }
         }
         if (inbuf.size() > (1u << 20))
             inbuf.erase(0, inbuf.size() - (1u << 16));
@@ -370,7 +401,17 @@ private:
 
     void handleRequest(const std::string &body)
     {
+        if (quit)
+            return;
         ++requests;
+        // The device goes away (adapter pulled) when this request arrives.
+        if (opt.vanishAfter > 0 && requests >= opt.vanishAfter) {
+            received.push_back(body);
+            vanished = true;
+            writeState();
+            quit = true;
+            return;
+        }
         // The reply leaves only after the state file holds this request, so
         // whoever has the reply in hand reads a state that includes it.
         holdReplies = true;
@@ -414,7 +455,10 @@ private:
         if (cmd == "?") {
             doorReply("?=" + opt.version);
         } else if (cmd == "P?") {
-            doorReply("P=" + std::to_string(deviceCodes.size()) + "," + std::to_string(opt.capacity));
+            if (opt.noMaximum)
+                doorReply("P=" + std::to_string(deviceCodes.size()));
+            else
+                doorReply("P=" + std::to_string(deviceCodes.size()) + "," + std::to_string(opt.capacity));
         } else if (cmd == "P") {
             std::string out = opt.noise + "@P=" + std::to_string(deviceCodes.size()) + "\r\n";
             const size_t keep = deviceCodes.size() > size_t(std::max(0, opt.dropLines))
@@ -643,6 +687,8 @@ private:
         std::string s = "mode=" + opt.mode + "\n";
         s += "requests=" + std::to_string(requests) + "\n";
         s += "replies=" + std::to_string(replies) + "\n";
+        if (vanished)
+            s += "vanished=1\n";
         if (opt.mode == "door") {
             s += "version=" + opt.version + "\n";
             s += "password=" + password + "\n";
@@ -701,6 +747,9 @@ private:
     int replies = 0;
     std::vector<std::string> received;
     bool holdReplies = false;
+    bool vanished = false;
+    long long lineFreeUs = 0;
+    long long lineInUs = 0;
     std::vector<std::pair<std::string, int>> held;
     // door
     std::vector<std::string> deviceCodes;
@@ -769,6 +818,8 @@ int main(int argc, char **argv)
         else if (a == "--split-delay") o.splitDelayMs = number();
         else if (a == "--silent") o.silent = number();
         else if (a == "--noise") o.noise = unescapeArg(value());
+        else if (a == "--vanish-after") o.vanishAfter = number();
+        else if (a == "--no-maximum") o.noMaximum = true;
         else if (a == "--version") o.version = value();
         else if (a == "--capacity") o.capacity = number();
         else if (a == "--codes") o.codes = splitList(value());

@@ -1,5 +1,6 @@
 #include "ui/claCitackaIdentifikatorov.h"
 
+#include "app/modLokalizacia2_0.h"
 #include "comm/modKomunikacnyPort.h"
 #include "model/modDowCRC.h"
 
@@ -44,6 +45,7 @@ void claCitackaIdentifikatorov::NastavitPort(std::unique_ptr<claComm6_9> port)
 {
     Zatvorit();
     m_port = std::move(port);
+    m_stratena = false;
     if (m_port)
         m_timer->start();
 }
@@ -55,6 +57,12 @@ void claCitackaIdentifikatorov::Zatvorit()
         m_port->ClosePort();
         m_port.reset();
     }
+}
+
+QString claCitackaIdentifikatorov::SpravaOStrate() const
+{
+    return LokalizujText(QStringLiteral("Čítačka identifikátorov bola odpojená")) + QStringLiteral(" [")
+           + (m_port ? m_port->portname() : QString()) + QLatin1Char(']');
 }
 
 QString claCitackaIdentifikatorov::KodZRiadku(const QString &riadok)
@@ -75,6 +83,19 @@ QString claCitackaIdentifikatorov::KodZRiadku(const QString &riadok)
     return QString();
 }
 
+bool claCitackaIdentifikatorov::VybratRiadok(QString &prijatyText, QString *riadok)
+{
+    const qsizetype koniec = prijatyText.indexOf(QLatin1String("\r\n"));
+    if (koniec < 0) {
+        if (prijatyText.size() > kMaxPrijatyText)
+            prijatyText = prijatyText.right(kMaxPrijatyText);
+        return false;
+    }
+    *riadok = prijatyText.left(koniec);
+    prijatyText.remove(0, koniec + 2);
+    return true;
+}
+
 void claCitackaIdentifikatorov::timZadanieIdentifikatora_Timer()
 {
     if (!m_port || !m_txtIdentifikator)
@@ -82,14 +103,15 @@ void claCitackaIdentifikatorov::timZadanieIdentifikatora_Timer()
     if (m_txtIdentifikator->isReadOnly())
         return;
     m_prijatyText += m_port->CommInput();
-    const qsizetype koniec = m_prijatyText.indexOf(QLatin1String("\r\n"));
-    if (koniec < 0) {
-        if (m_prijatyText.size() > kMaxPrijatyText)
-            m_prijatyText = m_prijatyText.right(kMaxPrijatyText);
-        return;
+    if (m_port->Lost() && !m_stratena) {
+        // Nothing more will come; a line that was complete is still handled.
+        m_stratena = true;
+        m_timer->stop();
+        Q_EMIT CitackaStratena();
     }
-    const QString riadok = m_prijatyText.left(koniec);
-    m_prijatyText.remove(0, koniec + 2);
+    QString riadok;
+    if (!VybratRiadok(m_prijatyText, &riadok))
+        return;
     const QString kod = KodZRiadku(riadok);
     if (kod.isEmpty())
         return;

@@ -35,20 +35,31 @@ public:
     claComm6_9 *PortCitacky() const { return m_port.get(); }
     QString PrijatyText() const { return m_prijatyText; }
     QTimer *timZadanieIdentifikatora() const { return m_timer; }
+    // True once the port's device went away while polling; polling stopped.
+    bool Stratena() const { return m_stratena; }
+    // The status line a listening dialog shows once the reader is lost.
+    QString SpravaOStrate() const;
 
     // One polling step (the timer's event).
     void timZadanieIdentifikatora_Timer();
 
     // The code a reader line carries, or empty when the line is dropped.
     static QString KodZRiadku(const QString &riadok);
+    // Takes the first line ended by CR LF out of the received text into
+    // *riadok. Without a complete line it returns false and keeps only the
+    // newest characters up to the buffer's limit.
+    static bool VybratRiadok(QString &prijatyText, QString *riadok);
 
 Q_SIGNALS:
     // After an accepted code was written into the field.
     void KodPrijaty(const QString &kod);
+    // The reader's device went away (adapter pulled, terminal closed).
+    void CitackaStratena();
 
 private:
     QPointer<QLineEdit> m_txtIdentifikator;
     std::unique_ptr<claComm6_9> m_port;
     QString m_prijatyText;
     QTimer *m_timer = nullptr;
+    bool m_stratena = false;
 };

@@ -2,8 +2,10 @@
 
 #include "app/modLokalizacia2_0.h"
 #include "app/modMain.h"
+#include "comm/frmKomunikacia.h"
 #include "comm/frmNastavenia.h"
 #include "model/claZariadenie.h"
+#include "model/modCsvIdentifikatorov.h"
 #include "platform/ComponentFactory.h"
 #include "platform/HourglassGuard.h"
 #include "platform/UiDialogs.h"
@@ -11,6 +13,8 @@
 #include "ui/claModelZoznamuIdentifikatorov.h"
 #include "ui/claPreberaciProtokol.h"
 #include "ui/claTlacidloSObrazkom.h"
+#include "ui/frmHladanieMain.h"
+#include "ui/frmVlastnostiIdentifikatora.h"
 #include "ui/frmVlastnostiZariadenia.h"
 #include "ui/modImportKlucov.h"
 #include "ui/modSchrankaIdentifikatorov.h"
@@ -20,6 +24,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -27,8 +32,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
@@ -36,14 +39,6 @@
 #include <QTreeView>
 
 namespace {
-
-// Commands whose windows are not part of the program yet. Each stays
-// disabled, and its key or mouse trigger does nothing, until its window
-// is added and its flag turned on.
-constexpr bool kDialogIdentifikatora = false;  // frmVlastnostiIdentifikatora
-constexpr bool kUlohyZariadenia = false;       // frmKomunikacia: send, transfer chip, read
-constexpr bool kHladanie = false;              // identifier search
-constexpr bool kNastavenia = true;             // frmNastavenia
 
 // Design measures, in twips.
 constexpr int kVyskaPasu = 1215;
@@ -90,24 +85,11 @@ frmMain::~frmMain()
 
 QIcon frmMain::IkonaProgramu()
 {
-    // A key: a ring with a shaft and two teeth.
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor zlata(196, 150, 30);
-    p.setPen(QPen(zlata.darker(150), 1.5));
-    p.setBrush(zlata);
-    QPainterPath kruh;
-    kruh.addEllipse(QPointF(9, 16), 7.5, 7.5);
-    kruh.addEllipse(QPointF(9, 16), 3, 3);
-    kruh.setFillRule(Qt::OddEvenFill);
-    QPainterPath driek;
-    driek.addRect(15, 14, 16, 4);
-    driek.addRect(23, 18, 3, 5);
-    driek.addRect(28, 18, 3, 7);
-    p.drawPath(kruh.united(driek));
-    return QIcon(pm);
+    // The picture of the desktop entry: a key before a door.
+    QIcon icon;
+    for (const char *velkost : {"48", "128"})
+        icon.addFile(QStringLiteral(":/tebo/tebo-%1.png").arg(QLatin1String(velkost)));
+    return icon;
 }
 
 int frmMain::twipsX(int twips) const
@@ -273,12 +255,6 @@ void frmMain::vytvoritOvladacie()
     connect(cmdVlastnostiIdentifikatora, &QPushButton::clicked, this, &frmMain::cmdVlastnostiIdentifikatora_Click);
     connect(cmdVymazzatIdentifikator, &QPushButton::clicked, this, &frmMain::cmdVymazzatIdentifikator_Click);
 
-    cmdPoslatIdentifikatoryNaZariadenie->setEnabled(kUlohyZariadenia);
-    cmdPripravitPrenosovyCip->setEnabled(kUlohyZariadenia);
-    cmdNacitatIdentifikatoryZoZariadenia->setEnabled(kUlohyZariadenia);
-    cmdHladanieIdentifikatora->setEnabled(kHladanie);
-    cmdNastavenieAplikacie->setEnabled(kNastavenia);
-    cmdPridatIdentifikator->setEnabled(kDialogIdentifikatora);
     cmdVlastnostiIdentifikatora->setEnabled(false);
     cmdVymazzatIdentifikator->setEnabled(false);
 
@@ -322,6 +298,10 @@ void frmMain::vytvoritMenu()
                                    &frmMain::cmdNastavenieAplikacie_Click);
     mnuImportModulTav = akcia(mnuSubor, "mnuImportModulTav", QStringLiteral("&Import *.zm,*.am..."),
                               &frmMain::mnuImportModulTav_Click);
+    mnuImportCsv = akcia(mnuSubor, "mnuImportCsv", QStringLiteral("Import zo súboru CSV..."),
+                         &frmMain::mnuImportCsv_Click);
+    mnuExportCsv = akcia(mnuSubor, "mnuExportCsv", QStringLiteral("Export do súboru CSV..."),
+                         &frmMain::mnuExportCsv_Click);
     ciara(mnuSubor, "mnuSuborLine3");
     mnuKoniec = akcia(mnuSubor, "mnuKoniec", QStringLiteral("&Koniec"), &frmMain::mnuKoniec_Click);
 
@@ -353,11 +333,6 @@ void frmMain::vytvoritMenu()
         akcia(mnuZariadenie, "mnuNacitatIdentifikatoryZoZariadenia", QStringLiteral("Načítať identifikátory"),
               &frmMain::cmdNacitatIdentifikatoryZoZariadenia_Click);
 
-    mnuNastaveniaAplikacie->setEnabled(kNastavenia);
-    mnuPoslatIdentifikatoryNaZariadenie->setEnabled(kUlohyZariadenia);
-    mnuPripravitPrenosovyCip->setEnabled(kUlohyZariadenia);
-    mnuNacitatIdentifikatoryZoZariadenia->setEnabled(kUlohyZariadenia);
-    mnuPridatNovyIdentifikatorDoZoznamu->setEnabled(kDialogIdentifikatora);
     mnuVlastnostiIdentifikatora->setEnabled(false);
     mnuVymazatIdentifikator->setEnabled(false);
     mnuPreberaciProtokol->setEnabled(false);
@@ -365,7 +340,7 @@ void frmMain::vytvoritMenu()
 
 // ---------------------------------------------------------------- load
 
-void frmMain::Zobrazit()
+void frmMain::Zobrazit(const QString &subor)
 {
     LokalizujFormular(this);
     // Menu items that repeat a button read exactly as the button.
@@ -387,15 +362,21 @@ void frmMain::Zobrazit()
     // Drawn before the load, which may take a while; a click or key press
     // waits until the window holds its database.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    Form_Load();
+    Form_Load(subor);
 }
 
-void frmMain::Form_Load()
+void frmMain::Form_Load(const QString &subor)
 {
-    const QString name = Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")).trimmed();
-    if (!name.isEmpty()) {
-        auto z = std::make_shared<claZariadenie>();
-        Zariadenie = z->LoadFile(name) ? z : std::make_shared<claZariadenie>();
+    if (!subor.isEmpty()) {
+        // A file named on the command line opens as the open command opens it.
+        if (Form_QueryUnload())
+            OtvoritSubor(subor);
+    } else {
+        const QString name = Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")).trimmed();
+        if (!name.isEmpty()) {
+            auto z = std::make_shared<claZariadenie>();
+            Zariadenie = z->LoadFile(name) ? z : std::make_shared<claZariadenie>();
+        }
     }
     m_stlpecTriedenia = -1;
     m_triedenieVzostupne = true;
@@ -544,7 +525,7 @@ void frmMain::AktualizovatTitulok()
 void frmMain::timDisableEnable_Timer()
 {
     const bool vyber = !PrvyOznacenyKod().isEmpty();
-    cmdVlastnostiIdentifikatora->setEnabled(vyber && kDialogIdentifikatora);
+    cmdVlastnostiIdentifikatora->setEnabled(vyber);
     cmdVymazzatIdentifikator->setEnabled(vyber);
     mnuVlastnostiIdentifikatora->setEnabled(cmdVlastnostiIdentifikatora->isEnabled());
     mnuVymazatIdentifikator->setEnabled(cmdVymazzatIdentifikator->isEnabled());
@@ -740,14 +721,20 @@ void frmMain::cmdVolbaDatabazovehoSuboru_Click()
     const UiDialogs::FileResult r = UiDialogs::fileDialog(req, this);
     if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())
         return;
+    OtvoritSubor(r.files.first());
+}
+
+bool frmMain::OtvoritSubor(const QString &subor)
+{
     auto novy = std::make_shared<claZariadenie>();
-    if (!novy->LoadFile(r.files.first()))
-        return;
+    if (!novy->LoadFile(subor))
+        return false;
     m_stlpecTriedenia = -1;
     m_triedenieVzostupne = true;
     Zariadenie = novy;
     m_timPrekresliIdentifikatory->Prekreslit(QString());
     AktualizovatTitulok();
+    return true;
 }
 
 void frmMain::mnuNovaInstalacia_Click()
@@ -772,19 +759,17 @@ void frmMain::cmdVlastnostiZariadenia_Click()
 
 void frmMain::cmdPridatIdentifikator_Click()
 {
-    if (!kDialogIdentifikatora)
-        return;
-    // frmVlastnostiIdentifikatora::NovyIdentifikator(timPrekreslenie()) goes here.
+    frmVlastnostiIdentifikatora dlg(this);
+    dlg.NovyIdentifikator(timPrekreslenie());
 }
 
 void frmMain::cmdVlastnostiIdentifikatora_Click()
 {
-    if (!kDialogIdentifikatora)
-        return;
     const QString kod = PrvyOznacenyKod().toLower();
     if (kod.isEmpty())
         return;
-    // frmVlastnostiIdentifikatora::VlastnostiIdentifikatora(kod, timPrekreslenie()) goes here.
+    frmVlastnostiIdentifikatora dlg(this);
+    dlg.VlastnostiIdentifikatora(kod, timPrekreslenie());
 }
 
 void frmMain::cmdVymazzatIdentifikator_Click()
@@ -830,6 +815,59 @@ void frmMain::mnuImportModulTav_Click()
                        UiDialogs::Ok, UiDialogs::Information, UiDialogs::None, this);
 }
 
+namespace {
+QString filterCsv()
+{
+    return QStringLiteral("CSV (*.csv)|*.csv|") + LokalizujText(QStringLiteral("Všetky súbory"))
+           + QStringLiteral(" (*.*)|*.*");
+}
+} // namespace
+
+void frmMain::mnuImportCsv_Click()
+{
+    UiDialogs::FileRequest req;
+    req.kind = UiDialogs::OpenFile;
+    req.initialDir = PociatocnyAdresar();
+    req.filter = filterCsv();
+    const UiDialogs::FileResult r = UiDialogs::fileDialog(req, this);
+    if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())
+        return;
+    if (ImportovatCsv(r.files.first(), *Zariadenie, this) > 0)
+        m_timPrekresliIdentifikatory->Prekreslit(QString());
+}
+
+void frmMain::mnuExportCsv_Click()
+{
+    UiDialogs::FileRequest req;
+    req.kind = UiDialogs::SaveFile;
+    req.initialDir = PociatocnyAdresar();
+    // The database's name with the spreadsheet's extension.
+    QString meno = QFileInfo(Zariadenie->FileName()).fileName();
+    if (meno.endsWith(QStringLiteral(".qz.xml"), Qt::CaseInsensitive))
+        meno.chop(7);
+    if (!meno.isEmpty())
+        req.fileName = QFileInfo(Zariadenie->FileName()).dir().filePath(meno + QStringLiteral(".csv"));
+    req.filter = filterCsv();
+    req.defaultSuffix = QStringLiteral("csv");
+    req.overwritePrompt = true;
+    const UiDialogs::FileResult r = UiDialogs::fileDialog(req, this);
+    if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())
+        return;
+    QString chyba;
+    bool ok = false;
+    {
+        HourglassGuard hodiny;
+        ok = ExportovatCsv(Zariadenie->Identifikatory(), r.files.first(), OddelovacCsv(), &chyba);
+    }
+    if (!ok) {
+        UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
+        return;
+    }
+    UiDialogs::message(LokalizujText(QStringLiteral("Počet exportovaných identifikátorov:")) + QLatin1Char(' ')
+                           + QString::number(Zariadenie->Identifikatory().Count()),
+                       UiDialogs::Ok, UiDialogs::Information, UiDialogs::None, this);
+}
+
 void frmMain::KopirovatDoSchranky()
 {
     const QStringList kody = OznaceneKody();
@@ -858,22 +896,43 @@ void frmMain::VlozitZoSchranky()
         m_timPrekresliIdentifikatory->Prekreslit(QString());
 }
 
-// Device tasks and search open windows of their own; until those are part
-// of the program the commands stay disabled.
+// Each device task runs in a fresh communication window, after its question.
 void frmMain::cmdPoslatIdentifikatoryNaZariadenie_Click()
 {
+    if (UiDialogs::message(LokalizujText(QStringLiteral("Poslať zoznam identifikátorov na pripojené zariadenie?")),
+                           UiDialogs::YesNoCancel, UiDialogs::Question, UiDialogs::AnswerNo, this)
+        != UiDialogs::AnswerYes)
+        return;
+    frmKomunikacia okno(this);
+    okno.PoslatIdentifikatoryNaZariadenia(m_timPrekresliIdentifikatory);
 }
 
 void frmMain::cmdPripravitPrenosovyCip_Click()
 {
+    if (UiDialogs::message(LokalizujText(QStringLiteral("Pripraviť prenosový čip so zoznamom identifikátorov?")),
+                           UiDialogs::YesNoCancel, UiDialogs::Question, UiDialogs::AnswerNo, this)
+        != UiDialogs::AnswerYes)
+        return;
+    frmKomunikacia okno(this);
+    okno.PripravitPrenosovyCip(m_timPrekresliIdentifikatory);
 }
 
 void frmMain::cmdNacitatIdentifikatoryZoZariadenia_Click()
 {
+    if (Zariadenie && Zariadenie->Identifikatory().Count() > 0
+        && UiDialogs::message(LokalizujText(QStringLiteral("Už existujú identifikátory v zozname. Doplniť zoznam s "
+                                                           "identifikátormi načítanými zo zariadenia?")),
+                              UiDialogs::YesNoCancel, UiDialogs::Exclamation, UiDialogs::AnswerNo, this)
+            != UiDialogs::AnswerYes)
+        return;
+    frmKomunikacia okno(this);
+    okno.NacitatIdentifikatoryZoZariadenia(m_timPrekresliIdentifikatory);
 }
 
 void frmMain::cmdHladanieIdentifikatora_Click()
 {
+    frmHladanieMain dlg(this);
+    dlg.Ukaz(PrvyOznacenyKod().toLower());
 }
 
 void frmMain::cmdNastavenieAplikacie_Click()

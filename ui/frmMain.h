@@ -24,8 +24,9 @@ public:
     explicit frmMain(QWidget *parent = nullptr);
     ~frmMain() override;
 
-    // Shows the window and loads the last database (the window's load).
-    void Zobrazit();
+    // Shows the window and loads the database (the window's load): the file
+    // given, as the open command opens one, or else the last one.
+    void Zobrazit(const QString &subor = QString());
     void AktualizovatTitulok();
     void AktualizovatPocty();
     // The unsaved-changes question; true when closing may go on.
@@ -56,12 +57,15 @@ public Q_SLOTS:
     void cmdVymazzatIdentifikator_Click();
     void mnuNovaInstalacia_Click();
     void mnuImportModulTav_Click();
+    void mnuImportCsv_Click();
+    void mnuExportCsv_Click();
     void mnuKoniec_Click();
-    // Commands whose windows come with later parts of the program; their
-    // buttons and menu items stay disabled until then.
+    // Device tasks, each in a fresh communication window.
     void cmdPoslatIdentifikatoryNaZariadenie_Click();
     void cmdPripravitPrenosovyCip_Click();
     void cmdNacitatIdentifikatoryZoZariadenia_Click();
+    // Commands whose windows come with later parts of the program; their
+    // buttons and menu items stay disabled until then.
     void cmdHladanieIdentifikatora_Click();
     void cmdNastavenieAplikacie_Click();
     void mnuPreberaciProtokol_Click();
@@ -83,7 +87,9 @@ private:
     void vytvoritMenu();
     QPushButton *tlacidlo(QWidget *rodic, const char *meno, const QString &text, const QString &tip);
     void nastavitObrazky();
-    void Form_Load();
+    void Form_Load(const QString &subor);
+    // Loads the file into a fresh record that replaces Zariadenie on success.
+    bool OtvoritSubor(const QString &subor);
     void Form_Activate();
     void Form_Resize();
     void Form_Unload();
@@ -139,6 +145,8 @@ private:
     QAction *mnuSaveAs = nullptr;
     QAction *mnuNastaveniaAplikacie = nullptr;
     QAction *mnuImportModulTav = nullptr;
+    QAction *mnuImportCsv = nullptr;
+    QAction *mnuExportCsv = nullptr;
     QAction *mnuKoniec = nullptr;
     QAction *mnuPridatNovyIdentifikatorDoZoznamu = nullptr;
     QAction *mnuVlastnostiIdentifikatora = nullptr;

@@ -1,4 +1,6 @@
 #include "app/claIni1_3.h"
+#include "app/claPrikazovyRiadok.h"
+#include "app/modInstalacia.h"
 #include "app/modLokalizacia2_0.h"
 #include "app/modMain.h"
 #include "claLuReport1_4Interface.h"
@@ -94,6 +96,16 @@ private Q_SLOTS:
     void localizeReport();
     void applicationDirectory();
     void startUpPreparesGlobals();
+    void commandLine_data();
+    void commandLine();
+    void helpAndVersionTexts();
+    void installedRule_data();
+    void installedRule();
+    void installedLayoutOnDisk();
+    void configurationFolder();
+    void configurationFolderLanguage_data();
+    void configurationFolderLanguage();
+    void configurationFolderThatCannotBeMade();
 
 private:
     QTemporaryDir m_dir;
@@ -491,6 +503,210 @@ void TestApp::startUpPreparesGlobals()
     QCOMPARE(LokalizujText(QStringLiteral("Koniec")), QStringLiteral("End"));
     QCOMPARE(DowCRCTabulka(1), std::uint8_t(94));
     QVERIFY(!QFileInfo::exists(Ini.FileName())); // nothing is read or written yet
+}
+
+void TestApp::commandLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("akcia");
+    QTest::addColumn<QString>("appdir");
+    QTest::addColumn<QString>("subor"); // "@/" stands for the current folder
+    QTest::addColumn<QString>("chyba");
+    const int S = claPrikazovyRiadok::Spustit, P = claPrikazovyRiadok::Pomoc, V = claPrikazovyRiadok::Verzia,
+              C = claPrikazovyRiadok::Chyba;
+    QTest::newRow("nothing") << QStringList{} << S << "" << "" << "";
+    QTest::newRow("relative file") << QStringList{"dom.qz.xml"} << S << "" << "@/dom.qz.xml" << "";
+    QTest::newRow("absolute file") << QStringList{"/data/./a/../dom.qz.xml"} << S << "" << "/data/dom.qz.xml" << "";
+    QTest::newRow("file URL") << QStringList{"file:///data/d%C3%B4m.qz.xml"} << S << "" << "/data/dôm.qz.xml" << "";
+    QTest::newRow("appdir and file") << QStringList{"--appdir", "/tmp/a", "x.qz.xml"} << S << "/tmp/a" << "@/x.qz.xml"
+                                     << "";
+    QTest::newRow("appdir=") << QStringList{"--appdir=/tmp/b"} << S << "/tmp/b" << "" << "";
+    QTest::newRow("appdir without value") << QStringList{"--appdir"} << C << "" << ""
+                                          << "Voľba --appdir potrebuje hodnotu.";
+    QTest::newRow("appdir= empty") << QStringList{"--appdir="} << C << "" << "" << "Voľba --appdir potrebuje hodnotu.";
+    QTest::newRow("--help") << QStringList{"--help"} << P << "" << "" << "";
+    QTest::newRow("-h after a file") << QStringList{"dom.qz.xml", "-h"} << P << "" << "@/dom.qz.xml" << "";
+    QTest::newRow("--version") << QStringList{"--version"} << V << "" << "" << "";
+    QTest::newRow("-v") << QStringList{"-v"} << V << "" << "" << "";
+    QTest::newRow("unknown long option") << QStringList{"--bogus"} << C << "" << "" << "Neznáma voľba: --bogus";
+    QTest::newRow("unknown short option") << QStringList{"-x", "dom.qz.xml"} << C << "" << "" << "Neznáma voľba: -x";
+    QTest::newRow("near our option") << QStringList{"--appdirs=/t"} << C << "" << "" << "Neznáma voľba: --appdirs=/t";
+    QTest::newRow("error before help") << QStringList{"--bogus", "--help"} << C << "" << "" << "Neznáma voľba: --bogus";
+    QTest::newRow("two files") << QStringList{"a.qz.xml", "b.qz.xml"} << C << "" << "@/a.qz.xml"
+                               << "Nadbytočný argument: b.qz.xml";
+    QTest::newRow("empty file name") << QStringList{""} << C << "" << "" << "Prázdny názov súboru.";
+    QTest::newRow("file after --") << QStringList{"--", "-x.qz.xml"} << S << "" << "@/-x.qz.xml" << "";
+    QTest::newRow("toolkit option with value") << QStringList{"-platform", "offscreen", "dom.qz.xml"} << S << ""
+                                               << "@/dom.qz.xml" << "";
+    QTest::newRow("toolkit option, two dashes") << QStringList{"--style=fusion"} << S << "" << "" << "";
+    QTest::newRow("toolkit flag") << QStringList{"-reverse"} << S << "" << "" << "";
+    QTest::newRow("toolkit option without value") << QStringList{"-style"} << C << "" << ""
+                                                  << "Voľba -style potrebuje hodnotu.";
+}
+
+void TestApp::commandLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, akcia);
+    QFETCH(QString, appdir);
+    QFETCH(QString, subor);
+    QFETCH(QString, chyba);
+    subor.replace(QStringLiteral("@/"), QDir::currentPath() + QLatin1Char('/'));
+    args.prepend(QStringLiteral("tebo"));
+    const claPrikazovyRiadok r(args);
+    QCOMPARE(int(r.akcia()), akcia);
+    QCOMPARE(r.AdresarAplikacie(), appdir);
+    QCOMPARE(r.Subor(), subor);
+    QCOMPARE(r.TextChyby(), chyba);
+}
+
+void TestApp::helpAndVersionTexts()
+{
+    QCOMPARE(claPrikazovyRiadok::TextVerzie(),
+             NazovProgramu() + QStringLiteral(" %1.%2\n").arg(TEBO_VERSION_MAJOR).arg(TEBO_VERSION_MINOR));
+    const QString pomoc = claPrikazovyRiadok::TextPomoci();
+    for (const char *volba : {"--appdir", "--help", "--version", "TEBO_APPDIR"})
+        QVERIFY2(pomoc.contains(QLatin1String(volba)), volba);
+    QVERIFY(pomoc.contains(QStringLiteral("vypíše verziu a skončí")));
+    // The texts go through the localization.
+    loadTable("vyp\xed\x9a" "e verziu a skon\xe8\xed\tprints the version and exits\r\n"
+              "Nezn\xe1ma vo\xbe" "ba: ~!1\tUnknown option: ~!1\r\n");
+    QVERIFY(claPrikazovyRiadok::TextPomoci().contains(QStringLiteral("-v, --version")));
+    QVERIFY(claPrikazovyRiadok::TextPomoci().contains(QStringLiteral("prints the version and exits")));
+    QCOMPARE(claPrikazovyRiadok({QStringLiteral("tebo"), QStringLiteral("--x")}).TextChyby(),
+             QStringLiteral("Unknown option: --x"));
+}
+
+void TestApp::installedRule_data()
+{
+    QTest::addColumn<bool>("maNastavenia");
+    QTest::addColumn<bool>("maZdielany");
+    QTest::addColumn<bool>("zapisovatelny");
+    QTest::addColumn<bool>("nainstalovany");
+    QTest::newRow("portable folder") << false << false << true << false;
+    QTest::newRow("portable folder with settings") << true << false << true << false;
+    QTest::newRow("read-only folder with settings") << true << false << false << false;
+    QTest::newRow("read-only folder") << false << false << false << true;
+    QTest::newRow("beside share, writable (root)") << false << true << true << true;
+    QTest::newRow("beside share, read-only") << false << true << false << true;
+    QTest::newRow("beside share with settings") << true << true << false << false;
+}
+
+void TestApp::installedRule()
+{
+    QFETCH(bool, maNastavenia);
+    QFETCH(bool, maZdielany);
+    QFETCH(bool, zapisovatelny);
+    QFETCH(bool, nainstalovany);
+    QCOMPARE(JeNainstalovanyProgram(maNastavenia, maZdielany, zapisovatelny), nainstalovany);
+}
+
+void TestApp::installedLayoutOnDisk()
+{
+    QTemporaryDir dir;
+    const QString bin = dir.filePath(QStringLiteral("usr/bin"));
+    QVERIFY(QDir().mkpath(bin));
+    QVERIFY(!JeNainstalovanyProgram(bin, QStringLiteral("tebo")));
+    QCOMPARE(ZdielanyAdresar(bin), QString());
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("usr/share/tebo"))));
+    QCOMPARE(ZdielanyAdresar(bin), dir.filePath(QStringLiteral("usr/share/tebo/")));
+    QCOMPARE(ZdielanyAdresar(bin + QLatin1Char('/')), dir.filePath(QStringLiteral("usr/share/tebo/")));
+    QVERIFY(JeNainstalovanyProgram(bin, QStringLiteral("tebo")));
+    // A settings file beside the program keeps it portable.
+    QVERIFY(writeFile(bin + QStringLiteral("/tebo.ini"), "[MAIN]\r\n"));
+    QVERIFY(!JeNainstalovanyProgram(bin, QStringLiteral("tebo")));
+    QVERIFY(JeNainstalovanyProgram(bin, QStringLiteral("ine")));
+
+    const QByteArray povodny = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("cfg")).toLocal8Bit());
+    QCOMPARE(KonfiguracnyAdresar(), dir.filePath(QStringLiteral("cfg/tebo/")));
+    qunsetenv("XDG_CONFIG_HOME");
+    QCOMPARE(KonfiguracnyAdresar(), QDir::homePath() + QStringLiteral("/.config/tebo/"));
+    if (!povodny.isEmpty())
+        qputenv("XDG_CONFIG_HOME", povodny);
+}
+
+void TestApp::configurationFolder()
+{
+    QTemporaryDir dir;
+    const QString zdroj = dir.filePath(QStringLiteral("share/tebo/"));
+    const QString ciel = dir.filePath(QStringLiteral("cfg/tebo/"));
+    const QStringList sablony = SablonyProtokolu();
+    QCOMPARE(sablony.size(), 2);
+    QVERIFY(QDir().mkpath(zdroj));
+    for (const QString &s : sablony) {
+        QVERIFY(writeFile(zdroj + s, "{\\rtf1 " + s.toLatin1() + "}"));
+        // Shipped files are read-only; the user's copy must not be.
+        QVERIFY(QFile::setPermissions(zdroj + s, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
+    QCOMPARE(PripravitKonfiguracnyAdresar(ciel, zdroj, {}), QString());
+    for (const QString &s : sablony) {
+        QCOMPARE(readFile(ciel + s), "{\\rtf1 " + s.toLatin1() + "}");
+        QVERIFY(QFile::permissions(ciel + s) & QFileDevice::WriteOwner);
+    }
+    // The user's own template stays; a deleted one comes back.
+    QVERIFY(writeFile(ciel + sablony[0], "moja"));
+    QVERIFY(QFile::remove(ciel + sablony[1]));
+    QCOMPARE(PripravitKonfiguracnyAdresar(ciel, zdroj, {}), QString());
+    QCOMPARE(readFile(ciel + sablony[0]), QByteArray("moja"));
+    QCOMPARE(readFile(ciel + sablony[1]), "{\\rtf1 " + sablony[1].toLatin1() + "}");
+    // Without shipped files the folder is still made.
+    const QString druhy = dir.filePath(QStringLiteral("cfg2/tebo"));
+    QCOMPARE(PripravitKonfiguracnyAdresar(druhy, dir.filePath(QStringLiteral("nic")), {}), QString());
+    QVERIFY(QFileInfo(druhy).isDir());
+    QCOMPARE(QDir(druhy).entryList(QDir::Files), QStringList());
+}
+
+void TestApp::configurationFolderLanguage_data()
+{
+    QTest::addColumn<QStringList>("jazyky");
+    QTest::addColumn<bool>("uzBezal"); // the settings file exists already
+    QTest::addColumn<QByteArray>("lokalizacia");
+    QTest::newRow("English") << QStringList{"en-US", "en"} << false << QByteArray("en");
+    QTest::newRow("English, region only") << QStringList{"en-US"} << false << QByteArray("en");
+    QTest::newRow("German, region only") << QStringList{"de-DE"} << false << QByteArray("de");
+    QTest::newRow("only a language without a file") << QStringList{"fr-FR"} << false << QByteArray("en");
+    QTest::newRow("unset language") << QStringList{"C"} << false << QByteArray();
+    QTest::newRow("English, then Slovak") << QStringList{"en_GB", "en", "sk"} << false << QByteArray("en");
+    QTest::newRow("German before English") << QStringList{"de-AT", "de", "en"} << false << QByteArray("de");
+    QTest::newRow("language without a file") << QStringList{"fr-FR", "fr", "en"} << false << QByteArray("en");
+    QTest::newRow("Slovak") << QStringList{"sk-SK", "sk", "en"} << false << QByteArray();
+    QTest::newRow("Slovak without region") << QStringList{"sk", "en"} << false << QByteArray();
+    QTest::newRow("no language") << QStringList{} << false << QByteArray();
+    QTest::newRow("not the first start") << QStringList{"en-US", "en"} << true << QByteArray();
+}
+
+void TestApp::configurationFolderLanguage()
+{
+    QFETCH(QStringList, jazyky);
+    QFETCH(bool, uzBezal);
+    QFETCH(QByteArray, lokalizacia);
+    QTemporaryDir dir;
+    const QString zdroj = dir.filePath(QStringLiteral("share/tebo/"));
+    const QString ciel = dir.filePath(QStringLiteral("cfg/tebo/"));
+    for (const char *jazyk : {"en", "de"}) {
+        QVERIFY(QDir().mkpath(zdroj + QStringLiteral("translations/") + QLatin1String(jazyk)));
+        QVERIFY(writeFile(zdroj + QStringLiteral("translations/%1/lokalizacia.txt").arg(QLatin1String(jazyk)), jazyk));
+    }
+    if (uzBezal) {
+        QVERIFY(QDir().mkpath(ciel));
+        QVERIFY(writeFile(ciel + NazovProgramu() + QStringLiteral(".ini"), "[MAIN]\r\n"));
+    }
+    QString jazyk = QStringLiteral("?");
+    QCOMPARE(PripravitKonfiguracnyAdresar(ciel, zdroj, jazyky, &jazyk), QString());
+    QCOMPARE(jazyk, QString::fromLatin1(lokalizacia));
+    QCOMPARE(QFileInfo::exists(ciel + QStringLiteral("lokalizacia.txt")), !lokalizacia.isEmpty());
+    if (!lokalizacia.isEmpty())
+        QCOMPARE(readFile(ciel + QStringLiteral("lokalizacia.txt")), lokalizacia);
+}
+
+void TestApp::configurationFolderThatCannotBeMade()
+{
+    QTemporaryDir dir;
+    const QString subor = dir.filePath(QStringLiteral("subor"));
+    QVERIFY(writeFile(subor, "x"));
+    const QString chyba = PripravitKonfiguracnyAdresar(subor + QStringLiteral("/tebo"), dir.path(), {});
+    QCOMPARE(chyba, QStringLiteral("Nie je možné vytvoriť adresár\r\n") + subor + QStringLiteral("/tebo/"));
 }
 
 QTEST_MAIN(TestApp)

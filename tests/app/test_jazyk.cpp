@@ -14,8 +14,8 @@ const QByteArray kNemecky = "Meno\tVorname\r\n";
 const QByteArray kVlastny = "Meno\tMy own name\r\n";
 } // namespace
 
-// Which lokalizacia.txt lies in the application folder: the language choice
-// and the first start of an installed program.
+// Which lokalizacia.txt lies in the application folder after the language
+// choice, and the language of a run.
 class TestJazyk : public QObject
 {
     Q_OBJECT
@@ -42,49 +42,6 @@ private Q_SLOTS:
         PripravitAplikaciu(m_app);
     }
     void cleanup() { NacitajLokalizaciu(QString()); }
-
-    void firstStart_data()
-    {
-        QTest::addColumn<QLocale>("system");
-        QTest::addColumn<QByteArray>("existujuci");
-        QTest::addColumn<QString>("klucPred");
-        QTest::addColumn<bool>("bezDat");
-        QTest::addColumn<QByteArray>("potom"); // empty: no file
-        QTest::addColumn<QString>("klucPotom");
-        const QLocale en(QLocale::English, QLocale::UnitedStates);
-        QTest::newRow("English system") << en << QByteArray() << QString() << false << kAnglicky << "en";
-        QTest::newRow("German system, German shipped") << QLocale(QLocale::German, QLocale::Germany) << QByteArray()
-                                                       << QString() << false << kNemecky << "de";
-        QTest::newRow("French system, English instead") << QLocale(QLocale::French, QLocale::France) << QByteArray()
-                                                        << QString() << false << kAnglicky << "en";
-        QTest::newRow("Slovak system") << QLocale(QLocale::Slovak, QLocale::Slovakia) << QByteArray() << QString()
-                                       << false << QByteArray() << "";
-        QTest::newRow("unset system language") << QLocale::c() << QByteArray() << QString() << false << QByteArray()
-                                               << "";
-        QTest::newRow("Slovak chosen before") << en << QByteArray() << "sk" << false << QByteArray() << "sk";
-        QTest::newRow("user's own file") << en << kVlastny << QString() << false << kVlastny << "";
-        QTest::newRow("no data folder") << en << QByteArray() << QString() << true << QByteArray() << "";
-    }
-    void firstStart()
-    {
-        QFETCH(QLocale, system);
-        QFETCH(QByteArray, existujuci);
-        QFETCH(QString, klucPred);
-        QFETCH(bool, bezDat);
-        QFETCH(QByteArray, potom);
-        QFETCH(QString, klucPotom);
-        if (!existujuci.isEmpty())
-            QVERIFY(writeFile(subor(), existujuci));
-        if (!klucPred.isEmpty())
-            Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("LANGUAGE"), klucPred);
-        const bool polozeny = JazykPriPrvomSpusteni(m_app, bezDat ? QString() : m_data, system);
-        QCOMPARE(polozeny, !potom.isEmpty() && existujuci.isEmpty());
-        QCOMPARE(QFile::exists(subor()), !potom.isEmpty());
-        QCOMPARE(readFile(subor()), potom);
-        QCOMPARE(kluc(), klucPotom);
-        // The next start changes nothing more.
-        QVERIFY(!JazykPriPrvomSpusteni(m_app, bezDat ? QString() : m_data, system));
-    }
 
     void choiceKeepsTheUsersOwnFile()
     {

@@ -1,5 +1,6 @@
 #include "platform/BoundedFile.h"
 #include "platform/PrivateProfile.h"
+#include "platform/TerminationSignals.h"
 #include "platform/UiDialogs.h"
 #include "platform/Win1250Codec.h"
 
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <iconv.h>
 
@@ -27,6 +29,8 @@ private Q_SLOTS:
     void profileUsesWindows1250();
     void fileFilterConversion_data();
     void fileFilterConversion();
+    void terminationSignalReachesTheEventLoop_data();
+    void terminationSignalReachesTheEventLoop();
     void boundedReadTakesRegularFiles_data();
     void boundedReadTakesRegularFiles();
     void boundedReadRefuses_data();
@@ -167,6 +171,33 @@ void TestPlatform::fileFilterConversion()
     QFETCH(QString, filter);
     QFETCH(QStringList, expected);
     QCOMPARE(UiDialogs::toQtNameFilters(filter), expected);
+}
+
+void TestPlatform::terminationSignalReachesTheEventLoop_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestPlatform::terminationSignalReachesTheEventLoop()
+{
+    QFETCH(int, signal);
+    QVERIFY(TerminationSignals::install());
+    // Raised before anyone listens: it waits for the event loop.
+    QCOMPARE(::raise(signal), 0);
+    {
+        TerminationSignals signaly;
+        QSignalSpy spy(&signaly, &TerminationSignals::requested);
+        QVERIFY(spy.wait(30000));
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.first().first().toInt(), signal);
+    }
+    // Gone: the default action is back.
+    struct sigaction sa = {};
+    QCOMPARE(sigaction(signal, nullptr, &sa), 0);
+    QVERIFY(sa.sa_handler == SIG_DFL);
 }
 
 void TestPlatform::boundedReadTakesRegularFiles_data()

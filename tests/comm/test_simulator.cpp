@@ -185,6 +185,8 @@ private Q_SLOTS:
         QTest::newRow("list line dropped") << QStringList{"--drop-lines", "1", "--codes", "1111111111111111,2222222222222222"}
                                            << "@P\r\n" << "@P=2\r\n@1111111111111111\r\n"
                                            << "@P=2\r\n@1111111111111111\r\n";
+        QTest::newRow("count without maximum") << QStringList{"--no-maximum", "--codes", "1,2"} << "@P?\r\n"
+                                               << "@P=2\r\n" << "@P=2\r\n";
     }
     void doorFaults()
     {
@@ -413,6 +415,7 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(link));
         QVERIFY(c.Opened());
         QCOMPARE(c.CommInput(), QString());
+        QVERIFY(c.Lost());
         c.CommOutput(QStringLiteral("@?\r\n"));
         QCOMPARE(c.CommInput(), QString());
         // The terminal cannot be opened again. Tried while our side is still
@@ -422,6 +425,22 @@ private Q_SLOTS:
         QVERIFY(!again.OpenPort());
         c.ClosePort();
         QVERIFY(!c.Opened());
+    }
+
+    // The device goes away on its Nth request, as an adapter pulled out.
+    void vanishAfter()
+    {
+        SimProcess sim;
+        QVERIFY(sim.start(QStringLiteral("door"), {QStringLiteral("--vanish-after"), QStringLiteral("2")}));
+        claComm6_9 c;
+        c.setPortname(sim.path());
+        QVERIFY(c.OpenPort());
+        QCOMPARE(exchange(c, QStringLiteral("@V\r\n")), QStringLiteral("@OK\r\n"));
+        c.CommOutput(QStringLiteral("@?\r\n"));
+        QVERIFY(sim.process().waitForFinished(30000));
+        QCOMPARE(sim.value(QStringLiteral("vanished")), QStringLiteral("1"));
+        QCOMPARE(sim.values(QStringLiteral("request")), (QStringList{QStringLiteral("V"), QStringLiteral("?")}));
+        QTRY_VERIFY_WITH_TIMEOUT((c.CommInput(), c.Lost()), 30000);
     }
 
     void debugLogOfAManualExchange()

@@ -12,7 +12,6 @@
 #include <QtTest>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -86,6 +85,7 @@ private Q_SLOTS:
     void roundTripKeepsEverything_data();
     void roundTripKeepsEverything();
     void fileFormatIsExact();
+    void textsKeepLeadingZeroWidthSpace();
     void notesLineBreaksBecomeCrLf();
     void duplicatesAreListedAndMarkChanged();
     void elementWithoutCodeIsKept();
@@ -99,6 +99,7 @@ private Q_SLOTS:
     void hugeFileIsRefusedWithoutReading();
     void notAFileIsRefusedWithoutHanging_data();
     void notAFileIsRefusedWithoutHanging();
+    void saveKeepsBackupAndReplacesOlderOne_data();
     void saveKeepsBackupAndReplacesOlderOne();
     void saveWithoutNameAsksAndCancelKeepsChanges();
     void saveFailureShowsStepMessageAndAsksAgain_data();
@@ -226,6 +227,25 @@ void TestZariadenie::fileFormatIsExact()
     QCOMPARE(readFile(z.FileName()), QByteArray("<Root><PmHeslo/><CasOtvaraniaSec>5</CasOtvaraniaSec>"
                                                 "<Identifikatory><Id><Kod>0000000000000000</Kod></Id>"
                                                 "</Identifikatory></Root>"));
+}
+
+// U+FEFF at the start of a text is content, not a byte order mark.
+void TestZariadenie::textsKeepLeadingZeroWidthSpace()
+{
+    const QString feff(QChar(0xFEFF));
+    DialogScript script;
+    claZariadenie a;
+    a.setFileName(path(QStringLiteral("feff.qz.xml")));
+    a.setPmHeslo(feff + feff + QStringLiteral("heslo"));
+    QVERIFY(a.Identifikatory().Add(QStringLiteral("01a54dca18253042"), false, 0, {}, {}, {}, feff + QStringLiteral("Ján"),
+                                   feff));
+    QVERIFY(a.SaveFile());
+    claZariadenie b;
+    QVERIFY(b.LoadFile(a.FileName()));
+    QVERIFY(script.messages.isEmpty());
+    QCOMPARE(b.PmHeslo(), a.PmHeslo());
+    QCOMPARE(b.Identifikatory().Item(1)->Meno(), feff + QStringLiteral("Ján"));
+    QCOMPARE(b.Identifikatory().Item(1)->Priezvisko(), feff);
 }
 
 void TestZariadenie::notesLineBreaksBecomeCrLf()
@@ -424,11 +444,25 @@ void TestZariadenie::notAFileIsRefusedWithoutHanging()
              QStringList{QStringLiteral("Nie je možné rozparsovať súbor\r\n") + p + QStringLiteral("\r\n") + reason});
 }
 
+void TestZariadenie::saveKeepsBackupAndReplacesOlderOne_data()
+{
+    QTest::addColumn<bool>("backupIsLink");
+    QTest::newRow("older backup") << false;
+    // A save stopped after its backup leaves the backup a link of the database.
+    QTest::newRow("backup is a link of the database") << true;
+}
+
 void TestZariadenie::saveKeepsBackupAndReplacesOlderOne()
 {
-    const QString p = path(QStringLiteral("bak.qz.xml"));
-    QVERIFY(writeFile(p + QStringLiteral(".bak"), "very old backup"));
+    QFETCH(bool, backupIsLink);
+    const QString folder = path(QStringLiteral("bak-%1").arg(backupIsLink));
+    QVERIFY(QDir().mkpath(folder));
+    const QString p = folder + QStringLiteral("/bak.qz.xml");
     QVERIFY(writeFile(p, "<Root><PmHeslo>old</PmHeslo></Root>"));
+    if (backupIsLink)
+        QCOMPARE(::link(QFile::encodeName(p).constData(), QFile::encodeName(p + QStringLiteral(".bak")).constData()), 0);
+    else
+        QVERIFY(writeFile(p + QStringLiteral(".bak"), "very old backup"));
     claZariadenie z;
     QVERIFY(z.LoadFile(p));
     z.setPmHeslo(QStringLiteral("new"));
@@ -436,6 +470,7 @@ void TestZariadenie::saveKeepsBackupAndReplacesOlderOne()
     QVERIFY(z.SaveFile());
     QCOMPARE(readFile(p + QStringLiteral(".bak")), QByteArray("<Root><PmHeslo>old</PmHeslo></Root>"));
     QVERIFY(readFile(p).contains("<PmHeslo>new</PmHeslo>"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"bak.qz.xml", "bak.qz.xml.bak"}));
 }
 
 void TestZariadenie::saveWithoutNameAsksAndCancelKeepsChanges()
@@ -796,30 +831,15 @@ void TestZariadenie::saveInReadOnlyFolder()
 
 void TestZariadenie::saveKilledAtAnyMomentLeavesWholeDatabase()
 {
-    const QString db = path(QStringLiteral("crash.qz.xml"));
-    const int count = 3000;
-    for (int round = 0; round < 12; ++round) {
-        QProcess child;
-        child.start(QStringLiteral(TEBO_SAVE_LOOP), {m_dir.path(), db, QString::number(count)});
-        // The first save is complete before the kill, however slow the
-        // machine: every round then tests a kill in the middle of a save.
-        QByteArray out;
-        while (!out.contains("saved\n") && child.waitForReadyRead(60000))
-            out += child.readAllStandardOutput();
-        QVERIFY2(out.contains("saved\n"), out.constData());
-        // Let it save a few more times, then kill it somewhere in a save.
-        QTest::qWait(int(QRandomGenerator::global()->bounded(30, 400)));
-        ::kill(pid_t(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished(30000));
-        QVERIFY(QFileInfo::exists(db));
-
-        DialogScript script;
-        claZariadenie z;
-        QVERIFY2(z.LoadFile(db), qPrintable(script.texts().join(QLatin1Char('|'))));
-        QVERIFY(z.PmHeslo() == QLatin1String("A") || z.PmHeslo() == QLatin1String("B"));
-        QCOMPARE(z.Identifikatory().Count(), count);
-        QCOMPARE(z.Identifikatory().Item(count)->Priezvisko(), z.PmHeslo());
-    }
+    // A short run of the stress program: it checks the file after each kill
+    // and the folder after each successful save, and says what failed.
+    QProcess stress;
+    stress.setProcessChannelMode(QProcess::MergedChannels);
+    stress.start(QStringLiteral(TEBO_SAVE_STRESS), {QStringLiteral("12"), QStringLiteral("3000"), m_dir.path()});
+    QVERIFY2(stress.waitForFinished(280000), "the stress program did not finish");
+    const QByteArray out = stress.readAll();
+    QVERIFY2(stress.exitStatus() == QProcess::NormalExit && stress.exitCode() == 0, out.constData());
+    QVERIFY2(out.contains("kills 12, identifiers 3000, failures 0"), out.constData());
 }
 
 QTEST_MAIN(TestZariadenie)

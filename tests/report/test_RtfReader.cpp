@@ -16,6 +16,8 @@
 #include <QTextTable>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 QByteArray fixture(const char *name)
@@ -93,6 +95,10 @@ private Q_SLOTS:
     void linesAsWideAsOnPaper_data();
     void linesAsWideAsOnPaper();
     void offsetsForAppending();
+    void documentBudget_data();
+    void documentBudget();
+    void writerAfterEveryTableEntry_data();
+    void writerAfterEveryTableEntry();
 };
 
 void test_RtfReader::formatting_data()
@@ -356,7 +362,8 @@ void test_RtfReader::malformed_data()
     QTest::newRow("unbalanced open") << QByteArray("{\\rtf1 abc{\\b def") << "abcdef";
     QTest::newRow("unbalanced close") << QByteArray("{\\rtf1 abc}}}} trailing") << "abc";
     QTest::newRow("deep nesting") << QByteArray("{\\rtf1 x") + QByteArray(20000, '{') + "deep" + QByteArray(20000, '}') + "y}" << "xdeepy";
-    QTest::newRow("bin beyond end") << QByteArray("{\\rtf1 ok\\bin999999999 abc") << "ok";
+    QTest::newRow("bin beyond end") << QByteArray("{\\rtf1 ok\\bin999999999 abc}") << "okabc";
+    QTest::newRow("bin beyond end in a picture") << QByteArray("{\\rtf1 a{\\pict\\pngblip\\bin4000 00}tail}") << "atail";
     QTest::newRow("huge number") << QByteArray("{\\rtf1 \\fs99999999999999999999 big\\li-9999999999 x}") << "bigx";
     QTest::newRow("truncated hex") << QByteArray("{\\rtf1 a\\'4") << "a";
     QTest::newRow("bad hex dropped") << QByteArray("{\\rtf1 a\\'zzb}") << "ab";
@@ -603,6 +610,159 @@ void test_RtfReader::linesAsWideAsOnPaper()
     const qreal exact = lineWidth(reference) / 10;
     const qreal laid = lineWidth(doc);
     QVERIFY2(qAbs(laid - exact) < exact * 0.005, qPrintable(QStringLiteral("%1 instead of %2").arg(laid).arg(exact)));
+}
+
+namespace {
+
+QByteArray repeated(int count, const std::function<QByteArray(int)> &piece)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += piece(i);
+    return out;
+}
+
+QByteArray num(qint64 n)
+{
+    return QByteArray::number(n);
+}
+
+} // namespace
+
+void test_RtfReader::documentBudget_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("sent");
+
+    // Each one asks for a page-sized frame of 16 MB: about 16 GB in all.
+    QTest::newRow("frames of undecodable pictures")
+        << "{\\rtf1\\ansi " + repeated(1000, [](int) {
+               return QByteArray("{\\pict\\wmetafile8\\picwgoal31680\\pichgoal31680 0102}");
+           }) + " KONIEC}"
+        << "images" << 1000;
+    QTest::newRow("many small pictures")
+        << "{\\rtf1\\ansi " + repeated(3000, [](int) { return QByteArray("{\\pict\\wmetafile8\\picw1\\pich1 00}"); })
+               + " KONIEC}"
+        << "images" << 3000;
+    const QByteArray rowDef = "\\trowd" + repeated(64, [](int c) { return "\\cellx" + num((c + 1) * 100); });
+    QTest::newRow("table cells")
+        << "{\\rtf1\\ansi " + repeated(2000, [&](int r) {
+               return rowDef + "\\intbl " + repeated(64, [r](int c) { return "r" + num(r) + "c" + num(c) + "\\cell "; })
+                      + "\\row ";
+           }) + "\\pard KONIEC}"
+        << "cells" << 2000 * 64;
+    QTest::newRow("fonts")
+        << "{\\rtf1\\ansi{\\fonttbl" + repeated(5000, [](int f) { return "{\\f" + num(f) + " Font" + num(f) + ";}"; })
+               + "} KONIEC}"
+        << "fonts" << 5000;
+    QTest::newRow("colours")
+        << "{\\rtf1\\ansi{\\colortbl;" + repeated(5000, [](int c) {
+               return "\\red" + num(c % 256) + "\\green" + num(c / 256) + "\\blue7;";
+           }) + "} KONIEC}"
+        << "colors" << 5000;
+}
+
+// Past the document's budget the rest of a kind is dropped: some are kept,
+// not all, memory stays bounded and every text is still there.
+void test_RtfReader::documentBudget()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, kind);
+    QFETCH(int, sent);
+    QTextDocument doc;
+    const RtfDocInfo info = RtfReader::read(rtf, &doc, 96);
+    const QString text = doc.toPlainText();
+    QVERIFY2(text.trimmed().endsWith(QLatin1String("KONIEC")), qPrintable(text.right(80)));
+
+    int kept = 0;
+    if (kind == QLatin1String("images")) {
+        QCOMPARE(info.pictures, sent);
+        qint64 bytes = 0;
+        for (const Frag &f : fragments(doc)) {
+            if (!f.fmt.isImageFormat())
+                continue;
+            ++kept;
+            bytes += doc.resource(QTextDocument::ImageResource, QUrl(f.fmt.toImageFormat().name()))
+                         .value<QImage>()
+                         .sizeInBytes();
+        }
+        QVERIFY2(bytes <= 256 * 1024 * 1024, qPrintable(QString::number(bytes)));
+    } else if (kind == QLatin1String("cells")) {
+        for (QTextFrame *f : doc.rootFrame()->childFrames())
+            if (auto *t = qobject_cast<QTextTable *>(f))
+                kept += t->rows() * t->columns();
+        // The rows that are no table any more keep their text.
+        QVERIFY(text.contains(QLatin1String("r0c0")));
+        QVERIFY(text.contains(QLatin1String("r1999c63")));
+    } else if (kind == QLatin1String("fonts")) {
+        kept = info.fonts.size();
+        QCOMPARE(info.fontNumberMax, sent - 1);
+    } else {
+        kept = info.colors.size();
+        QCOMPARE(info.colorEntries, sent + 1); // the "auto" entry first
+    }
+    QVERIFY2(kept > 0 && kept < sent, qPrintable(QStringLiteral("%1 of %2").arg(kept).arg(sent)));
+}
+
+void test_RtfReader::writerAfterEveryTableEntry_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("fontName");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QString>("family"); // empty: the entry is past what a reader keeps
+    QTest::addColumn<QColor>("color");   // invalid: likewise
+
+    const QByteArray small = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset238 Arial;}}{\\colortbl;\\red9\\green9\\blue9;}x}";
+    QTest::newRow("font name with ';'") << small << "Zle;Pismo CE" << QByteArray("\\fcharset238 ZlePismo;}")
+                                        << "ZlePismo" << QColor(0, 0, 200);
+    QTest::newRow("colour entry without ';'")
+        << QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0}x}") << "Arial"
+        << QByteArray("\\cf2\\") << "Arial" << QColor(0, 0, 200);
+    QTest::newRow("more fonts than a reader keeps")
+        << "{\\rtf1\\ansi{\\fonttbl" + repeated(5000, [](int f) { return "{\\f" + num(f) + " Font" + num(f) + ";}"; })
+               + "}x}"
+        << "Nové CE" << QByteArray("{\\f5000\\fnil") << QString() << QColor();
+    QTest::newRow("more colours than a reader keeps")
+        << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;" + repeated(5000, [](int) { return QByteArray("\\red1\\green2\\blue3;"); })
+               + "}x}"
+        << "Arial" << QByteArray("\\cf5001\\") << "Arial" << QColor();
+}
+
+// Appended fonts and colours take numbers after every entry of the file's
+// tables, also those a reader does not keep, and a font name cannot break
+// the font table.
+void test_RtfReader::writerAfterEveryTableEntry()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, fontName);
+    QFETCH(QByteArray, written);
+    QFETCH(QString, family);
+    QFETCH(QColor, color);
+    QTextDocument doc;
+    const RtfDocInfo info = RtfReader::read(rtf, &doc, 96);
+    RtfPiece piece;
+    piece.text = QStringLiteral("PRIDANÝ");
+    piece.fontName = fontName;
+    piece.color = QColor(0, 0, 200);
+    RtfPiece second = piece;
+    second.text = QStringLiteral("ĎALŠÍ");
+    second.fontName = QStringLiteral("Druhé CE");
+    const QByteArray merged = RtfWriter::merge(rtf, info, {piece, second});
+    QVERIFY2(merged.contains(written), merged.right(400).constData());
+
+    QTextDocument back;
+    const RtfDocInfo backInfo = RtfReader::read(merged, &back, 96);
+    QVERIFY(!backInfo.damaged);
+    const Frag added = fragmentWith(back, piece.text);
+    QVERIFY(added.fmt.isValid());
+    if (!family.isEmpty())
+        QCOMPARE(added.fmt.fontFamilies().toStringList().value(0), family);
+    if (color.isValid())
+        QCOMPARE(added.fmt.foreground().color(), color);
+    // The next new font still gets its own entry.
+    QCOMPARE(fragmentWith(back, second.text).fmt.fontFamilies().toStringList().value(0),
+             backInfo.fonts.size() < 4096 ? QStringLiteral("Druhé") : QStringLiteral("Times New Roman"));
 }
 
 QTEST_MAIN(test_RtfReader)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 // Answers the message boxes and file dialogs of the code under test and
 // keeps what was asked. Restores the real dialogs when it goes away.
@@ -15,6 +16,8 @@ public:
     {
         UiDialogs::setMessageHandler([this](const UiDialogs::MessageRequest &r) {
             messages.append(r);
+            if (onMessage)
+                onMessage(r);
             if (answers.empty())
                 return r.buttons == UiDialogs::Ok ? UiDialogs::AnswerOk : UiDialogs::AnswerCancel;
             const UiDialogs::Answer a = answers.front();
@@ -50,6 +53,9 @@ public:
         return t;
     }
 
+    // Called with each message box before it is answered (the code under
+    // test is still inside the call that shows it).
+    std::function<void(const UiDialogs::MessageRequest &)> onMessage;
     // Queued answers; an empty queue answers OK (or Cancel where OK is not offered).
     std::deque<UiDialogs::Answer> answers;
     // Queued file dialog results; an empty string (or an empty queue) cancels.

@@ -2,7 +2,11 @@
 #include "model/claZariadenie.h"
 #include "app/modLokalizacia2_0.h"
 #include "comm/frmNastavenia.h"
+#include "ui/frmHladanieMain.h"
+#include "comm/frmUrcenieSeriovejLinky.h"
+#include "comm/modKomunikacnyPort.h"
 #include "ui/frmMain.h"
+#include "ui/frmVlastnostiIdentifikatora.h"
 #include "ui/timPrekresliIdentifikatory.h"
 
 #include "DialogScript.h"
@@ -14,6 +18,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
@@ -61,6 +66,9 @@ private Q_SLOTS:
     void listAfterLoad();
     void emptyDatabase();
     void missingLastFileGivesEmptyDatabase();
+    void programIconIsTheDesktopPicture();
+    void fileFromCommandLine_data();
+    void fileFromCommandLine();
     void sortByColumnClicks();
     void columnClickKeepsFirstSelected();
     void countsFollowTheSelection();
@@ -91,6 +99,8 @@ private Q_SLOTS:
     void countsDoNotWrap_data();
     void countsDoNotWrap();
     void lostRowKeepsItsMarkWhenSelected();
+    void deviceCommandsAskFirst_data();
+    void deviceCommandsAskFirst();
 
 private:
     void otvorit(const QByteArray &databaza = kDatabaza);
@@ -256,6 +266,60 @@ void TestFrmMain::missingLastFileGivesEmptyDatabase()
     QCOMPARE(m_w->windowTitle(), verzia());
     QVERIFY(m_w->close());
     QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")), QString());
+}
+
+void TestFrmMain::programIconIsTheDesktopPicture()
+{
+    const QList<QSize> velkosti{QSize(48, 48), QSize(128, 128)};
+    QCOMPARE(frmMain::IkonaProgramu().availableSizes(), velkosti);
+    frmMain w;
+    QCOMPARE(w.windowIcon().availableSizes(), velkosti);
+    const QImage obraz = w.windowIcon().pixmap(QSize(48, 48)).toImage();
+    QCOMPARE(obraz, QImage(QStringLiteral(":/tebo/tebo-48.png")).convertToFormat(obraz.format()));
+}
+
+void TestFrmMain::fileFromCommandLine_data()
+{
+    QTest::addColumn<QByteArray>("obsah"); // empty: the file does not exist
+    QTest::addColumn<QString>("sprava");   // start of the loader's message, empty when it opens
+    QTest::newRow("database") << kDruhaDatabaza << QString();
+    QTest::newRow("missing file") << QByteArray() << QStringLiteral("Neexistuje súbor\r\n");
+    QTest::newRow("broken file") << QByteArray("<Root><Identifikatory>")
+                                 << QStringLiteral("Nie je možné rozparsovať súbor\r\n");
+}
+
+// A file named on the command line takes the place of LAST_FILE and opens
+// as the open command opens it.
+void TestFrmMain::fileFromCommandLine()
+{
+    QFETCH(QByteArray, obsah);
+    QFETCH(QString, sprava);
+    QVERIFY(writeFile(m_subor, kDatabaza));
+    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE"), m_subor);
+    const QString subor = m_dir->filePath(QStringLiteral("z prikazoveho riadka.qz.xml"));
+    if (!obsah.isEmpty())
+        QVERIFY(writeFile(subor, obsah));
+
+    m_w = std::make_unique<frmMain>();
+    m_w->Zobrazit(subor);
+    m_list = m_w->findChild<QTreeView *>(QStringLiteral("lstZoznamIdentifikatorov"));
+    QVERIFY(m_list);
+    pockat();
+    if (sprava.isEmpty()) {
+        QVERIFY(m_script->messages.isEmpty());
+        QCOMPARE(Zariadenie->FileName(), subor);
+        QCOMPARE(stlpec(3), (QStringList{"Adamec", "Žitňan"}));
+        QCOMPARE(m_w->windowTitle(), verzia() + QLatin1Char('[') + subor + QLatin1Char(']'));
+    } else {
+        QCOMPARE(m_script->messages.size(), 1);
+        QVERIFY2(m_script->messages.first().text.startsWith(sprava), qPrintable(m_script->messages.first().text));
+        QVERIFY(m_script->messages.first().text.contains(subor));
+        QCOMPARE(Zariadenie->FileName(), QString());
+        QCOMPARE(m_list->model()->rowCount(), 0);
+        QCOMPARE(m_w->windowTitle(), verzia());
+    }
+    QVERIFY(m_w->close());
+    QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")), sprava.isEmpty() ? subor : QString());
 }
 
 void TestFrmMain::sortByColumnClicks()
@@ -662,25 +726,59 @@ void TestFrmMain::commandsFollowTheSelection()
     oznacit({2});
     QTRY_VERIFY_WITH_TIMEOUT(vymazat->isEnabled(), 30000);
     QVERIFY(mnuVymazat->isEnabled());
-    // Identifier properties, adding, the device tasks and the search belong
-    // to windows not yet in the program.
-    QVERIFY(!vlastnosti->isEnabled());
-    for (const char *n : {"cmdPridatIdentifikator", "cmdPoslatIdentifikatoryNaZariadenie", "cmdPripravitPrenosovyCip",
-                          "cmdHladanieIdentifikatora", "cmdNacitatIdentifikatoryZoZariadenia"})
-        QVERIFY2(!m_w->findChild<QPushButton *>(QLatin1String(n))->isEnabled(), n);
+    // Identifier properties and the protocol follow the selection; adding,
+    // the search and the device tasks are always there.
+    QTRY_VERIFY_WITH_TIMEOUT(vlastnosti->isEnabled(), 30000);
+    QVERIFY(m_w->findChild<QAction *>(QStringLiteral("mnuVlastnostiIdentifikatora"))->isEnabled());
+    for (const char *n : {"cmdPridatIdentifikator", "cmdHladanieIdentifikatora"})
+        QVERIFY2(m_w->findChild<QPushButton *>(QLatin1String(n))->isEnabled(), n);
+    QVERIFY(m_w->findChild<QAction *>(QStringLiteral("mnuPridatNovyIdentifikatorDoZoznamu"))->isEnabled());
     QVERIFY(m_w->findChild<QAction *>(QStringLiteral("mnuPreberaciProtokol"))->isEnabled());
-    for (const char *n : {"mnuVlastnostiIdentifikatora", "mnuPridatNovyIdentifikatorDoZoznamu",
-                          "mnuPoslatIdentifikatoryNaZariadenie"})
-        QVERIFY2(!m_w->findChild<QAction *>(QLatin1String(n))->isEnabled(), n);
-    // Their keys and the double click do nothing.
+    for (const char *n : {"cmdPoslatIdentifikatoryNaZariadenie", "cmdPripravitPrenosovyCip",
+                          "cmdNacitatIdentifikatoryZoZariadenia"})
+        QVERIFY2(m_w->findChild<QPushButton *>(QLatin1String(n))->isEnabled(), n);
+    for (const char *n : {"mnuPoslatIdentifikatoryNaZariadenie", "mnuPripravitPrenosovyCip",
+                          "mnuNacitatIdentifikatoryZoZariadenia"})
+        QVERIFY2(m_w->findChild<QAction *>(QLatin1String(n))->isEnabled(), n);
+
+    // Insert opens a new identifier, the double click the clicked one, the
+    // search the first selected one (fresh dialogs, gone afterwards).
+    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_IDREADER"), QStringLiteral("NOCOM"));
     const int okna = QApplication::topLevelWidgets().size();
+    QStringList videne;
+    ModalScript<frmVlastnostiIdentifikatora> vlastnostiScript;
+    for (int i = 0; i < 2; ++i)
+        vlastnostiScript.then([&](frmVlastnostiIdentifikatora *d) {
+            videne << d->windowTitle() + QLatin1Char('|')
+                          + d->findChild<QLineEdit *>(QStringLiteral("txtIdentifikator"))->text();
+            d->reject();
+        });
+    ModalScript<frmHladanieMain> hladanieScript;
+    for (int i = 0; i < 2; ++i)
+        hladanieScript.then([&](frmHladanieMain *d) {
+            videne << d->windowTitle() + QLatin1Char('|')
+                          + d->findChild<QLineEdit *>(QStringLiteral("txtIdentifikator"))->text();
+            d->reject();
+        });
+    const QString kod2 = m_w->PrvyOznacenyKod();
+    QVERIFY(!kod2.isEmpty());
     QTest::keyClick(m_list, Qt::Key_Insert);
+    // A double click as a person's: the item is pressed first.
+    QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, m_list->visualRect(m_list->model()->index(2, 3)).center());
     QTest::mouseDClick(m_list->viewport(), Qt::LeftButton, {}, m_list->visualRect(m_list->model()->index(2, 3)).center());
+    m_w->findChild<QPushButton *>(QStringLiteral("cmdHladanieIdentifikatora"))->click();
+    QCOMPARE(videne, (QStringList{QStringLiteral("Nový identifikátor|"),
+                                  QStringLiteral("Vlastnosti identifikátora|") + kod2,
+                                  QStringLiteral("Hľadanie identifikátora|") + kod2}));
     QCOMPARE(QApplication::topLevelWidgets().size(), okna);
     QVERIFY(m_script->messages.isEmpty());
     m_list->clearSelection();
     QTRY_VERIFY_WITH_TIMEOUT(!vymazat->isEnabled(), 30000);
+    QVERIFY(!vlastnosti->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!m_w->findChild<QAction *>(QStringLiteral("mnuPreberaciProtokol"))->isEnabled(), 30000);
+    // The search with nothing selected starts with an empty code.
+    m_w->findChild<QPushButton *>(QStringLiteral("cmdHladanieIdentifikatora"))->click();
+    QCOMPARE(videne.last(), QStringLiteral("Hľadanie identifikátora|"));
 
     // Menu items read as their buttons.
     QCOMPARE(m_w->findChild<QAction *>(QStringLiteral("mnuVlastnostiZariadenia"))->text(),
@@ -813,6 +911,77 @@ void TestFrmMain::settingsCommandOpensPortSettings()
     QCOMPARE(script.shown(), 2);
     QCOMPARE(rodicia, (QList<QWidget *>{m_w.get(), m_w.get()}));
     QVERIFY(!m_w->findChild<frmNastavenia *>()); // unloaded after each use
+}
+
+void TestFrmMain::deviceCommandsAskFirst_data()
+{
+    QTest::addColumn<QString>("prikaz");      // button or menu item
+    QTest::addColumn<bool>("prazdna");        // an empty database
+    QTest::addColumn<int>("odpoved");
+    QTest::addColumn<QString>("otazka");      // the question asked, empty for none
+    QTest::addColumn<int>("ikona");
+    QTest::addColumn<int>("port");            // role whose port is asked for, -1 none
+
+    const QString poslat = QStringLiteral("Poslať zoznam identifikátorov na pripojené zariadenie?");
+    const QString cip = QStringLiteral("Pripraviť prenosový čip so zoznamom identifikátorov?");
+    const QString nacitat =
+        QStringLiteral("Už existujú identifikátory v zozname. Doplniť zoznam s identifikátormi načítanými zo zariadenia?");
+    const int Y = UiDialogs::AnswerYes, N = UiDialogs::AnswerNo, C = UiDialogs::AnswerCancel;
+    const int q = UiDialogs::Question, e = UiDialogs::Exclamation;
+    QTest::newRow("send, yes") << "cmdPoslatIdentifikatoryNaZariadenie" << false << Y << poslat << q << int(TypPortuZariadenie);
+    QTest::newRow("send, no") << "cmdPoslatIdentifikatoryNaZariadenie" << false << N << poslat << q << -1;
+    QTest::newRow("send, cancel") << "cmdPoslatIdentifikatoryNaZariadenie" << false << C << poslat << q << -1;
+    QTest::newRow("send menu, yes") << "mnuPoslatIdentifikatoryNaZariadenie" << false << Y << poslat << q
+                                    << int(TypPortuZariadenie);
+    QTest::newRow("chip, yes") << "cmdPripravitPrenosovyCip" << false << Y << cip << q << int(TypPortuNapalovacka);
+    QTest::newRow("chip menu, no") << "mnuPripravitPrenosovyCip" << false << N << cip << q << -1;
+    QTest::newRow("read, yes") << "cmdNacitatIdentifikatoryZoZariadenia" << false << Y << nacitat << e
+                               << int(TypPortuZariadenie);
+    QTest::newRow("read, no") << "cmdNacitatIdentifikatoryZoZariadenia" << false << N << nacitat << e << -1;
+    QTest::newRow("read menu, cancel") << "mnuNacitatIdentifikatoryZoZariadenia" << false << C << nacitat << e << -1;
+    QTest::newRow("read, empty database asks nothing")
+        << "cmdNacitatIdentifikatoryZoZariadenia" << true << N << "" << 0 << int(TypPortuZariadenie);
+}
+
+void TestFrmMain::deviceCommandsAskFirst()
+{
+    QFETCH(QString, prikaz);
+    QFETCH(bool, prazdna);
+    QFETCH(int, odpoved);
+    QFETCH(QString, otazka);
+    QFETCH(int, ikona);
+    QFETCH(int, port);
+    otvorit(prazdna ? QByteArray("<Root><Identifikatory></Identifikatory></Root>") : kDatabaza);
+    QCOMPARE(Zariadenie->Identifikatory().Count(), prazdna ? 0 : 5);
+    m_script->answers.push_back(UiDialogs::Answer(odpoved));
+    // No port is stored, so a task that goes on asks for one; the choice is
+    // cancelled and the task's window never shows.
+    ModalScript<frmUrcenieSeriovejLinky> vyber;
+    QString vyzva;
+    vyber.then([&vyzva](frmUrcenieSeriovejLinky *d) {
+        for (auto *l : d->findChildren<QLabel *>())
+            if (l->text().startsWith(QStringLiteral("Zadajte")))
+                vyzva = l->text();
+        d->done(QDialog::Rejected);
+    });
+    if (prikaz.startsWith(QLatin1String("mnu")))
+        m_w->findChild<QAction *>(prikaz)->trigger();
+    else
+        m_w->findChild<QPushButton *>(prikaz)->click();
+    if (otazka.isEmpty()) {
+        QVERIFY(m_script->messages.isEmpty());
+    } else {
+        QCOMPARE(m_script->messages.size(), 1);
+        const auto &m = m_script->messages.first();
+        QCOMPARE(m.text, otazka);
+        QCOMPARE(m.buttons, UiDialogs::YesNoCancel);
+        QCOMPARE(int(m.icon), ikona);
+        QCOMPARE(m.defaultButton, UiDialogs::AnswerNo);
+    }
+    QCOMPARE(vyber.shown(), port >= 0 ? 1 : 0);
+    if (port >= 0)
+        QCOMPARE(vyzva, PromptPortu(port));
+    QCOMPARE(Zariadenie->Identifikatory().Count(), prazdna ? 0 : 5);
 }
 
 QTEST_MAIN(TestFrmMain)

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class claSpojenie;
+
+// The request/reply loop both line protocols share: up to five attempts of
+// 1.5 s, each sending the request again, then the question whether to try
+// again. The wait ends at once on abort or when the device goes away.
+class claProtokol
+{
+public:
+    explicit claProtokol(claSpojenie &spojenie) : m_spojenie(spojenie) {}
+    virtual ~claProtokol() = default;
+
+    // The device went away during the last command.
+    bool Strateny() const;
+    // The user aborted during the last command.
+    bool Preruseny() const { return m_preruseny; }
+
+    static constexpr int kPokusov = 5;
+    static constexpr int kCakanieMs = 1500;
+
+protected:
+    enum class Nalez { Nic, Odpoved, ZnovaOdZaciatku };
+    // Looks at the buffer after new data came; takes what it uses out of it.
+    using Hladanie = std::function<Nalez(QString &buffer, QString &odpoved)>;
+    // Takes the first complete line that begins with hladane out of the
+    // buffer, dropping what came before it; riadok is that line without its
+    // first character ("@") and CR LF. False while no such line is complete.
+    static bool VybratRiadok(QString &buffer, const QString &hladane, Qt::CaseSensitivity cs, QString &riadok);
+    // Sends poziadavka and waits for what hladat accepts; empty on give-up,
+    // abort or a vanished device. predOtazkou runs before the retry question.
+    QString vykonat(const QString &poziadavka, const QString &popis, const Hladanie &hladat,
+                    const std::function<void()> &predOtazkou = {});
+
+    claSpojenie &m_spojenie;
+    // What arrived after the reply was taken (the list of "P" goes on here).
+    QString m_buffer;
+    bool m_preruseny = false;
+};

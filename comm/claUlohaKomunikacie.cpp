@@ -1,0 +1,102 @@
+#include "comm/claUlohaKomunikacie.h"
+
+#include "app/modLokalizacia2_0.h"
+#include "comm/claRozhranieUlohy.h"
+#include "comm/claSpojenie.h"
+#include "model/claZariadenie.h"
+#include "model/modDowCRC.h"
+
+#include <QStringList>
+#include <cmath>
+
+claUlohaKomunikacie::claUlohaKomunikacie(claSpojenie &spojenie, claZariadenie &zariadenie)
+    : m_spojenie(spojenie), m_zariadenie(zariadenie)
+{
+}
+
+claRozhranieUlohy &claUlohaKomunikacie::ui() const
+{
+    return m_spojenie.Rozhranie();
+}
+
+void claUlohaKomunikacie::varovanie(const QString &text) const
+{
+    ui().Sprava(text, UiDialogs::Ok, UiDialogs::Exclamation);
+}
+
+void claUlohaKomunikacie::informacia(const QString &text) const
+{
+    ui().Sprava(text, UiDialogs::Ok, UiDialogs::Information);
+}
+
+void claUlohaKomunikacie::nepodporovanaVerzia(const QString &verzia) const
+{
+    varovanie(LokalizujText(QStringLiteral("Nepodporovaná verzia zariadenia")) + QStringLiteral("\r\n") + verzia);
+}
+
+bool claUlohaKomunikacie::SkontrolovatIdentifikatory(int &pocet)
+{
+    ui().ZobrazitPopis(LokalizujText(QStringLiteral("Kontrola platných identifikátorov...")));
+    pocet = 0;
+    for (const auto &id : m_zariadenie.Identifikatory()) {
+        if (id->FlagStrateny())
+            continue;
+        const QString kod = id->KodIdentifikatoraLCase();
+        if (!KontrolaIdentifikatora(kod, false)) {
+            ui().PoziadatPrekreslenie(kod, true);
+            varovanie(LokalizujText(QStringLiteral("Identifikátor nie je korektný")) + QStringLiteral("\r\n") + kod
+                      + QStringLiteral("\r\n") + id->SuhrnnyPopis());
+            return false;
+        }
+        ++pocet;
+    }
+    return true;
+}
+
+std::uint8_t claUlohaKomunikacie::KodCasuOtvarania(float sekundy, bool sorvel)
+{
+    float x = sekundy;
+    if (sorvel)
+        x = x * 10.0f;
+    // The default rounding mode takes halves to the even number.
+    const double n = std::nearbyint(double(x));
+    if (!(n >= 1))
+        return 1;
+    const double najviac = sorvel ? 50 : 30;
+    return std::uint8_t(n > najviac ? najviac : n);
+}
+
+std::uint8_t claUlohaKomunikacie::KodCasuOtvarania(bool sorvel) const
+{
+    return KodCasuOtvarania(m_zariadenie.CasOtvaraniaSec(), sorvel);
+}
+
+QString claUlohaKomunikacie::PripravitHeslo(const QString &pmHeslo)
+{
+    if (pmHeslo.trimmed().isEmpty())
+        return QString();
+    return pmHeslo.left(10).leftJustified(10, QLatin1Char(' '));
+}
+
+claUlohaKomunikacie::Rodina claUlohaKomunikacie::RodinaZariadenia(const QString &verzia)
+{
+    static const struct { const char *predpona; Rodina rodina; } rodiny[] = {
+        {"TAVELINO1_", Tavelino}, {"SORVEL1_", Sorvel}, {"PLUMWEX1_", Plumwex}, {"QUANTOBRIX1_", Quantobrix}};
+    for (const auto &r : rodiny) {
+        if (verzia.startsWith(QLatin1String(r.predpona)))
+            return r.rodina;
+    }
+    return Nepodporovana;
+}
+
+void claUlohaKomunikacie::PrecitatPocty(const QString &odpoved, int &ulozene, int &maximum)
+{
+    const QStringList polia = (odpoved.mid(2) + QStringLiteral(",,")).split(QLatin1Char(','));
+    bool ok = false;
+    ulozene = polia.value(0).trimmed().toInt(&ok);
+    if (!ok)
+        ulozene = 0;
+    maximum = polia.value(1).trimmed().toInt(&ok);
+    if (!ok)
+        maximum = 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/UiDialogs.h"
+
+#include <QString>
+#include <cstdint>
+
+class claRozhranieUlohy;
+class claSpojenie;
+class claZariadenie;
+
+// What the three device tasks share: the check of the identifiers before a
+// transfer, the opening time code, the password as sent, the device
+// families. A task runs once through Vykonat and needs no window.
+class claUlohaKomunikacie
+{
+public:
+    claUlohaKomunikacie(claSpojenie &spojenie, claZariadenie &zariadenie);
+    virtual ~claUlohaKomunikacie() = default;
+
+    // True when the task ran to its end (also with an information message).
+    virtual bool Vykonat() = 0;
+
+    // Every identifier that is not lost has a valid code; pocet receives
+    // their number. The first invalid one is selected in the main window and
+    // reported.
+    bool SkontrolovatIdentifikatory(int &pocet);
+    std::uint8_t KodCasuOtvarania(bool sorvel) const;
+    static std::uint8_t KodCasuOtvarania(float sekundy, bool sorvel);
+    // The password cut or padded with blanks to 10 characters; empty when
+    // it is empty or only blanks.
+    static QString PripravitHeslo(const QString &pmHeslo);
+
+    enum Rodina { Nepodporovana, Tavelino, Sorvel, Plumwex, Quantobrix };
+    static Rodina RodinaZariadenia(const QString &verzia);
+    static bool MaKrokHesla(Rodina r) { return r == Tavelino || r == Sorvel; }
+    // The two fields after "P=" (count stored, maximum); not a number is 0.
+    static void PrecitatPocty(const QString &odpoved, int &ulozene, int &maximum);
+
+protected:
+    claRozhranieUlohy &ui() const;
+    void varovanie(const QString &text) const;
+    void informacia(const QString &text) const;
+    // The warning for a version no family begins with.
+    void nepodporovanaVerzia(const QString &verzia) const;
+
+    claSpojenie &m_spojenie;
+    claZariadenie &m_zariadenie;
+};

@@ -1,0 +1,286 @@
+#include "comm/frmKomunikacia.h"
+
+#include "app/modLokalizacia2_0.h"
+#include "app/modMain.h"
+#include "comm/claComm6_9.h"
+#include "comm/claSpojenie.h"
+#include "comm/claUlohaNacitatZoznam.h"
+#include "comm/claUlohaPoslatZoznam.h"
+#include "comm/claUlohaPrenosovyCip.h"
+#include "comm/modKomunikacnyPort.h"
+#include "model/claZariadenie.h"
+#include "ui/timPrekresliIdentifikatory.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+frmKomunikacia::frmKomunikacia(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmKomunikacia"));
+    setWindowTitle(QStringLiteral("Komunikácia..."));
+    setModal(true);
+    QFont pismo(QStringLiteral("Arial"));
+    pismo.setPointSize(10);
+    setFont(pismo);
+
+    lblLog = new QLabel(this);
+    lblLog->setObjectName(QStringLiteral("lblLog"));
+    lblLog->setWordWrap(true);
+    lblLog->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblLog->setMinimumHeight(2 * fontMetrics().height() + 4);
+
+    prgPriebeh = new QProgressBar(this);
+    prgPriebeh->setObjectName(QStringLiteral("prgPriebeh"));
+    prgPriebeh->setRange(0, 0);
+    prgPriebeh->setTextVisible(true);
+    prgPriebeh->setFormat(QStringLiteral("%v / %m"));
+    lblCas = new QLabel(QStringLiteral("0:00"), this);
+    lblCas->setObjectName(QStringLiteral("lblCas"));
+    lblCas->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")));
+    lblCas->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    lblPrilozteCipKDotykovejPloche = new QLabel(QStringLiteral("Priložte prenosový čip k dotykovej ploche!!!"), this);
+    lblPrilozteCipKDotykovejPloche->setObjectName(QStringLiteral("lblPrilozteCipKDotykovejPloche"));
+    QFont tucne = pismo;
+    tucne.setBold(true);
+    lblPrilozteCipKDotykovejPloche->setFont(tucne);
+    lblPrilozteCipKDotykovejPloche->setStyleSheet(QStringLiteral("color: red;"));
+    lblPrilozteCipKDotykovejPloche->setWordWrap(true);
+    lblPrilozteCipKDotykovejPloche->setAlignment(Qt::AlignCenter);
+    lblPrilozteCipKDotykovejPloche->hide();
+
+    cmdPrerusit = new QPushButton(QStringLiteral("Prerušiť"), this);
+    cmdPrerusit->setObjectName(QStringLiteral("cmdPrerusit"));
+    cmdPrerusit->setAutoDefault(false);
+    connect(cmdPrerusit, &QPushButton::clicked, this, &frmKomunikacia::cmdPrerusit_Click);
+
+    auto *priebeh = new QHBoxLayout;
+    priebeh->addWidget(prgPriebeh, 1);
+    priebeh->addWidget(lblCas);
+    auto *tlacidla = new QHBoxLayout;
+    tlacidla->addStretch(1);
+    tlacidla->addWidget(cmdPrerusit);
+    auto *hlavny = new QVBoxLayout(this);
+    hlavny->addWidget(lblLog);
+    hlavny->addLayout(priebeh);
+    hlavny->addWidget(lblPrilozteCipKDotykovejPloche);
+    hlavny->addStretch(1);
+    hlavny->addLayout(tlacidla);
+    setMinimumWidth(420);
+    resize(460, 170);
+
+    timCas = new QTimer(this);
+    timCas->setInterval(1000);
+    connect(timCas, &QTimer::timeout, this, &frmKomunikacia::aktualizovatCas);
+}
+
+frmKomunikacia::~frmKomunikacia()
+{
+    Form_Unload();
+}
+
+void frmKomunikacia::PoslatIdentifikatoryNaZariadenia(timPrekresliIdentifikatory *timPrekreslenie)
+{
+    Spustit(UlohaPoslat, timPrekreslenie);
+}
+
+void frmKomunikacia::PripravitPrenosovyCip(timPrekresliIdentifikatory *timPrekreslenie)
+{
+    Spustit(UlohaPrenosovyCip, timPrekreslenie);
+}
+
+void frmKomunikacia::NacitatIdentifikatoryZoZariadenia(timPrekresliIdentifikatory *timPrekreslenie)
+{
+    Spustit(UlohaNacitat, timPrekreslenie);
+}
+
+void frmKomunikacia::Spustit(int uloha, timPrekresliIdentifikatory *timPrekreslenie)
+{
+    m_timPrekreslenie = timPrekreslenie;
+    Uloha = uloha;
+    if (!Form_Load()) {
+        Form_Unload();
+        return;
+    }
+    exec();
+    Form_Unload();
+}
+
+bool frmKomunikacia::Form_Load()
+{
+    LokalizujFormular(this);
+    if (parentWidget())
+        setWindowIcon(parentWidget()->window()->windowIcon());
+    else
+        setWindowIcon(QApplication::windowIcon());
+    m_aktivovane = false;
+    lblLog->setText(QString());
+    const int typ = Uloha == UlohaPrenosovyCip ? TypPortuNapalovacka : TypPortuZariadenie;
+    Port = OtvoritKomunikacnyPort(typ, false, false, this);
+    if (!Port)
+        return false;
+    setWindowTitle(windowTitle() + QStringLiteral(" [") + Port->portname() + QStringLiteral("]"));
+    return true;
+}
+
+void frmKomunikacia::Form_Unload()
+{
+    timCas->stop();
+    if (Port) {
+        Port->ClosePort();
+        Port.reset();
+    }
+}
+
+void frmKomunikacia::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The task starts once the window is up, outside the show itself; a
+    // window shown or activated again does not start it a second time.
+    if (!m_aktivovane)
+        QTimer::singleShot(0, this, &frmKomunikacia::Form_Activate);
+}
+
+bool frmKomunikacia::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && !m_aktivovane && isVisible())
+        QTimer::singleShot(0, this, &frmKomunikacia::Form_Activate);
+    return QDialog::event(event);
+}
+
+void frmKomunikacia::Form_Activate()
+{
+    if (m_aktivovane || !Port)
+        return;
+    m_aktivovane = true;
+    m_prerusit = false;
+    m_bezi = true;
+    m_cas.start();
+    timCas->start();
+    const bool ok = VykonatUlohu();
+    timCas->stop();
+    if (!ok) {
+        static const char *const varovania[] = {
+            "Chyba bola počas posielania identifikátorov na zariadenie",
+            "Chyba bola počas prípravy prenosového čipu",
+            "Chyba bola počas načítania identifikátorov zo zariadenia",
+        };
+        if (Uloha >= 1 && Uloha <= 3)
+            Sprava(LokalizujText(QString::fromUtf8(varovania[Uloha - 1])), UiDialogs::Ok, UiDialogs::Exclamation,
+                   UiDialogs::None);
+    }
+    m_bezi = false;
+    Form_Unload();
+    done(ok ? QDialog::Accepted : QDialog::Rejected);
+}
+
+bool frmKomunikacia::VykonatUlohu()
+{
+    if (!Zariadenie)
+        return false;
+    claSpojenie spojenie(*Port, *this);
+    m_spojenie = &spojenie;
+    std::unique_ptr<claUlohaKomunikacie> uloha;
+    switch (Uloha) {
+    case UlohaPoslat:
+        uloha = std::make_unique<claUlohaPoslatZoznam>(spojenie, *Zariadenie);
+        break;
+    case UlohaPrenosovyCip:
+        uloha = std::make_unique<claUlohaPrenosovyCip>(spojenie, *Zariadenie, AdresarAplikacie);
+        break;
+    case UlohaNacitat:
+        uloha = std::make_unique<claUlohaNacitatZoznam>(spojenie, *Zariadenie);
+        break;
+    default:
+        break;
+    }
+    const bool ok = uloha && uloha->Vykonat();
+    m_spojenie = nullptr;
+    return ok;
+}
+
+void frmKomunikacia::cmdPrerusit_Click()
+{
+    m_prerusit = true;
+    if (m_spojenie)
+        m_spojenie->Zobudit();
+}
+
+// While the task runs, the close box and Escape abort it; the window then
+// closes through the task's end, which also closes the port.
+void frmKomunikacia::closeEvent(QCloseEvent *event)
+{
+    if (m_bezi) {
+        cmdPrerusit_Click();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void frmKomunikacia::reject()
+{
+    if (m_bezi) {
+        cmdPrerusit_Click();
+        return;
+    }
+    QDialog::reject();
+}
+
+void frmKomunikacia::aktualizovatCas()
+{
+    const qint64 s = m_cas.isValid() ? m_cas.elapsed() / 1000 : 0;
+    lblCas->setText(s >= 3600 ? QStringLiteral("%1:%2:%3")
+                                    .arg(s / 3600)
+                                    .arg((s / 60) % 60, 2, 10, QLatin1Char('0'))
+                                    .arg(s % 60, 2, 10, QLatin1Char('0'))
+                              : QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0')));
+}
+
+void frmKomunikacia::ZobrazitPopis(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (lblLog->text() == t)
+        return;
+    lblLog->setText(t);
+    lblLog->repaint();
+}
+
+void frmKomunikacia::ZobrazitPriebeh(int hotovo, int celkom)
+{
+    if (celkom <= 0) {
+        prgPriebeh->setRange(0, 0);
+        return;
+    }
+    if (prgPriebeh->maximum() != celkom)
+        prgPriebeh->setRange(0, celkom);
+    prgPriebeh->setValue(qBound(0, hotovo, celkom));
+    aktualizovatCas();
+}
+
+UiDialogs::Answer frmKomunikacia::Sprava(const QString &text, UiDialogs::Buttons buttons, UiDialogs::Icon icon,
+                                         UiDialogs::Answer predvolena)
+{
+    return UiDialogs::message(text, buttons, icon, predvolena, this);
+}
+
+void frmKomunikacia::PoziadatPrekreslenie(const QString &kod, bool nastavitKod)
+{
+    if (!m_timPrekreslenie)
+        return;
+    if (nastavitKod)
+        m_timPrekreslenie->setTag(kod);
+    m_timPrekreslenie->setEnabled(true);
+}
+
+void frmKomunikacia::ZobrazitVyzvuCipu(bool zobrazit)
+{
+    lblPrilozteCipKDotykovejPloche->setVisible(zobrazit);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "comm/claComm6_9.h"
+#include "comm/claRozhranieUlohy.h"
+#include "comm/claSpojenie.h"
+#include "model/claZariadenie.h"
+#include "model/modDowCRC.h"
+#include "platform/UiDialogs.h"
+
+#include <QList>
+#include <QPair>
+#include <QStringList>
+#include <functional>
+
+// Runs a device task without a window and keeps what it showed: progress
+// texts, progress counts, redraw requests and the chip prompt. Messages and
+// questions go through UiDialogs, where a DialogScript answers them.
+class ZaznamUlohy : public claRozhranieUlohy
+{
+public:
+    void ZobrazitPopis(const QString &text) override { popisy << text; }
+    void ZobrazitPriebeh(int hotovo, int celkom) override { priebeh << qMakePair(hotovo, celkom); }
+    bool Prerusit() const override { return prerusit || (prerusitKed && prerusitKed()); }
+    UiDialogs::Answer Sprava(const QString &text, UiDialogs::Buttons buttons, UiDialogs::Icon icon,
+                             UiDialogs::Answer predvolena) override
+    {
+        return UiDialogs::message(text, buttons, icon, predvolena);
+    }
+    void PoziadatPrekreslenie(const QString &kod, bool nastavitKod) override
+    {
+        prekreslenia << (nastavitKod ? kod : QStringLiteral("<tag unchanged>"));
+    }
+    void ZobrazitVyzvuCipu(bool zobrazit) override { vyzva << zobrazit; }
+
+    QStringList popisy;
+    QList<QPair<int, int>> priebeh;
+    QStringList prekreslenia;
+    QList<bool> vyzva;
+    bool prerusit = false;
+    std::function<bool()> prerusitKed;
+};
+
+// A valid identifier code: family 01, the serial number n, the 1-Wire CRC.
+inline QString PlatnyKod(quint32 n)
+{
+    quint8 bajty[7] = {0x01, quint8(n), quint8(n >> 8), quint8(n >> 16), quint8(n >> 24), 0x5a, 0x00};
+    quint8 crc = 0;
+    QString kod;
+    for (quint8 b : bajty) {
+        DowCRCByte(crc, b);
+        kod += QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0'));
+    }
+    return kod + QStringLiteral("%1").arg(crc, 2, 16, QLatin1Char('0'));
+}
+
+// n valid identifiers with owners, the ones in `stratene` (0-based) lost.
+inline void NaplnitZariadenie(claZariadenie &z, int n, const QList<int> &stratene = {}, quint32 od = 1)
+{
+    for (int i = 0; i < n; ++i) {
+        z.Identifikatory().Add(PlatnyKod(od + quint32(i)), stratene.contains(i), 0, QString::number(i % 7),
+                               QString::number(i % 3), QString(), QStringLiteral("Meno%1").arg(i),
+                               QStringLiteral("Priezvisko%1").arg(i));
+    }
+}
+
+// Codes of the identifiers that are not lost, in collection order.
+inline QStringList KodyNestratenych(const claZariadenie &z)
+{
+    QStringList out;
+    for (const auto &id : z.Identifikatory())
+        if (!id->FlagStrateny())
+            out << id->KodIdentifikatoraLCase();
+    return out;
+}

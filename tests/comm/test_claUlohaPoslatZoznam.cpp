@@ -1,0 +1,207 @@
+#include "app/modMain.h"
+#include "comm/claComm6_9.h"
+#include "comm/claSpojenie.h"
+#include "comm/claUlohaPoslatZoznam.h"
+#include "model/claZariadenie.h"
+#include "model/modDowCRC.h"
+
+#include "BehUlohy.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString kUspech = QStringLiteral("Identifikátory boli úspešne poslané na zariadenie");
+const QString kNeprijata = QStringLiteral("Neprijatá odpoveď. Skúsiť znova?");
+
+} // namespace
+
+class TestPoslatZoznam : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { DowCRCInit(); }
+
+    void send_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<int>("pocet");
+        QTest::addColumn<QList<int>>("stratene");
+        QTest::addColumn<int>("zlyKodNa");        // position of an invalid code, -1 none
+        QTest::addColumn<QString>("heslo");
+        QTest::addColumn<double>("cas");
+        QTest::addColumn<QList<int>>("odpovede"); // answers to questions, in order
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QStringList>("spravy");  // messages shown (first lines)
+        QTest::addColumn<QString>("hesloZariadenia");
+        QTest::addColumn<QString>("kodCasu");
+        QTest::addColumn<QString>("popis");       // a progress text that must have been shown
+
+        const QList<int> nic;
+        QTest::newRow("ten identifiers, two lost")
+            << QStringList() << 12 << QList<int>{3, 8} << -1 << "abc" << 5.0 << nic << true
+            << QStringList{kUspech} << "abc       " << "05" << "Konfigurovanie identifikátora 10/10";
+        QTest::newRow("noise before every reply")
+            << QStringList{"--noise", "xx"} << 5 << nic << -1 << "heslo1" << 5.0 << nic << true
+            << QStringList{kUspech} << "heslo1    " << "05" << "Vymazanie zoznamu identifikátorov";
+        QTest::newRow("replies split across reads")
+            << QStringList{"--split", "2", "--split-delay", "20"} << 4 << nic << -1 << "x" << 5.0 << nic << true
+            << QStringList{kUspech} << "x         " << "05" << "Čas otvárania";
+        QTest::newRow("answer only at the second attempt")
+            << QStringList{"--silent", "1"} << 3 << nic << -1 << "abc" << 5.0 << nic << true
+            << QStringList{kUspech} << "abc       " << "05" << "Zistenie verzie #2";
+        QTest::newRow("password cut to ten")
+            << QStringList() << 2 << nic << -1 << "abcdefghijkl" << 5.0 << nic << true
+            << QStringList{kUspech} << "abcdefghij" << "05" << "Konfigurácia hesla";
+        QTest::newRow("sorvel 0.04 s gives 1")
+            << QStringList{"--version", "SORVEL1_3"} << 1 << nic << -1 << "abc" << 0.04 << nic << true
+            << QStringList{kUspech} << "abc       " << "01" << "";
+        QTest::newRow("tavelino 7.5 s gives 8")
+            << QStringList{"--version", "TAVELINO1_X"} << 1 << nic << -1 << "abc" << 7.5 << nic << true
+            << QStringList{kUspech} << "abc       " << "08" << "";
+        QTest::newRow("tavelino 30 s gives 1e")
+            << QStringList() << 1 << nic << -1 << "abc" << 30.0 << nic << true
+            << QStringList{kUspech} << "abc       " << "1e" << "";
+        QTest::newRow("sorvel 30 s gives 32")
+            << QStringList{"--version", "SORVEL1_3"} << 1 << nic << -1 << "abc" << 30.0 << nic << true
+            << QStringList{kUspech} << "abc       " << "32" << "";
+        QTest::newRow("sorvel 2.25 s, half to even")
+            << QStringList{"--version", "SORVEL1_3"} << 1 << nic << -1 << "abc" << 2.25 << nic << true
+            << QStringList{kUspech} << "abc       " << "16" << "";
+        QTest::newRow("plumwex has no password step")
+            << QStringList{"--version", "PLUMWEX1_0"} << 3 << nic << -1 << "" << 5.0 << nic << true
+            << QStringList{kUspech} << "" << "05" << "";
+        QTest::newRow("quantobrix has no password step")
+            << QStringList{"--version", "QUANTOBRIX1_0"} << 3 << nic << -1 << "abc" << 5.0 << nic << true
+            << QStringList{kUspech} << "" << "05" << "";
+        QTest::newRow("empty database clears the device")
+            << QStringList{"--codes", "1111111111111111,2222222222222222"} << 0 << nic << -1 << "abc" << 5.0 << nic
+            << true << QStringList{kUspech} << "abc       " << "05" << "";
+        QTest::newRow("only lost identifiers")
+            << QStringList() << 2 << QList<int>{0, 1} << -1 << "abc" << 5.0 << nic << true
+            << QStringList{kUspech} << "abc       " << "05" << "";
+        QTest::newRow("capacity reply P=5 has no maximum")
+            << QStringList{"--no-maximum", "--codes", "1,2,3,4,5"} << 3 << nic << -1 << "abc" << 5.0 << nic << false
+            << QStringList{"Prekročený maximálny počet identifikátorov\r\n3>0"} << "" << "" << "";
+        QTest::newRow("capacity exceeded")
+            << QStringList{"--capacity", "900"} << 1000 << nic << -1 << "abc" << 5.0 << nic << false
+            << QStringList{"Prekročený maximálny počet identifikátorov\r\n1000>900"} << "" << "" << "";
+        QTest::newRow("unsupported version")
+            << QStringList{"--version", "tavelino1_x"} << 2 << nic << -1 << "abc" << 5.0 << nic << false
+            << QStringList{"Nepodporovaná verzia zariadenia\r\ntavelino1_x"} << "" << "" << "";
+        QTest::newRow("blank password refused")
+            << QStringList() << 2 << nic << -1 << "   " << 5.0 << nic << false
+            << QStringList{"Nie je definované heslo pre zariadenie. Nastavte vo vlastnostiach zariadenia."} << ""
+            << "" << "";
+        QTest::newRow("no answer, the user gives up")
+            << QStringList{"--silent", "100"} << 2 << nic << -1 << "abc" << 5.0 << QList<int>{UiDialogs::AnswerNo}
+            << false << QStringList{kNeprijata} << "" << "" << "Zistenie verzie #5";
+        QTest::newRow("no answer, retried, then answered")
+            << QStringList{"--silent", "5"} << 2 << nic << -1 << "abc" << 5.0 << QList<int>{UiDialogs::AnswerYes}
+            << true << QStringList{kNeprijata, kUspech} << "abc       " << "05" << "";
+        QTest::newRow("reply with another prefix is no reply")
+            << QStringList{"--wrong-prefix", "5"} << 1 << nic << -1 << "abc" << 5.0
+            << QList<int>{UiDialogs::AnswerCancel} << false << QStringList{kNeprijata} << "" << "" << "";
+        QTest::newRow("invalid code among a hundred")
+            << QStringList() << 100 << nic << 57 << "abc" << 5.0 << nic << false
+            << QStringList{"Identifikátor nie je korektný"} << "" << "" << "Kontrola platných identifikátorov...";
+        QTest::newRow("device vanishes while identifiers are added")
+            << QStringList{"--vanish-after", "9"} << 10 << nic << -1 << "abc" << 5.0 << nic << false
+            << QStringList() << "abc       " << "05" << "";
+    }
+
+    void send()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(int, pocet);
+        QFETCH(QList<int>, stratene);
+        QFETCH(int, zlyKodNa);
+        QFETCH(QString, heslo);
+        QFETCH(double, cas);
+        QFETCH(QList<int>, odpovede);
+        QFETCH(bool, ok);
+        QFETCH(QStringList, spravy);
+        QFETCH(QString, hesloZariadenia);
+        QFETCH(QString, kodCasu);
+        QFETCH(QString, popis);
+
+        claZariadenie zar;
+        zar.setPmHeslo(heslo);
+        zar.setCasOtvaraniaSec(float(cas));
+        NaplnitZariadenie(zar, zlyKodNa >= 0 ? zlyKodNa : pocet, stratene);
+        const QString zlyKod = QStringLiteral("01aabbccdd5a0000");
+        if (zlyKodNa >= 0) {
+            QVERIFY(!KontrolaIdentifikatora(zlyKod, false));
+            zar.Identifikatory().Add(zlyKod, false, 2, QStringLiteral("12"), QStringLiteral("3"), QString(),
+                                     QStringLiteral("Ján"), QStringLiteral("Kováč"));
+            NaplnitZariadenie(zar, pocet - zlyKodNa - 1, {}, 5000);
+        }
+        const bool zmeny = zar.ZmenyBoli();
+        const QStringList predtym = KodyNestratenych(zar);
+
+        BehUlohy beh;
+        QVERIFY(beh.start(QStringLiteral("door"), simArgs, odpovede));
+        const qsizetype kodyArg = simArgs.indexOf(QStringLiteral("--codes"));
+        const QStringList kodyPredtym =
+            kodyArg >= 0 ? simArgs.value(kodyArg + 1).split(QLatin1Char(',')) : QStringList();
+        claUlohaPoslatZoznam uloha(*beh.spojenie, zar);
+        SimProcess &sim = beh.sim;
+        DialogScript &dlg = beh.dlg;
+        ZaznamUlohy &zaznam = beh.zaznam;
+        claComm6_9 &port = beh.port;
+
+        QCOMPARE(uloha.Vykonat(), ok);
+
+        QStringList prve;
+        for (const auto &m : dlg.messages)
+            prve << (m.text.startsWith(QStringLiteral("Identifikátor nie je")) ? m.text.section(QLatin1String("\r\n"), 0, 0)
+                                                                              : m.text);
+        QCOMPARE(prve, spravy);
+        QVERIFY(dlg.answers.empty());
+        if (!popis.isEmpty())
+            QVERIFY2(zaznam.popisy.contains(popis), qPrintable(zaznam.popisy.join(QLatin1String(" | "))));
+        QCOMPARE(zar.ZmenyBoli(), zmeny);
+        QCOMPARE(KodyNestratenych(zar), predtym);
+
+        const QStringList prikazy = sim.values(QStringLiteral("request"));
+        if (zlyKodNa >= 0) {
+            // Nothing is sent; the main window is asked to select the code.
+            QCOMPARE(prikazy, QStringList());
+            QCOMPARE(zaznam.prekreslenia, QStringList{zlyKod});
+            const auto id = zar.Identifikatory().Item(zlyKod);
+            QCOMPARE(dlg.messages.first().text, QStringLiteral("Identifikátor nie je korektný\r\n") + zlyKod
+                                                    + QStringLiteral("\r\n") + id->SuhrnnyPopis());
+            QCOMPARE(dlg.messages.first().icon, UiDialogs::Exclamation);
+            return;
+        }
+        QVERIFY(zaznam.prekreslenia.isEmpty());
+        QCOMPARE(sim.value(QStringLiteral("password")), hesloZariadenia);
+        QCOMPARE(sim.value(QStringLiteral("opening_code")), kodCasu);
+        if (ok) {
+            // The device holds exactly the identifiers that are not lost.
+            QCOMPARE(sim.values(QStringLiteral("code")), predtym);
+            QCOMPARE(prikazy.filter(QRegularExpression(QStringLiteral("^Z="))).size(), predtym.size());
+            QCOMPARE(dlg.messages.last().icon, UiDialogs::Information);
+            // Every command planned was counted as done.
+            QVERIFY(!zaznam.priebeh.isEmpty());
+            QCOMPARE(zaznam.priebeh.last().first, zaznam.priebeh.last().second);
+            QCOMPARE(zaznam.priebeh.last().second, predtym.size() + (hesloZariadenia.isEmpty() ? 4 : 5));
+            QCOMPARE(prikazy.filter(QRegularExpression(QStringLiteral("^H="))).size(),
+                     hesloZariadenia.isEmpty() ? 0 : 1);
+        } else if (spravy.value(0).startsWith(QStringLiteral("Prekročený"))) {
+            // Nothing is sent after the capacity query.
+            QCOMPARE(prikazy.last(), QStringLiteral("P?"));
+            QCOMPARE(sim.values(QStringLiteral("code")), kodyPredtym);
+        }
+        if (QTest::currentDataTag() == QByteArray("device vanishes while identifiers are added")) {
+            QVERIFY(port.Lost());
+            QCOMPARE(sim.value(QStringLiteral("vanished")), QStringLiteral("1"));
+            // The device had only the identifiers sent before it went.
+            QCOMPARE(sim.values(QStringLiteral("code")), predtym.mid(0, 3));
+        }
+    }
+};
+
+QTEST_MAIN(TestPoslatZoznam)
+#include "test_claUlohaPoslatZoznam.moc"

@@ -1,0 +1,290 @@
+#include "app/modMain.h"
+#include "comm/claComm6_9.h"
+#include "comm/frmKomunikacia.h"
+#include "comm/frmUrcenieSeriovejLinky.h"
+#include "comm/modKomunikacnyPort.h"
+#include "model/claZariadenie.h"
+#include "model/modDowCRC.h"
+#include "ui/timPrekresliIdentifikatory.h"
+
+#include "DialogScript.h"
+#include "ModalScript.h"
+#include "SimProcess.h"
+#include "ZaznamUlohy.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kChybaPosielania = QStringLiteral("Chyba bola počas posielania identifikátorov na zariadenie");
+
+// Runs fn on every event loop pass of the window's task, with the window.
+class PocasUlohy
+{
+public:
+    explicit PocasUlohy(std::function<void(frmKomunikacia *)> fn) : m_fn(std::move(fn))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto *w = qobject_cast<frmKomunikacia *>(QApplication::activeModalWidget()))
+                m_fn(w);
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+    std::function<void(frmKomunikacia *)> m_fn;
+};
+
+} // namespace
+
+class TestFrmKomunikacia : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { DowCRCInit(); }
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        AdresarAplikacie = m_dir->path() + QLatin1Char('/');
+        Ini.setFileName(AdresarAplikacie + QStringLiteral("tebo.ini"));
+        Zariadenie = std::make_shared<claZariadenie>();
+        Zariadenie->setPmHeslo(QStringLiteral("heslo"));
+        m_tim = std::make_unique<timPrekresliIdentifikatory>();
+    }
+    void cleanup()
+    {
+        m_tim.reset();
+        Zariadenie.reset();
+    }
+
+    void cancelledPortSelectionShowsNothing()
+    {
+        // No port stored: the selection dialog comes and is cancelled.
+        DialogScript dlg;
+        ModalScript<frmUrcenieSeriovejLinky> vyber;
+        int okien = 0;
+        PocasUlohy pocitaj([&](frmKomunikacia *) { ++okien; });
+        frmKomunikacia w;
+        w.PoslatIdentifikatoryNaZariadenia(m_tim.get());
+        QCOMPARE(vyber.shown(), 1);
+        QCOMPARE(okien, 0);
+        QVERIFY(dlg.messages.isEmpty());
+    }
+
+    void sendThroughTheWindow()
+    {
+        NaplnitZariadenie(*Zariadenie, 20);
+        SimProcess sim;
+        QVERIFY(sim.start(QStringLiteral("door"), {QStringLiteral("--split"), QStringLiteral("3"),
+                                                   QStringLiteral("--split-delay"), QStringLiteral("2")}));
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE"), sim.path());
+        DialogScript dlg;
+        QString titulok;
+        int najviac = -1, hodnota = -1;
+        QStringList popisy;
+        PocasUlohy sleduj([&](frmKomunikacia *w) {
+            titulok = w->windowTitle();
+            auto *bar = w->findChild<QProgressBar *>(QStringLiteral("prgPriebeh"));
+            najviac = bar->maximum();
+            hodnota = bar->value();
+            const QString t = w->findChild<QLabel *>(QStringLiteral("lblLog"))->text();
+            if (popisy.isEmpty() || popisy.last() != t)
+                popisy << t;
+        });
+        frmKomunikacia w;
+        w.PoslatIdentifikatoryNaZariadenia(m_tim.get());
+        QCOMPARE(dlg.texts(), QStringList{QStringLiteral("Identifikátory boli úspešne poslané na zariadenie")});
+        QCOMPARE(sim.values(QStringLiteral("code")), KodyNestratenych(*Zariadenie));
+        QCOMPARE(titulok, QStringLiteral("Komunikácia... [") + sim.path() + QStringLiteral("]"));
+        // The bar counts commands: five before the identifiers, one each.
+        QCOMPARE(najviac, 25);
+        QVERIFY(hodnota > 0);
+        QVERIFY(!popisy.filter(QStringLiteral("Konfigurovanie identifikátora")).isEmpty());
+        // The port was closed: it opens again at once.
+        claComm6_9 znova;
+        znova.setPortname(sim.path());
+        QVERIFY(znova.OpenPort());
+    }
+
+    void abortWhileTheDeviceIsSilent_data()
+    {
+        QTest::addColumn<QString>("ako");
+        QTest::newRow("abort button") << "button";
+        // While a task runs, the close box and Escape abort it too.
+        QTest::newRow("close box") << "close";
+        QTest::newRow("escape") << "escape";
+    }
+    void abortWhileTheDeviceIsSilent()
+    {
+        QFETCH(QString, ako);
+        NaplnitZariadenie(*Zariadenie, 3);
+        SimProcess sim;
+        QVERIFY(sim.start(QStringLiteral("door"), {QStringLiteral("--silent"), QStringLiteral("1000")}));
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE"), sim.path());
+        DialogScript dlg;
+        bool kliknute = false;
+        PocasUlohy klik([&](frmKomunikacia *w) {
+            if (!kliknute && sim.values(QStringLiteral("request")).size() >= 1) {
+                kliknute = true;
+                if (ako == QLatin1String("button"))
+                    w->findChild<QPushButton *>(QStringLiteral("cmdPrerusit"))->click();
+                else if (ako == QLatin1String("close"))
+                    w->close();
+                else
+                    QTest::keyClick(w, Qt::Key_Escape);
+            }
+        });
+        frmKomunikacia w;
+        w.PoslatIdentifikatoryNaZariadenia(m_tim.get());
+        QVERIFY(kliknute);
+        // No retry question, only the task's warning; the one request sent.
+        QCOMPARE(dlg.texts(), QStringList{kChybaPosielania});
+        QCOMPARE(dlg.messages.first().icon, UiDialogs::Exclamation);
+        QCOMPARE(sim.values(QStringLiteral("request")), QStringList{QStringLiteral("?")});
+        // The port is closed on this path too.
+        claComm6_9 znova;
+        znova.setPortname(sim.path());
+        QVERIFY(znova.OpenPort());
+    }
+
+    void vanishingDeviceEndsTheTask_data()
+    {
+        QTest::addColumn<int>("uloha");
+        QTest::addColumn<QString>("rezim");
+        QTest::addColumn<QString>("varovanie");
+        QTest::newRow("send") << int(frmKomunikacia::UlohaPoslat) << "door" << kChybaPosielania;
+        QTest::newRow("read") << int(frmKomunikacia::UlohaNacitat) << "door"
+                              << "Chyba bola počas načítania identifikátorov zo zariadenia";
+        QTest::newRow("chip") << int(frmKomunikacia::UlohaPrenosovyCip) << "writer"
+                              << "Chyba bola počas prípravy prenosového čipu";
+    }
+    void vanishingDeviceEndsTheTask()
+    {
+        QFETCH(int, uloha);
+        QFETCH(QString, rezim);
+        QFETCH(QString, varovanie);
+        NaplnitZariadenie(*Zariadenie, 8);
+        SimProcess sim;
+        QVERIFY(sim.start(rezim, {QStringLiteral("--vanish-after"), QStringLiteral("2")}));
+        Ini.setIniString(QStringLiteral("MAIN"),
+                         rezim == QLatin1String("door") ? QStringLiteral("COM_PORT_DEVICE")
+                                                        : QStringLiteral("COM_PORT_READERWRITER"),
+                         sim.path());
+        DialogScript dlg;
+        if (uloha == frmKomunikacia::UlohaPrenosovyCip)
+            dlg.answers = {UiDialogs::AnswerNo, UiDialogs::AnswerYes};
+        frmKomunikacia w;
+        if (uloha == frmKomunikacia::UlohaPoslat)
+            w.PoslatIdentifikatoryNaZariadenia(m_tim.get());
+        else if (uloha == frmKomunikacia::UlohaNacitat)
+            w.NacitatIdentifikatoryZoZariadenia(m_tim.get());
+        else
+            w.PripravitPrenosovyCip(m_tim.get());
+        QCOMPARE(sim.value(QStringLiteral("vanished")), QStringLiteral("1"));
+        // The warning at once, no retry question before it.
+        QCOMPARE(dlg.texts().last(), varovanie);
+        QVERIFY(!dlg.texts().contains(QStringLiteral("Neprijatá odpoveď. Skúsiť znova?")));
+    }
+
+    void taskRunsOnceAlthoughActivatedAgain()
+    {
+        NaplnitZariadenie(*Zariadenie, 2);
+        SimProcess sim;
+        QVERIFY(sim.start(QStringLiteral("door")));
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE"), sim.path());
+        int aktivacie = 0;
+        UiDialogs::setMessageHandler([&](const UiDialogs::MessageRequest &) {
+            // A message box takes the focus and gives it back.
+            if (auto *w = qobject_cast<frmKomunikacia *>(QApplication::activeModalWidget())) {
+                QEvent a(QEvent::WindowActivate);
+                QCoreApplication::sendEvent(w, &a);
+                ++aktivacie;
+            }
+            return UiDialogs::AnswerOk;
+        });
+        frmKomunikacia w;
+        w.PoslatIdentifikatoryNaZariadenia(m_tim.get());
+        UiDialogs::setMessageHandler({});
+        QCOMPARE(aktivacie, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(sim.values(QStringLiteral("request")).count(QStringLiteral("?")), 1);
+        QCOMPARE(sim.values(QStringLiteral("code")).size(), 2);
+    }
+
+    void chipPromptWhileNoChip()
+    {
+        NaplnitZariadenie(*Zariadenie, 2);
+        SimProcess sim;
+        QVERIFY(sim.start(QStringLiteral("writer"), {QStringLiteral("--no-chip")}));
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_READERWRITER"), sim.path());
+        DialogScript dlg;
+        dlg.answers = {UiDialogs::AnswerNo, UiDialogs::AnswerYes};
+        bool videne = false;
+        PocasUlohy sleduj([&](frmKomunikacia *w) {
+            auto *l = w->findChild<QLabel *>(QStringLiteral("lblPrilozteCipKDotykovejPloche"));
+            if (!videne && l->isVisible()) {
+                videne = true;
+                QCOMPARE(l->text(), QStringLiteral("Priložte prenosový čip k dotykovej ploche!!!"));
+                sim.command("chip");
+            }
+        });
+        frmKomunikacia w;
+        w.PripravitPrenosovyCip(m_tim.get());
+        QVERIFY(videne);
+        QVERIFY(!w.findChild<QLabel *>(QStringLiteral("lblPrilozteCipKDotykovejPloche"))->isVisibleTo(&w));
+        QVERIFY(dlg.texts().last().startsWith(QStringLiteral("Prenosový čip bol úspešne pripravený")));
+        QCOMPARE(sim.value(QStringLiteral("written")), QStringLiteral("00,fe"));
+    }
+
+    void readMergesAndAsksForTheRedraw()
+    {
+        const QStringList naZariadeni{PlatnyKod(1), PlatnyKod(2), PlatnyKod(3)};
+        Zariadenie->Identifikatory().Add(PlatnyKod(2), false, 0, {}, {}, {}, {}, {});
+        Zariadenie->setZmenyBoli(false);
+        m_tim->setTag(QStringLiteral("ponechat"));
+        SimProcess sim;
+        QVERIFY(sim.start(QStringLiteral("door"), {QStringLiteral("--codes"), naZariadeni.join(QLatin1Char(','))}));
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE"), sim.path());
+        DialogScript dlg;
+        frmKomunikacia w;
+        w.NacitatIdentifikatoryZoZariadenia(m_tim.get());
+        QCOMPARE(Zariadenie->Identifikatory().Count(), 3);
+        QVERIFY(Zariadenie->ZmenyBoli());
+        QVERIFY(m_tim->Enabled());
+        QCOMPARE(m_tim->Tag(), QStringLiteral("ponechat"));
+        QCOMPARE(dlg.texts().size(), 1);
+        QVERIFY(dlg.texts().first().endsWith(QStringLiteral("Počet nových identifikátorov: 2")));
+    }
+
+    void invalidCodeIsSelectedInTheMainWindow()
+    {
+        NaplnitZariadenie(*Zariadenie, 3);
+        Zariadenie->Identifikatory().Add(QStringLiteral("01aabbccdd5a0000"), false, 0, {}, {}, {}, {}, {});
+        SimProcess sim;
+        QVERIFY(sim.start(QStringLiteral("door")));
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE"), sim.path());
+        DialogScript dlg;
+        frmKomunikacia w;
+        w.PoslatIdentifikatoryNaZariadenia(m_tim.get());
+        QCOMPARE(m_tim->Tag(), QStringLiteral("01aabbccdd5a0000"));
+        QVERIFY(m_tim->Enabled());
+        QCOMPARE(dlg.texts().size(), 2);
+        QCOMPARE(dlg.texts().last(), kChybaPosielania);
+        QVERIFY(sim.values(QStringLiteral("request")).isEmpty());
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<timPrekresliIdentifikatory> m_tim;
+};
+
+QTEST_MAIN(TestFrmKomunikacia)
+#include "test_frmKomunikacia.moc"

@@ -1,0 +1,111 @@
+#pragma once
+
+// What every fuzz target of tebo_core needs: an application on the offscreen
+// platform, message boxes that are answered and kept, and a scratch file
+// that holds the current input for readers that take a file name.
+#include "DialogScript.h"
+#include "model/claIdentifikator.h"
+#include "model/colKolekciaIdentifikatorov.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace FuzzSupport {
+
+inline void start(const char *name)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char program[64];
+    std::snprintf(program, sizeof program, "%s", name);
+    static char *argv[] = {program, nullptr};
+    static QApplication app(argc, argv);
+}
+
+// Answers every message box; cleared for each input.
+inline DialogScript &dialogs()
+{
+    static DialogScript script;
+    return script;
+}
+
+inline QByteArray bytes(const std::uint8_t *data, std::size_t size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+// Writes the input into the scratch file and returns its path.
+inline QString inputFile(const std::uint8_t *data, std::size_t size)
+{
+    // Memory-backed when there is such a folder: a reader that writes back
+    // syncs its file, which costs nothing there.
+    static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                 ? QStringLiteral("/dev/shm/tebo-fuzz-XXXXXX")
+                                 : QString());
+    const QString path = dir.filePath(QStringLiteral("input"));
+    QFile f(path);
+    if (!dir.isValid() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || f.write(bytes(data, size)) != qint64(size))
+        std::abort();
+    return path;
+}
+
+// Fails the run with a reason the fuzzer prints beside the input.
+[[noreturn]] inline void fail(const char *why)
+{
+    std::fprintf(stderr, "fuzz invariant broken: %s\n", why);
+    std::abort();
+}
+
+// Text as XML gives it back, which reads every line end as LF: a CR that
+// came in as "&#13;" does not come back, in this format as in any other
+// reader of it.
+inline QString xmlLineEnds(QString text)
+{
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+// The same identifier after a trip through XML.
+inline bool sameIdentifier(const claIdentifikator &a, const claIdentifikator &b)
+{
+    const auto same = [](const QString &x, const QString &y) { return xmlLineEnds(x) == xmlLineEnds(y); };
+    return same(a.KodIdentifikatoraLCase(), b.KodIdentifikatoraLCase()) && same(a.Meno(), b.Meno())
+           && same(a.Priezvisko(), b.Priezvisko()) && same(a.Poznamky(), b.Poznamky())
+           && same(a.CisloBytuKancelarie(), b.CisloBytuKancelarie()) && same(a.Poschodie(), b.Poschodie())
+           && a.FlagStrateny() == b.FlagStrateny()
+           && a.PoradoveCisloPreDanePriezvisko() == b.PoradoveCisloPreDanePriezvisko();
+}
+
+// Every field of an identifier, for the report of a broken invariant.
+inline QByteArray describe(const claIdentifikator &id)
+{
+    return QStringList{id.KodIdentifikatoraLCase(), id.Meno(), id.Priezvisko(), id.Poznamky(),
+                       id.CisloBytuKancelarie(), id.Poschodie(), QString::number(id.FlagStrateny()),
+                       QString::number(id.PoradoveCisloPreDanePriezvisko())}
+        .join(QLatin1Char('|'))
+        .toUtf8()
+        .toPercentEncoding(" |");
+}
+
+// Every identifier with a code is in the copy, unchanged but for line ends.
+inline void expectSameIdentifiers(const colKolekciaIdentifikatorov &original, const colKolekciaIdentifikatorov &copy,
+                                  const char *why)
+{
+    for (const auto &id : original) {
+        if (id->KodIdentifikatoraLCase().isEmpty())
+            continue;
+        const auto c = copy.Item(xmlLineEnds(id->KodIdentifikatoraLCase()));
+        if (!c || !sameIdentifier(*c, *id)) {
+            std::fprintf(stderr, "%s\n%s\n", describe(*id).constData(), c ? describe(*c).constData() : "(missing)");
+            fail(why);
+        }
+    }
+}
+
+} // namespace FuzzSupport

@@ -1,0 +1,343 @@
+#include "TestFiles.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Sorted by the summary: Cerny, Čierny, Dobrý, Novák, Varga (0000...01 fails the checksum).
+const QByteArray kDatabaza =
+    "<Root><PmHeslo>heslo</PmHeslo><CasOtvaraniaSec>5</CasOtvaraniaSec><Identifikatory>"
+    "<Id><Kod>01a54dca18253042</Kod><Strateny>1</Strateny><Priezvisko>Varga</Priezvisko><Meno>Jozef</Meno>"
+    "<Poschodie>3</Poschodie><CisloBK>13</CisloBK></Id>"
+    "<Id><Kod>021cb801000000a2</Kod><Priezvisko>Novák</Priezvisko><Pc>1</Pc><Meno>Ján</Meno>"
+    "<Poznamky>Kľúč vydaný; \"nový\"\nOveriť, prosím</Poznamky></Id>"
+    "<Id><Kod>01bb1d6d132cde35</Kod><Priezvisko>Čierny</Priezvisko><Meno>Ľubomír</Meno></Id>"
+    "<Id><Kod>01d6237b2ed91ec9</Kod><Priezvisko>Cerny</Priezvisko><Meno>Adam</Meno></Id>"
+    "<Id><Kod>01eee8b9997f5c91</Kod><Priezvisko>Dobrý</Priezvisko><Meno>Vladimír</Meno></Id>"
+    "</Identifikatory></Root>";
+const QStringList kPoradie = {QStringLiteral("01d6237b2ed91ec9"), QStringLiteral("01bb1d6d132cde35"),
+                              QStringLiteral("01eee8b9997f5c91"), QStringLiteral("021cb801000000a2"),
+                              QStringLiteral("01a54dca18253042")};
+
+const QByteArray kDuplicitna =
+    "<Root><PmHeslo/><CasOtvaraniaSec>5</CasOtvaraniaSec><Identifikatory>"
+    "<Id><Kod>021cb801000000a2</Kod><Priezvisko>Prvý</Priezvisko></Id>"
+    "<Id><Kod>021CB801000000A2</Kod><Priezvisko>Druhý</Priezvisko></Id>"
+    "<Id><Kod>0000000000000001</Kod></Id>"
+    "</Identifikatory></Root>";
+
+struct Beh {
+    int kod = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+class TestTeboCli : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void check_data();
+    void check();
+    void checkWritesNothing();
+    void listFormats_data();
+    void listFormats();
+    void exportThenImportGivesTheSameDatabase();
+    void importWithoutYesAddsNothing();
+    void importOfBadRowsAndBadFiles_data();
+    void importOfBadRowsAndBadFiles();
+    void legacyImportSavesAsTheProgram();
+    void usage_data();
+    void usage();
+
+private:
+    Beh spustit(const QStringList &argumenty);
+    QString cesta(const QString &meno) const { return m_dir.filePath(meno); }
+    QString napisat(const QString &meno, const QByteArray &obsah)
+    {
+        const QString p = cesta(meno);
+        return writeFile(p, obsah) ? p : QString();
+    }
+    QTemporaryDir m_dir;
+};
+
+void TestTeboCli::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QFileInfo(QStringLiteral(TEBO_CLI_PATH)).isExecutable());
+    QVERIFY(QDir().mkpath(cesta(QStringLiteral("app"))));
+}
+
+// Without a display and with a windowing platform that would need one: a
+// program that opened a window would fail here.
+Beh TestTeboCli::spustit(const QStringList &argumenty)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(m_dir.path());
+    p.start(QStringLiteral(TEBO_CLI_PATH), QStringList{QStringLiteral("--appdir"), cesta(QStringLiteral("app"))}
+                                               + argumenty);
+    Beh b;
+    if (!p.waitForStarted(30000) || !p.waitForFinished(120000))
+        return b;
+    b.kod = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    b.out = QString::fromUtf8(p.readAllStandardOutput());
+    b.err = QString::fromUtf8(p.readAllStandardError());
+    return b;
+}
+
+void TestTeboCli::check_data()
+{
+    QTest::addColumn<QStringList>("subory");
+    QTest::addColumn<int>("kod");
+    QTest::addColumn<QStringList>("vystup");
+    QTest::addColumn<QString>("hlasenie");
+
+    QTest::newRow("clean") << QStringList{"dom.qz.xml"} << 0
+                           << QStringList{"dom.qz.xml: identifikátorov 5, stratených 1", "dom.qz.xml: v poriadku"}
+                           << "";
+    QTest::newRow("duplicate and checksum")
+        << QStringList{"dup.qz.xml"} << 1
+        << QStringList{"dup.qz.xml: identifikátorov 2, stratených 0",
+                       "dup.qz.xml: duplicitný kód 021cb801000000a2 v prvku 2 bol vynechaný",
+                       "dup.qz.xml: 0000000000000001: Kontrolná suma identifikátora je nesprávna",
+                       "dup.qz.xml: duplicitných 1, chybných kódov 1"}
+        << "";
+    QTest::newRow("broken") << QStringList{"zly.qz.xml"} << 2 << QStringList{}
+                            << "Nie je možné rozparsovať súbor\nzly.qz.xml\n";
+    QTest::newRow("missing") << QStringList{"nie.qz.xml"} << 2 << QStringList{} << "Neexistuje súbor\nnie.qz.xml\n";
+    QTest::newRow("clean, duplicate, broken")
+        << QStringList{"dom.qz.xml", "dup.qz.xml", "zly.qz.xml"} << 2
+        << QStringList{"dom.qz.xml: v poriadku", "dup.qz.xml: duplicitných 1, chybných kódov 1"}
+        << "Nie je možné rozparsovať súbor\nzly.qz.xml\n";
+}
+
+void TestTeboCli::check()
+{
+    QFETCH(QStringList, subory);
+    QFETCH(int, kod);
+    QFETCH(QStringList, vystup);
+    QFETCH(QString, hlasenie);
+    QVERIFY(!napisat(QStringLiteral("dom.qz.xml"), kDatabaza).isEmpty());
+    QVERIFY(!napisat(QStringLiteral("dup.qz.xml"), kDuplicitna).isEmpty());
+    QVERIFY(!napisat(QStringLiteral("zly.qz.xml"), "<Root><PmHeslo>").isEmpty());
+
+    const Beh b = spustit(QStringList{QStringLiteral("check")} + subory);
+    QCOMPARE(b.kod, kod);
+    const QStringList riadky = b.out.split(QLatin1Char('\n'));
+    for (const QString &r : vystup)
+        QVERIFY2(riadky.contains(r), qPrintable(b.out));
+    QCOMPARE(b.err, hlasenie);
+}
+
+void TestTeboCli::checkWritesNothing()
+{
+    const QString p = napisat(QStringLiteral("nezapisat.qz.xml"), kDuplicitna);
+    const QDateTime cas = QFileInfo(p).lastModified();
+    QCOMPARE(spustit({QStringLiteral("check"), p}).kod, 1);
+    QCOMPARE(readFile(p), kDuplicitna);
+    QCOMPARE(QFileInfo(p).lastModified(), cas);
+    QVERIFY(!QFileInfo::exists(p + QStringLiteral(".bak")));
+}
+
+void TestTeboCli::listFormats_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("default") << "";
+    QTest::newRow("table") << "table";
+    QTest::newRow("csv") << "csv";
+    QTest::newRow("json") << "json";
+}
+
+void TestTeboCli::listFormats()
+{
+    QFETCH(QString, format);
+    const QString p = napisat(QStringLiteral("zoznam.qz.xml"), kDatabaza);
+    QStringList arg = {QStringLiteral("list"), p};
+    if (!format.isEmpty())
+        arg << QStringLiteral("--format") << format;
+    const Beh b = spustit(arg);
+    QCOMPARE(b.kod, 0);
+    QCOMPARE(b.err, QString());
+
+    QStringList kody;
+    if (format == QLatin1String("json")) {
+        QJsonParseError e;
+        const QJsonDocument d = QJsonDocument::fromJson(b.out.toUtf8(), &e);
+        QCOMPARE(e.error, QJsonParseError::NoError);
+        for (const QJsonValue &v : d.array())
+            kody << v.toObject().value(QStringLiteral("Kod")).toString();
+        const QJsonObject novak = d.array().at(3).toObject();
+        QCOMPARE(novak.value(QStringLiteral("Priezvisko")).toString(), QStringLiteral("Novák"));
+        QCOMPARE(novak.value(QStringLiteral("Pc")).toInt(), 1);
+        QCOMPARE(novak.value(QStringLiteral("Poznamky")).toString(),
+                 QStringLiteral("Kľúč vydaný; \"nový\"\r\nOveriť, prosím"));
+        QCOMPARE(d.array().at(4).toObject().value(QStringLiteral("Strateny")).toBool(), true);
+    } else if (format == QLatin1String("csv")) {
+        QVERIFY(!b.out.startsWith(QChar(0xFEFF)));
+        QVERIFY(b.out.startsWith(QStringLiteral("Kód,Priezvisko,Meno,")));
+        QVERIFY(b.out.contains(QStringLiteral("\r\n021cb801000000a2,Novák,Ján,1,,,0,\"Kľúč vydaný; \"\"nový\"\"\r\n"
+                                              "Overiť, prosím\"\r\n")));
+        for (const QString &r : b.out.split(QStringLiteral("\r\n")))
+            if (r.size() > 16 && r.at(16) == QLatin1Char(','))
+                kody << r.left(16);
+    } else {
+        const QStringList riadky = b.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(riadky.first().startsWith(QStringLiteral("Identifikátor     Stratený  P.č.  Priezvisko")));
+        for (const QString &r : riadky.mid(1))
+            kody << r.left(16);
+        QVERIFY(riadky.last().contains(QStringLiteral("Stratený  ")));
+        QVERIFY(riadky.at(4).contains(QStringLiteral("Kľúč vydaný; \"nový\"/Overiť, prosím")));
+    }
+    QCOMPARE(kody, kPoradie);
+}
+
+void TestTeboCli::exportThenImportGivesTheSameDatabase()
+{
+    const QString povodna = napisat(QStringLiteral("povodna.qz.xml"), kDatabaza);
+    const QString csv = cesta(QStringLiteral("vymena.csv"));
+    Beh b = spustit({QStringLiteral("export"), povodna, QStringLiteral("--csv"), csv});
+    QCOMPARE(b.kod, 0);
+    QCOMPARE(b.err, QStringLiteral("Počet exportovaných identifikátorov: 5\n"));
+    QVERIFY(readFile(csv).startsWith("\xEF\xBB\xBF" "Kód,"));
+
+    const QString nova = cesta(QStringLiteral("nova.qz.xml"));
+    b = spustit({QStringLiteral("--yes"), QStringLiteral("import"), nova, QStringLiteral("--new"),
+                 QStringLiteral("--csv"), csv});
+    QCOMPARE(b.kod, 0);
+    QVERIFY2(b.err.contains(QStringLiteral("Počet identifikátorov na pridanie: 5\n")), qPrintable(b.err));
+    QVERIFY(b.err.contains(QStringLiteral("Odpoveď: Áno")));
+
+    // Same identifiers with the same fields, in the same collection order.
+    const Beh pred = spustit({QStringLiteral("list"), povodna, QStringLiteral("--format"), QStringLiteral("json")});
+    const Beh po = spustit({QStringLiteral("list"), nova, QStringLiteral("--format"), QStringLiteral("json")});
+    QCOMPARE(po.kod, 0);
+    QVERIFY(pred.out.contains(QStringLiteral("Kľúč vydaný")));
+    QCOMPARE(po.out, pred.out);
+    auto kody = [](const QByteArray &xml) {
+        QList<QByteArray> k;
+        for (int i = xml.indexOf("<Kod>"); i >= 0; i = xml.indexOf("<Kod>", i + 1))
+            k << xml.mid(i + 5, 16);
+        return k;
+    };
+    QCOMPARE(kody(readFile(nova)), kody(kDatabaza));
+    QCOMPARE(kody(kDatabaza).size(), 5);
+}
+
+void TestTeboCli::importWithoutYesAddsNothing()
+{
+    const QString db = napisat(QStringLiteral("bezano.qz.xml"), kDuplicitna);
+    const QString csv = napisat(QStringLiteral("jeden.csv"), "Kód;Meno\r\n013f721fcb1971d2;Nový\r\n");
+    const Beh b = spustit({QStringLiteral("import"), db, QStringLiteral("--csv"), csv});
+    QCOMPARE(b.kod, 1);
+    QVERIFY(b.err.contains(QStringLiteral("Pridať identifikátory do databázy?\nOdpoveď: Zrušiť")));
+    QCOMPARE(readFile(db), kDuplicitna);
+    QVERIFY(!QFileInfo::exists(db + QStringLiteral(".bak")));
+}
+
+void TestTeboCli::importOfBadRowsAndBadFiles_data()
+{
+    QTest::addColumn<QByteArray>("obsah");
+    QTest::addColumn<int>("kod");
+    QTest::addColumn<int>("pocet"); // identifiers in the saved database afterwards
+    QTest::addColumn<QString>("hlasenie");
+
+    QTest::newRow("some rows skipped")
+        << QByteArray("Kód;Meno\r\n013f721fcb1971d2;Nový\r\n021cb801000000a2;Už je\r\nzly;Zlý\r\n") << 1 << 6
+        << "Riadok 4: zly - Identifikátor musí mať dĺžku 16 znakov";
+    QTest::newRow("quote never closed") << QByteArray("Kód;Meno\r\n013f721fcb1971d2;\"Nový\r\n") << 2 << 5
+                                        << "Riadok 2: Úvodzovky nie sú uzavreté";
+    QTest::newRow("binary") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10) << 2 << 5
+                            << "Riadok 1: Súbor obsahuje binárne údaje, nie je to text CSV";
+}
+
+void TestTeboCli::importOfBadRowsAndBadFiles()
+{
+    QFETCH(QByteArray, obsah);
+    QFETCH(int, kod);
+    QFETCH(int, pocet);
+    QFETCH(QString, hlasenie);
+    const QString db = napisat(QStringLiteral("ciel.qz.xml"), kDatabaza);
+    QFile::remove(db + QStringLiteral(".bak"));
+    const QString csv = napisat(QStringLiteral("vstup.csv"), obsah);
+    const Beh b = spustit({QStringLiteral("import"), db, QStringLiteral("--csv"), csv, QStringLiteral("--yes")});
+    QCOMPARE(b.kod, kod);
+    QVERIFY2(b.err.contains(hlasenie), qPrintable(b.err));
+    QVERIFY(b.err.contains(csv));
+    QCOMPARE(readFile(db).count("<Id>"), pocet);
+    QCOMPARE(QFileInfo::exists(db + QStringLiteral(".bak")), pocet != 5);
+}
+
+void TestTeboCli::legacyImportSavesAsTheProgram()
+{
+    const QString db = napisat(QStringLiteral("stara.qz.xml"), kDatabaza);
+    const QString zm = napisat(QStringLiteral("kluce.zm"), "[Inicializacia]\r\nPocetKlucov=2\r\n"
+                                                           "1=013F721FCB1971D2 Hud\xe1k Peter\r\n1_PCK=2\r\n"
+                                                           "2=021cb801000000a2 Nov\xe1k\r\n");
+    const Beh b = spustit({QStringLiteral("import"), db, QStringLiteral("--legacy"), zm});
+    QCOMPARE(b.kod, 0);
+    QCOMPARE(b.err, QStringLiteral("Počet importovaných identifikátorov: 1\n"));
+    QCOMPARE(readFile(db + QStringLiteral(".bak")), kDatabaza);
+    QVERIFY(readFile(db).contains("<Id><Kod>013f721fcb1971d2</Kod><Priezvisko>Hudák Peter</Priezvisko><Pc>2</Pc></Id>"
+                                  "</Identifikatory>"));
+}
+
+void TestTeboCli::usage_data()
+{
+    QTest::addColumn<QStringList>("argumenty");
+    QTest::addColumn<int>("kod");
+    QTest::addColumn<QString>("vystup"); // start of standard output, or of standard error when it is 2
+
+    QTest::newRow("nothing") << QStringList{} << 2 << "Použitie: tebo-cli";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Použitie: tebo-cli";
+    QTest::newRow("unknown command") << QStringList{"format"} << 2 << "Neznámy príkaz: format";
+    for (const char *p : {"check", "list", "import", "export"}) {
+        QTest::addRow("%s --help", p) << QStringList{p, "--help"} << 0 << QStringLiteral("Použitie: tebo-cli %1").arg(p);
+        QTest::addRow("%s alone", p) << QStringList{p} << 2 << QStringLiteral("Použitie: tebo-cli %1").arg(p);
+    }
+    QTest::newRow("list, unknown format") << QStringList{"list", "dom.qz.xml", "--format", "xml"} << 2
+                                          << "Použitie: tebo-cli list";
+    QTest::newRow("list, option without value") << QStringList{"list", "dom.qz.xml", "--format"} << 2
+                                                << "Neznáma alebo neúplná voľba: --format";
+    QTest::newRow("import, both sources") << QStringList{"import", "dom.qz.xml", "--csv", "a", "--legacy", "b"} << 2
+                                          << "Použitie: tebo-cli import";
+    QTest::newRow("import, missing input") << QStringList{"import", "dom.qz.xml", "--csv", "nie.csv"} << 2
+                                           << "Neexistuje súbor\nnie.csv";
+    QTest::newRow("import, missing database") << QStringList{"import", "nie.qz.xml", "--csv", "dom.qz.xml"} << 2
+                                              << "Neexistuje súbor\nnie.qz.xml";
+    QTest::newRow("export, bad separator") << QStringList{"export", "dom.qz.xml", "--csv", "x.csv", "--separator", "|"}
+                                           << 2 << "Použitie: tebo-cli export";
+    QTest::newRow("export, folder missing") << QStringList{"export", "dom.qz.xml", "--csv", "nie/x.csv"} << 2
+                                            << "Chyba bola počas zápisu do súboru\nnie/x.csv\n";
+    QTest::newRow("check, unknown option") << QStringList{"check", "--csv", "x"} << 2
+                                           << "Neznáma alebo neúplná voľba: --csv";
+}
+
+void TestTeboCli::usage()
+{
+    QFETCH(QStringList, argumenty);
+    QFETCH(int, kod);
+    QFETCH(QString, vystup);
+    QVERIFY(!napisat(QStringLiteral("dom.qz.xml"), kDatabaza).isEmpty());
+    const Beh b = spustit(argumenty);
+    QCOMPARE(b.kod, kod);
+    QVERIFY2((kod == 2 ? b.err : b.out).startsWith(vystup), qPrintable(b.out + b.err));
+    if (kod == 2)
+        QCOMPARE(b.out, QString());
+    QCOMPARE(readFile(cesta(QStringLiteral("dom.qz.xml"))), kDatabaza);
+}
+
+QTEST_GUILESS_MAIN(TestTeboCli)
+#include "test_tebo_cli.moc"

@@ -1,0 +1,449 @@
+#include "app/modMain.h"
+#include "model/claZariadenie.h"
+#include "platform/TeboClock.h"
+#include "ui/claCitackaIdentifikatorov.h"
+#include "ui/frmVlastnostiIdentifikatora.h"
+#include "ui/timPrekresliIdentifikatory.h"
+
+#include "DialogScript.h"
+#include "ModalScript.h"
+#include "PlatneKody.h"
+#include "PtyPair.h"
+#include "SimProcess.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+namespace {
+const QString kDuplicitny = QStringLiteral("Už existuje identifikátor s takýmto kódom");
+const QString kOtazka = QStringLiteral("Zmeny boli. Zatvoriť okno bez uloženia?");
+
+template <typename T>
+T *c(QWidget *d, const char *name)
+{
+    return d->findChild<T *>(QLatin1String(name));
+}
+} // namespace
+
+class TestFrmVlastnostiIdentifikatora : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        PripravitAplikaciu(m_dir.path());
+    }
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::Slovak, QLocale::Slovakia));
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_IDREADER"), QStringLiteral("NOCOM"));
+        Zariadenie = std::make_shared<claZariadenie>();
+        m_msgs = std::make_unique<DialogScript>();
+        m_tim.stop();
+        m_tim.setTag(QString());
+        m_prekreslenia = std::make_unique<QSignalSpy>(&m_tim, &QTimer::timeout);
+    }
+    void cleanup()
+    {
+        m_msgs.reset();
+        TeboClock::setSource({});
+        Zariadenie = std::make_shared<claZariadenie>();
+    }
+
+    void bulkFromTheReader();
+    void bulkDuplicateStays();
+    void validation_data();
+    void validation();
+    void emptySequenceNumberStoresZero();
+    void editNeverChangesTheCode();
+    void editWithoutChangesStoresNothing();
+    void closeQuestion_data();
+    void closeQuestion();
+    void createSimilarProposesTheNextNumber();
+    void lostCheckBoxLooks();
+    void enterInNotesStartsANewLine();
+    void vanishedReaderIsShown();
+
+private:
+    // Opens the dialog in new-identifier mode (empty code) or for the code,
+    // runs body while it is shown modally, and makes sure it closes.
+    bool spustit(const QString &kod, const std::function<void(frmVlastnostiIdentifikatora *)> &body)
+    {
+        ModalScript<frmVlastnostiIdentifikatora> script;
+        bool videny = false;
+        script.then([&](frmVlastnostiIdentifikatora *d) {
+            videny = true;
+            body(d);
+            if (d->isVisible()) {
+                // A close question from here on is answered Yes.
+                m_msgs->answers.push_back(UiDialogs::AnswerYes);
+                d->done(QDialog::Rejected);
+            }
+        });
+        frmVlastnostiIdentifikatora dlg;
+        if (kod.isEmpty())
+            dlg.NovyIdentifikator(&m_tim);
+        else
+            dlg.VlastnostiIdentifikatora(kod, &m_tim);
+        return videny;
+    }
+
+    // A redraw was asked for: the timer runs or has fired since init.
+    bool prekreslenieZiadane() const { return m_tim.isActive() || m_prekreslenia->count() > 0; }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<DialogScript> m_msgs;
+    timPrekresliIdentifikatory m_tim;
+    std::unique_ptr<QSignalSpy> m_prekreslenia;
+};
+
+void TestFrmVlastnostiIdentifikatora::bulkFromTheReader()
+{
+    const QStringList kody{PlatnyKod(1).toUpper(), PlatnyKod(2), PlatnyKod(3)};
+    SimProcess sim;
+    QVERIFY(sim.start(QStringLiteral("reader"), {QStringLiteral("--codes"), kody.join(QLatin1Char(',')),
+                                                QStringLiteral("--interval"), QStringLiteral("0")}));
+    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_IDREADER"), sim.path());
+    TeboClock::setSource([] { return QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9)); });
+    bool closedByOk = false;
+    QVERIFY(spustit(QString(), [&](frmVlastnostiIdentifikatora *d) {
+        QCOMPARE(d->windowTitle(), QStringLiteral("Nový identifikátor [") + sim.path() + QLatin1Char(']'));
+        auto *zoznam = c<QListWidget>(d, "lstPosledneZalozeneIdentifikatory");
+        QVERIFY(!zoznam->isVisible());
+        c<QLineEdit>(d, "txtPriezvisko")->setText(QStringLiteral("Novák"));
+        c<QLineEdit>(d, "txtMeno")->setText(QStringLiteral("Ján"));
+        c<QLineEdit>(d, "txtPoschodie")->setText(QStringLiteral("2"));
+        c<QLineEdit>(d, "txtCisloBytuKancelarie")->setText(QStringLiteral("12"));
+        c<QCheckBox>(d, "chkAutomatickeZalozenieIdentifikatorov")->click();
+        QVERIFY(zoznam->isVisible());
+        for (int i = 1; i <= 3; ++i) {
+            sim.signalUser1();
+            QTRY_COMPARE_WITH_TIMEOUT(Zariadenie->Identifikatory().Count(), i, 20000);
+            QCOMPARE(zoznam->count(), i);
+            QCOMPARE(zoznam->currentRow(), i - 1);
+            // Back in new-identifier mode for the next key.
+            QCOMPARE(c<QLineEdit>(d, "txtIdentifikator")->text(), QString());
+            QVERIFY(!c<QLineEdit>(d, "txtIdentifikator")->isReadOnly());
+            QVERIFY(d->isVisible());
+        }
+        QCOMPARE(d->windowTitle(), QStringLiteral("Nový identifikátor [") + sim.path() + QLatin1Char(']'));
+        QCOMPARE(zoznam->item(0)->text(),
+                 QStringLiteral("14:05:09 Novák Ján (001) [2/12] (") + kody[0].toLower() + QLatin1Char(')'));
+        QCOMPARE(zoznam->item(2)->text(),
+                 QStringLiteral("14:05:09 Novák Ján (003) [2/12] (") + kody[2] + QLatin1Char(')'));
+        // OK with an empty code ends the run without a question.
+        QTest::mouseClick(c<QPushButton>(d, "cmdOk"), Qt::LeftButton);
+        closedByOk = !d->isVisible();
+    }));
+    QVERIFY(closedByOk);
+    QVERIFY(m_msgs->messages.isEmpty());
+    for (int i = 0; i < 3; ++i) {
+        const IdentifikatorPtr id = Zariadenie->Identifikatory().Item(i + 1);
+        QCOMPARE(id->KodIdentifikatoraLCase(), kody[i].toLower());
+        QCOMPARE(id->Priezvisko(), QStringLiteral("Novák"));
+        QCOMPARE(id->Meno(), QStringLiteral("Ján"));
+        QCOMPARE(id->Poschodie(), QStringLiteral("2"));
+        QCOMPARE(id->CisloBytuKancelarie(), QStringLiteral("12"));
+        QCOMPARE(id->PoradoveCisloPreDanePriezvisko(), i + 1);
+    }
+    QVERIFY(Zariadenie->ZmenyBoli());
+    QCOMPARE(m_tim.Tag(), kody[2]);
+    QVERIFY(prekreslenieZiadane());
+    // The reader is released with the dialog.
+    QTRY_COMPARE_WITH_TIMEOUT(claComm6_9::TrialOpen(sim.path()), 0, 20000);
+}
+
+void TestFrmVlastnostiIdentifikatora::bulkDuplicateStays()
+{
+    const QString kod = PlatnyKod(42);
+    Zariadenie->Identifikatory().Add(kod, false, 0, {}, {}, {}, QStringLiteral("Eva"), QStringLiteral("Horváth"));
+    SimProcess sim;
+    QVERIFY(sim.start(QStringLiteral("reader"),
+                      {QStringLiteral("--codes"), kod.toUpper(), QStringLiteral("--interval"), QStringLiteral("0")}));
+    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_IDREADER"), sim.path());
+    QVERIFY(spustit(QString(), [&](frmVlastnostiIdentifikatora *d) {
+        c<QCheckBox>(d, "chkAutomatickeZalozenieIdentifikatorov")->click();
+        sim.signalUser1();
+        QTRY_COMPARE_WITH_TIMEOUT(m_msgs->messages.size(), 1, 20000);
+        QCOMPARE(m_msgs->messages[0].text, kDuplicitny + QStringLiteral("\r\nHorváth Eva"));
+        QCOMPARE(m_msgs->messages[0].icon, UiDialogs::Exclamation);
+        QVERIFY(d->isVisible());
+        QCOMPARE(c<QLineEdit>(d, "txtIdentifikator")->text(), kod.toUpper());
+        QVERIFY(!c<QLineEdit>(d, "txtIdentifikator")->isReadOnly());
+        QCOMPARE(c<QListWidget>(d, "lstPosledneZalozeneIdentifikatory")->count(), 0);
+    }));
+    QCOMPARE(Zariadenie->Identifikatory().Count(), 1);
+    QVERIFY(!Zariadenie->ZmenyBoli());
+}
+
+void TestFrmVlastnostiIdentifikatora::validation_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    const QString dup = PlatnyKod(7);
+    QTest::newRow("empty code") << "" << "" << "Identifikátor musí mať dĺžku 16 znakov" << "txtIdentifikator";
+    QTest::newRow("short code") << "01a2" << "" << "Identifikátor musí mať dĺžku 16 znakov" << "txtIdentifikator";
+    QTest::newRow("wrong checksum") << "01A2B3C4D5E6F73E" << "1" << "Kontrolná suma identifikátora je nesprávna"
+                                    << "txtIdentifikator";
+    QTest::newRow("duplicate in capitals") << dup.toUpper() << "1" << kDuplicitny + "\r\nKováč" << "";
+    QTest::newRow("zero") << "01A2B3C4D5E6F73D" << "0" << "Poradové číslo musí mať aspoň hodnotu 1"
+                          << "txtPoradoveCisloPreMenoPriezvisko";
+    QTest::newRow("negative") << "01A2B3C4D5E6F73D" << "-3" << "Poradové číslo musí mať aspoň hodnotu 1"
+                              << "txtPoradoveCisloPreMenoPriezvisko";
+    QTest::newRow("letters") << "01A2B3C4D5E6F73D" << "druhý" << "Poradové číslo nie je číselná hodnota"
+                             << "txtPoradoveCisloPreMenoPriezvisko";
+}
+
+void TestFrmVlastnostiIdentifikatora::validation()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, number);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    Zariadenie->Identifikatory().Add(PlatnyKod(7), false, 0, {}, {}, {}, {}, QStringLiteral("Kováč"));
+    QVERIFY(spustit(QString(), [&](frmVlastnostiIdentifikatora *d) {
+        QVERIFY(QTest::qWaitForWindowActive(d, 20000));
+        c<QLineEdit>(d, "txtIdentifikator")->setText(code);
+        c<QLineEdit>(d, "txtPoradoveCisloPreMenoPriezvisko")->setText(number);
+        c<QLineEdit>(d, "txtPriezvisko")->setFocus();
+        QTest::mouseClick(c<QPushButton>(d, "cmdOk"), Qt::LeftButton);
+        QCOMPARE(m_msgs->texts(), QStringList{message});
+        QCOMPARE(m_msgs->messages[0].icon, UiDialogs::Exclamation);
+        QVERIFY(d->isVisible());
+        if (!focus.isEmpty())
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget()->objectName(), focus, 20000);
+    }));
+    QCOMPARE(Zariadenie->Identifikatory().Count(), 1);
+    QVERIFY(!Zariadenie->ZmenyBoli());
+}
+
+void TestFrmVlastnostiIdentifikatora::emptySequenceNumberStoresZero()
+{
+    bool closed = false;
+    QVERIFY(spustit(QString(), [&](frmVlastnostiIdentifikatora *d) {
+        c<QLineEdit>(d, "txtIdentifikator")->setText(QStringLiteral("01A2B3C4D5E6F73D"));
+        c<QLineEdit>(d, "txtPriezvisko")->setText(QStringLiteral("  Novák "));
+        c<QPlainTextEdit>(d, "txtPoznamky")->setPlainText(QStringLiteral("riadok 1\nriadok 2\n"));
+        QTest::mouseClick(c<QPushButton>(d, "cmdOk"), Qt::LeftButton);
+        closed = !d->isVisible();
+    }));
+    QVERIFY(closed);
+    QVERIFY(m_msgs->messages.isEmpty());
+    const IdentifikatorPtr id = Zariadenie->Identifikatory().Item(QStringLiteral("01a2b3c4d5e6f73d"));
+    QVERIFY(id);
+    QCOMPARE(id->PoradoveCisloPreDanePriezvisko(), 0);
+    QCOMPARE(id->Priezvisko(), QStringLiteral("Novák"));
+    QCOMPARE(id->Poznamky(), QStringLiteral("riadok 1\r\nriadok 2"));
+    QVERIFY(Zariadenie->ZmenyBoli());
+    QCOMPARE(m_tim.Tag(), QStringLiteral("01a2b3c4d5e6f73d"));
+}
+
+void TestFrmVlastnostiIdentifikatora::editNeverChangesTheCode()
+{
+    const QString kod = PlatnyKod(9);
+    Zariadenie->Identifikatory().Add(kod, false, 1, QStringLiteral("3"), QStringLiteral("1"),
+                                     QStringLiteral("a\r\nb"), QStringLiteral("Ján"), QStringLiteral("Novák"));
+    QVERIFY(spustit(kod, [&](frmVlastnostiIdentifikatora *d) {
+        QCOMPARE(d->windowTitle(), QStringLiteral("Vlastnosti identifikátora"));
+        auto *txt = c<QLineEdit>(d, "txtIdentifikator");
+        QVERIFY(txt->isReadOnly());
+        QCOMPARE(txt->text(), kod);
+        QCOMPARE(c<QPlainTextEdit>(d, "txtPoznamky")->toPlainText(), QStringLiteral("a\nb"));
+        QCOMPARE(c<QLineEdit>(d, "txtPoradoveCisloPreMenoPriezvisko")->text(), QStringLiteral("1"));
+        QVERIFY(!c<QCheckBox>(d, "chkAutomatickeZalozenieIdentifikatorov")->isVisible());
+        QVERIFY(c<QPushButton>(d, "cmdVytvoritPodobnyIdentifikator")->isVisible());
+        txt->setFocus();
+        QTest::keyClicks(txt, QStringLiteral("ff"));
+        QCOMPARE(txt->text(), kod);
+        c<QLineEdit>(d, "txtPriezvisko")->setText(QStringLiteral("Nováková"));
+        QTest::mouseClick(c<QPushButton>(d, "cmdOk"), Qt::LeftButton);
+        QVERIFY(!d->isVisible());
+    }));
+    QCOMPARE(Zariadenie->Identifikatory().Count(), 1);
+    const IdentifikatorPtr id = Zariadenie->Identifikatory().Item(kod);
+    QVERIFY(id);
+    QCOMPARE(id->KodIdentifikatoraLCase(), kod);
+    QCOMPARE(id->Priezvisko(), QStringLiteral("Nováková"));
+    QCOMPARE(id->Poznamky(), QStringLiteral("a\r\nb"));
+    QVERIFY(Zariadenie->ZmenyBoli());
+    QVERIFY(m_msgs->messages.isEmpty());
+}
+
+void TestFrmVlastnostiIdentifikatora::editWithoutChangesStoresNothing()
+{
+    const QString kod = PlatnyKod(10);
+    Zariadenie->Identifikatory().Add(kod, true, 2, {}, {}, {}, QStringLiteral("Ján"), QStringLiteral("Novák"));
+    QVERIFY(spustit(kod, [&](frmVlastnostiIdentifikatora *d) {
+        QTest::mouseClick(c<QPushButton>(d, "cmdOk"), Qt::LeftButton);
+        QVERIFY(!d->isVisible());
+    }));
+    QVERIFY(!Zariadenie->ZmenyBoli());
+    QCOMPARE(m_tim.Tag(), kod);
+    QVERIFY(prekreslenieZiadane());
+    // An unknown code shows nothing.
+    QVERIFY(!spustit(PlatnyKod(11), [](frmVlastnostiIdentifikatora *) {}));
+}
+
+void TestFrmVlastnostiIdentifikatora::closeQuestion_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("first name") << "txtMeno" << false;
+    QTest::newRow("sequence number") << "txtPoradoveCisloPreMenoPriezvisko" << false;
+    QTest::newRow("surname") << "txtPriezvisko" << true;
+    QTest::newRow("floor") << "txtPoschodie" << true;
+    QTest::newRow("flat") << "txtCisloBytuKancelarie" << true;
+    QTest::newRow("lost") << "chkStrateny" << true;
+    QTest::newRow("notes") << "txtPoznamky" << true;
+}
+
+void TestFrmVlastnostiIdentifikatora::closeQuestion()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, asks);
+    const QString kod = PlatnyKod(12);
+    Zariadenie->Identifikatory().Add(kod, false, 0, {}, {}, {}, QStringLiteral("Ján"), QStringLiteral("Novák"));
+    QVERIFY(spustit(kod, [&](frmVlastnostiIdentifikatora *d) {
+        QWidget *w = d->findChild<QWidget *>(field);
+        QVERIFY(w);
+        if (auto *cb = qobject_cast<QCheckBox *>(w)) {
+            cb->click();
+        } else if (auto *pt = qobject_cast<QPlainTextEdit *>(w)) {
+            pt->setFocus();
+            QTest::keyClicks(pt, QStringLiteral("x"));
+        } else {
+            QTest::keyClicks(w, QStringLiteral("7"));
+        }
+        // No keeps the dialog open; Yes closes it.
+        m_msgs->answers = {UiDialogs::AnswerNo, UiDialogs::AnswerYes};
+        d->close();
+        QCOMPARE(d->isVisible(), asks);
+        if (asks) {
+            QCOMPARE(m_msgs->texts(), QStringList{kOtazka});
+            QCOMPARE(m_msgs->messages[0].buttons, UiDialogs::YesNoCancel);
+            QCOMPARE(m_msgs->messages[0].defaultButton, UiDialogs::AnswerNo);
+            QTest::keyClick(d, Qt::Key_Escape);
+            QVERIFY(!d->isVisible());
+            QCOMPARE(m_msgs->messages.size(), 2);
+        } else {
+            QVERIFY(m_msgs->messages.isEmpty());
+        }
+    }));
+    QVERIFY(!Zariadenie->ZmenyBoli());
+}
+
+void TestFrmVlastnostiIdentifikatora::createSimilarProposesTheNextNumber()
+{
+    const QString kod = PlatnyKod(13);
+    Zariadenie->Identifikatory().Add(kod, true, 1, QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("pozn"),
+                                     QStringLiteral("Ján"), QStringLiteral("Novák"));
+    const QString novy = PlatnyKod(14);
+    QVERIFY(spustit(kod, [&](frmVlastnostiIdentifikatora *d) {
+        QTest::mouseClick(c<QPushButton>(d, "cmdVytvoritPodobnyIdentifikator"), Qt::LeftButton);
+        QCOMPARE(d->windowTitle(), QStringLiteral("Nový identifikátor"));
+        auto *txt = c<QLineEdit>(d, "txtIdentifikator");
+        QVERIFY(!txt->isReadOnly());
+        QCOMPARE(txt->text(), QString());
+        QCOMPARE(c<QLineEdit>(d, "txtPoradoveCisloPreMenoPriezvisko")->text(), QStringLiteral("2"));
+        QCOMPARE(c<QLineEdit>(d, "txtPriezvisko")->text(), QStringLiteral("Novák"));
+        QVERIFY(c<QCheckBox>(d, "chkStrateny")->isChecked());
+        QVERIFY(c<QCheckBox>(d, "chkAutomatickeZalozenieIdentifikatorov")->isVisible());
+        QVERIFY(!c<QPushButton>(d, "cmdVytvoritPodobnyIdentifikator")->isVisible());
+        txt->setText(novy);
+        QTest::mouseClick(c<QPushButton>(d, "cmdOk"), Qt::LeftButton);
+        QVERIFY(!d->isVisible());
+    }));
+    QCOMPARE(Zariadenie->Identifikatory().Count(), 2);
+    const IdentifikatorPtr id = Zariadenie->Identifikatory().Item(novy);
+    QVERIFY(id);
+    QCOMPARE(id->PoradoveCisloPreDanePriezvisko(), 2);
+    QCOMPARE(id->Poznamky(), QStringLiteral("pozn"));
+    QVERIFY(id->FlagStrateny());
+    // The one it was made from is unchanged.
+    QCOMPARE(Zariadenie->Identifikatory().Item(kod)->PoradoveCisloPreDanePriezvisko(), 1);
+}
+
+void TestFrmVlastnostiIdentifikatora::lostCheckBoxLooks()
+{
+    QVERIFY(spustit(QString(), [&](frmVlastnostiIdentifikatora *d) {
+        auto *chk = c<QCheckBox>(d, "chkStrateny");
+        const QColor normal = d->palette().color(QPalette::WindowText);
+        chk->click();
+        QCOMPARE(chk->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QVERIFY(chk->font().bold());
+        chk->click();
+        QCOMPARE(chk->palette().color(QPalette::WindowText), normal);
+        QVERIFY(!chk->font().bold());
+        QVERIFY(d->ZmenyVOkne());
+    }));
+}
+
+void TestFrmVlastnostiIdentifikatora::enterInNotesStartsANewLine()
+{
+    QVERIFY(spustit(QString(), [&](frmVlastnostiIdentifikatora *d) {
+        QVERIFY(QTest::qWaitForWindowActive(d, 20000));
+        c<QLineEdit>(d, "txtIdentifikator")->setText(PlatnyKod(15));
+        auto *poznamky = c<QPlainTextEdit>(d, "txtPoznamky");
+        poznamky->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(poznamky->hasFocus(), 20000);
+        QVERIFY(!c<QPushButton>(d, "cmdOk")->isDefault());
+        QTest::keyClicks(poznamky, QStringLiteral("a"));
+        QTest::keyClick(poznamky, Qt::Key_Return);
+        QTest::keyClicks(poznamky, QStringLiteral("b"));
+        QVERIFY(d->isVisible());
+        QCOMPARE(poznamky->toPlainText(), QStringLiteral("a\nb"));
+        c<QLineEdit>(d, "txtPriezvisko")->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(c<QPushButton>(d, "cmdOk")->isDefault(), 20000);
+        QTest::keyClick(c<QLineEdit>(d, "txtPriezvisko"), Qt::Key_Return);
+        QVERIFY(!d->isVisible());
+    }));
+    QCOMPARE(Zariadenie->Identifikatory().Count(), 1);
+    QCOMPARE(Zariadenie->Identifikatory().Item(1)->Poznamky(), QStringLiteral("a\r\nb"));
+}
+
+void TestFrmVlastnostiIdentifikatora::vanishedReaderIsShown()
+{
+    for (int opat = 0; opat < 2; ++opat) {
+        // The second round: the reader is back and a fresh dialog uses it.
+        PtyPair pty;
+        QVERIFY(pty.ok());
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_IDREADER"), pty.path());
+        QVERIFY(spustit(QString(), [&](frmVlastnostiIdentifikatora *d) {
+            auto *stav = c<QLabel>(d, "lblStavCitacky");
+            QVERIFY(!stav->isVisible());
+            QVERIFY(pty.write("K=" + PlatnyKod(20 + opat).toLatin1() + "\r\n"));
+            QTRY_COMPARE_WITH_TIMEOUT(c<QLineEdit>(d, "txtIdentifikator")->text(), PlatnyKod(20 + opat), 20000);
+            pty.closeMaster();
+            QTRY_VERIFY_WITH_TIMEOUT(stav->isVisible(), 20000);
+            QCOMPARE(stav->text(), QStringLiteral("Čítačka identifikátorov bola odpojená [") + pty.path()
+                                       + QLatin1Char(']'));
+            QVERIFY(d->Citacka()->Stratena());
+            QVERIFY(!d->Citacka()->timZadanieIdentifikatora()->isActive());
+            // Typing still works, also in bulk mode, whose reload does not
+            // try the vanished port again.
+            c<QCheckBox>(d, "chkAutomatickeZalozenieIdentifikatorov")->click();
+            c<QLineEdit>(d, "txtIdentifikator")->setText(PlatnyKod(30 + opat));
+            QCOMPARE(c<QListWidget>(d, "lstPosledneZalozeneIdentifikatory")->count(), 1);
+            QCOMPARE(d->windowTitle(), QStringLiteral("Nový identifikátor"));
+            QVERIFY(stav->isVisible());
+            QTest::mouseClick(c<QPushButton>(d, "cmdOk"), Qt::LeftButton);
+            QVERIFY(!d->isVisible());
+        }));
+        QVERIFY(Zariadenie->Identifikatory().Item(PlatnyKod(30 + opat)));
+    }
+    QVERIFY(m_msgs->messages.isEmpty());
+}
+
+QTEST_MAIN(TestFrmVlastnostiIdentifikatora)
+#include "test_frmVlastnostiIdentifikatora.moc"
