@@ -1,9 +1,13 @@
 #include "ui/modZoznamOkien.h"
 
+#include "comm/frmKomunikacia.h"
 #include "comm/frmNastavenia.h"
 #include "comm/frmUrcenieSeriovejLinky.h"
 #include "platform/ComponentFactory.h"
+#include "ui/frmHladanieExec.h"
+#include "ui/frmHladanieMain.h"
 #include "ui/frmMain.h"
+#include "ui/frmVlastnostiIdentifikatora.h"
 #include "ui/frmVlastnostiZariadenia.h"
 
 namespace {
@@ -29,6 +33,10 @@ const std::vector<OknoNaPreklad> &ZoznamOkien()
         Okno<frmVlastnostiZariadenia>(),
         Okno<frmUrcenieSeriovejLinky>(),
         Okno<frmNastavenia>(),
+        Okno<frmKomunikacia>(),
+        Okno<frmVlastnostiIdentifikatora>(),
+        Okno<frmHladanieMain>(),
+        Okno<frmHladanieExec>(),
         {QStringLiteral("frmReport"), prelozitReport},
     };
     return okna;

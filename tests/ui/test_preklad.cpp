@@ -54,7 +54,9 @@ private Q_SLOTS:
         for (const TextNaPreklad &t : m_texty)
             texty << t.text;
         for (const char *znamy : {"Nastavenia", "&Súbor", "Súbor bol zmenený. Uložiť?", "Identifikátor musí mať dĺžku ~!1 znakov",
-                                  "Stratený", "Zatvoriť"})
+                                  "Stratený", "Zatvoriť", "Prerušiť", "Hľadanie v súboroch", "Nový identifikátor",
+                                  "Chyba bola počas prípravy prenosového čipu", "Neznáma voľba: ~!1",
+                                  "Súbor ~!1 medzičasom zmenil iný program. Prepísať ho?"})
             QVERIFY2(texty.contains(QString::fromUtf8(znamy)), znamy);
 
         const QByteArray subor = readFile(QStringLiteral(TEBO_SOURCE_DIR "/translations/en/lokalizacia.txt"));
