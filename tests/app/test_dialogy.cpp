@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QAbstractFileIconProvider>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -120,6 +121,53 @@ private Q_SLOTS:
         QCOMPARE(bezAmpersandu(zrusit), QStringLiteral("Zrušiť"));
         QCOMPARE(hladat, QStringLiteral("Hľadať v:"));
         QCOMPARE(bezAmpersandu(nazov), QStringLiteral("Názov súboru:"));
+    }
+
+    void fileTypesSpeakTheProgramsLanguage_data()
+    {
+        QTest::addColumn<QString>("jazyk");
+        QTest::addColumn<QLocale::Language>("region");
+        QTest::addColumn<QString>("typ");     // of a file; empty: the system's description
+        QTest::addColumn<QString>("priecinok");
+        QTest::newRow("English program, Slovak region") << "en" << QLocale::Slovak << "File" << "Folder";
+        QTest::newRow("Slovak program, English region")
+            << "sk" << QLocale::English << QStringLiteral("Súbor") << QStringLiteral("Priečinok");
+        QTest::newRow("Slovak program, Slovak region")
+            << "sk" << QLocale::Slovak << QString() << QStringLiteral("Priečinok");
+    }
+    void fileTypesSpeakTheProgramsLanguage()
+    {
+        QFETCH(QString, jazyk);
+        QFETCH(QLocale::Language, region);
+        QFETCH(QString, typ);
+        QFETCH(QString, priecinok);
+        const QLocale predtym;
+        QLocale::setDefault(QLocale(region));
+        QVERIFY(NacitatPrekladyQt(jazyk));
+        QTemporaryDir dir;
+        const QString subor = dir.filePath(QStringLiteral("databaza.qz.xml"));
+        QVERIFY(writeFile(subor, "<Root/>"));
+        ModalScript<QFileDialog> dialogy;
+        QString videny, videnyPriecinok;
+        dialogy.then([&](QFileDialog *d) {
+            if (d->iconProvider()) {
+                videny = d->iconProvider()->type(QFileInfo(subor));
+                videnyPriecinok = d->iconProvider()->type(QFileInfo(dir.path()));
+            }
+            d->reject();
+        });
+        UiDialogs::FileRequest req;
+        req.kind = UiDialogs::OpenFile;
+        req.initialDir = dir.path();
+        req.filter = kFilter;
+        UiDialogs::fileDialog(req);
+        QLocale::setDefault(predtym);
+        QCOMPARE(dialogy.shown(), 1);
+        QCOMPARE(videnyPriecinok, priecinok);
+        if (typ.isEmpty())
+            QVERIFY2(videny != QLatin1String("File") && videny != QStringLiteral("Súbor"), qPrintable(videny));
+        else
+            QCOMPARE(videny, typ);
     }
 
     void startFolder_data()
