@@ -1,5 +1,6 @@
 #include "app/modJazyk.h"
 
+#include "app/claPrekladKomponentu.h"
 #include "app/modLokalizacia2_0.h"
 #include "app/modMain.h"
 #include "platform/BoundedFile.h"
@@ -129,6 +130,10 @@ bool NacitatPrekladyQt(const QString &jazyk)
     for (auto &t : preklady)
         QCoreApplication::removeTranslator(t.get());
     preklady.clear();
+    // The report component's messages, in every language.
+    auto komponent = std::make_unique<claPrekladKomponentu>();
+    QCoreApplication::installTranslator(komponent.get());
+    preklady.push_back(std::move(komponent));
     if (jazyk.isEmpty() || jazyk == QLatin1String("en"))
         return true;
     auto t = std::make_unique<QTranslator>();

@@ -20,7 +20,8 @@ QString AdresarPrekladov();
 QString JazykProgramu();
 
 // Loads Qt's own translations for the language (standard dialogs, file
-// dialogs); false when Qt has none for it. English needs none.
+// dialogs); false when Qt has none for it. English needs none. The report
+// component's messages are translated through lokalizacia.txt in any case.
 bool NacitatPrekladyQt(const QString &jazyk);
 
 // Puts the language's file in place as lokalizacia.txt in the application

@@ -109,6 +109,20 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(subor()));
         QCOMPARE(JazykProgramu(), QStringLiteral("sk"));
     }
+
+    void reportComponentMessagesSpeakTheLanguage()
+    {
+        QVERIFY(writeFile(subor(), "Nie je \xe8o tla\xe8i\x9d.\tNothing to print.\r\n"));
+        NacitajLokalizaciu(subor());
+        QVERIFY(NacitatPrekladyQt(QStringLiteral("en")));
+        QCOMPARE(QCoreApplication::translate("claLuReport1_4", "Nie je čo tlačiť."), QStringLiteral("Nothing to print."));
+        // A text without a line, and other contexts, stay as they are.
+        QCOMPARE(QCoreApplication::translate("claLuReport1_4", "Iný text."), QStringLiteral("Iný text."));
+        QCOMPARE(QCoreApplication::translate("QDialogButtonBox", "Nie je čo tlačiť."), QStringLiteral("Nie je čo tlačiť."));
+        // Without the localization the component keeps its Slovak.
+        NacitajLokalizaciu(QString());
+        QCOMPARE(QCoreApplication::translate("claLuReport1_4", "Nie je čo tlačiť."), QStringLiteral("Nie je čo tlačiť."));
+    }
 };
 
 QTEST_MAIN(TestJazyk)
