@@ -4,7 +4,6 @@
 #include "app/modLokalizacia2_0.h"
 #include "app/modMain.h"
 #include "platform/BoundedFile.h"
-#include "platform/UiDialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -125,7 +124,6 @@ QString JazykProgramu()
 
 bool NacitatPrekladyQt(const QString &jazyk)
 {
-    UiDialogs::setLanguage(jazyk);
     auto &preklady = prekladyQt();
     for (auto &t : preklady)
         QCoreApplication::removeTranslator(t.get());

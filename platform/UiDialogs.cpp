@@ -1,20 +1,18 @@
 #include "platform/UiDialogs.h"
 
+#include "TeboFileTypeNames.h"
 #include "TeboStandardButtonText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
-#include <QFileIconProvider>
 #include <QFileInfo>
-#include <QLocale>
 #include <QMessageBox>
 
 namespace {
 
 struct State {
     QString title = QStringLiteral("TEBO");
-    QString language;
     UiDialogs::MessageHandler messageHandler;
     UiDialogs::FileHandler fileHandler;
 };
@@ -23,36 +21,6 @@ State &state()
 {
     static State s;
     return s;
-}
-
-// Type names in the file dialogs. Qt's translations carry the words for a
-// folder, a file and a drive in the file dialog's context only, so the
-// type column would say "Folder" in every language. The system's type
-// descriptions ("Dokument XML") follow the regional settings: used only
-// when those speak the program's language.
-class FileTypeNames : public QFileIconProvider
-{
-public:
-    explicit FileTypeNames(bool systemDescriptions) : m_systemDescriptions(systemDescriptions) {}
-    QString type(const QFileInfo &info) const override
-    {
-        if (info.isRoot())
-            return QCoreApplication::translate("QFileDialog", "Drive");
-        if (info.isDir())
-            return QCoreApplication::translate("QFileDialog", "Folder", "All other platforms");
-        if (info.isFile() && !m_systemDescriptions)
-            return QCoreApplication::translate("QFileDialog", "File");
-        return QFileIconProvider::type(info);
-    }
-
-private:
-    bool m_systemDescriptions;
-};
-
-bool languageIsTheRegions()
-{
-    const QString &l = state().language;
-    return l.isEmpty() || QLocale(l).language() == QLocale().language();
 }
 
 QMessageBox::StandardButton toQt(UiDialogs::Answer a)
@@ -229,7 +197,7 @@ UiDialogs::FileResult UiDialogs::fileDialog(const FileRequest &request, QWidget 
     FileResult result;
     if (!parent)
         parent = QApplication::activeWindow();
-    FileTypeNames typy(languageIsTheRegions()); // outlives the dialog that uses it
+    TeboFileTypeNames typy; // outlives the dialog that uses it
     SaveDialog dlg(parent, request.title.isEmpty() ? state().title : request.title);
     // Qt's own dialog speaks the program's language; the desktop's follows the system.
     dlg.setOption(QFileDialog::DontUseNativeDialog);
@@ -293,7 +261,5 @@ UiDialogs::FileResult UiDialogs::fileDialog(const FileRequest &request, QWidget 
 
 void UiDialogs::setApplicationTitle(const QString &title) { state().title = title; }
 QString UiDialogs::applicationTitle() { return state().title; }
-
-void UiDialogs::setLanguage(const QString &code) { state().language = code; }
 void UiDialogs::setMessageHandler(MessageHandler handler) { state().messageHandler = std::move(handler); }
 void UiDialogs::setFileHandler(FileHandler handler) { state().fileHandler = std::move(handler); }

@@ -52,10 +52,6 @@ public:
     static FileResult fileDialog(const FileRequest &request, QWidget *parent = nullptr);
 
     static void setApplicationTitle(const QString &title);
-    // The language of the program's texts ("sk", "en", ...). When it is not
-    // that of the regional settings, the file dialogs name file types with
-    // Qt's translated word instead of the system's type descriptions.
-    static void setLanguage(const QString &code);
     static QString applicationTitle();
 
     // Test seams; an empty function restores the real dialogs.

@@ -1,5 +1,6 @@
 #include "ReportDialogs.h"
 
+#include "TeboFileTypeNames.h"
 #include "TeboStandardButtonText.h"
 
 #include <QAbstractButton>
@@ -73,9 +74,11 @@ QString ReportDialogs::saveFile(const SaveRequest &request, QWidget *parent)
     if (current().save) {
         name = current().save(request);
     } else {
+        TeboFileTypeNames typy; // outlives the dialog that uses it
         QFileDialog dlg(parent);
         // Qt's own dialog speaks the program's language; the desktop's follows the system.
         dlg.setOption(QFileDialog::DontUseNativeDialog);
+        dlg.setIconProvider(&typy);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
         dlg.setNameFilters(nameFilters(request.filter));
