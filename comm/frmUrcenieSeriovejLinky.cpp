@@ -160,7 +160,7 @@ QString frmUrcenieSeriovejLinky::KandidatZNazvu(const QString &text, bool flag_p
         if (!ok)
             x = QLocale().toDouble(cislo, &ok);
         if (!ok || !std::isfinite(x) || std::fabs(x) > 1e9) {
-            *chyba = QStringLiteral("Číslo komunikačného portu musí byť číslo (napr. com1)");
+            *chyba = NA_PREKLAD(QStringLiteral("Číslo komunikačného portu musí byť číslo (napr. com1)"));
             return QString();
         }
         // Halves go to the even number, as the number was always rounded.
@@ -175,7 +175,7 @@ QString frmUrcenieSeriovejLinky::KandidatZNazvu(const QString &text, bool flag_p
         && (s.startsWith(QLatin1String("tty")) || s.startsWith(QLatin1String("rfcomm"))
             || QFileInfo::exists(QStringLiteral("/dev/") + s)))
         return s;
-    *chyba = QStringLiteral("Názov komunikačného portu musí začínať písmenami 'com' (napr. com1)");
+    *chyba = NA_PREKLAD(QStringLiteral("Názov komunikačného portu musí začínať písmenami 'com' (napr. com1)"));
     return QString();
 }
 

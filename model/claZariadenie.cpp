@@ -427,6 +427,7 @@ bool claZariadenie::SaveAsFile()
     req.filter = TitulAplikacie() + QStringLiteral(" (*.") + QStringLiteral("qz.xml") + QStringLiteral(")|*.")
                  + QStringLiteral("qz.xml") + QStringLiteral("|") + LokalizujText(QStringLiteral("Všetky súbory"))
                  + QStringLiteral(" (*.*)|*.*");
+    req.defaultSuffix = QStringLiteral("qz.xml");
     req.overwritePrompt = true;
     const UiDialogs::FileResult r = UiDialogs::fileDialog(req, dialogParent());
     if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())

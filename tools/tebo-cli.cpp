@@ -53,11 +53,21 @@ void vypis(const QString &riadok) { zapisat(stdout, riadok + QLatin1Char('\n'));
 void hlasenie(const QString &riadok) { claKonzolaUlohy::Hlasenie(riadok); }
 
 // One translated line per help line, so a translation file can carry them.
+// The localization drops spaces around a translation: an indented line
+// keeps its indentation.
 QString pomoc(std::initializer_list<const char *> riadky)
 {
     QString t;
-    for (const char *r : riadky)
-        t += LokalizujText(QString::fromUtf8(r)) + QLatin1Char('\n');
+    for (const char *r : riadky) {
+        const QString riadok = QString::fromUtf8(r);
+        QString preklad = LokalizujText(riadok);
+        qsizetype odsadenie = 0;
+        while (odsadenie < riadok.size() && riadok[odsadenie] == QLatin1Char(' '))
+            ++odsadenie;
+        if (preklad != riadok && !preklad.startsWith(QLatin1Char(' ')))
+            preklad.prepend(riadok.left(odsadenie));
+        t += preklad + QLatin1Char('\n');
+    }
     return t;
 }
 
@@ -101,10 +111,10 @@ Zachytenie &zachytenie()
 
 QString pomocCheck()
 {
-    return pomoc({"Použitie: tebo-cli check SÚBOR...",
-                  "Načíta každú databázu tak ako program a vypíše počty, vynechané duplicitné kódy",
-                  "a kódy, ktoré neprejdú kontrolou identifikátora. Nič nezapíše.",
-                  "Návratový kód: 0 bez nálezu, 1 nájdený problém, 2 súbor sa nedá načítať."});
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli check SÚBOR..."),
+                  NA_PREKLAD("Načíta každú databázu tak ako program a vypíše počty, vynechané duplicitné kódy"),
+                  NA_PREKLAD("a kódy, ktoré neprejdú kontrolou identifikátora. Nič nezapíše."),
+                  NA_PREKLAD("Návratový kód: 0 bez nálezu, 1 nájdený problém, 2 súbor sa nedá načítať.")});
 }
 
 int check(const Volby &v)
@@ -167,9 +177,9 @@ int check(const Volby &v)
 
 QString pomocList()
 {
-    return pomoc({"Použitie: tebo-cli list SÚBOR [--format table|csv|json]",
-                  "Vypíše identifikátory databázy v poradí, v akom ich ukazuje hlavné okno.",
-                  "table: stĺpce zoznamu; csv: rovnaké stĺpce ako export do CSV; json: polia databázy."});
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli list SÚBOR [--format table|csv|json]"),
+                  NA_PREKLAD("Vypíše identifikátory databázy v poradí, v akom ich ukazuje hlavné okno."),
+                  NA_PREKLAD("table: stĺpce zoznamu; csv: rovnaké stĺpce ako export do CSV; json: polia databázy.")});
 }
 
 int list(const Volby &v)
@@ -237,12 +247,12 @@ int list(const Volby &v)
 
 QString pomocImport()
 {
-    return pomoc({"Použitie: tebo-cli import SÚBOR --csv VSTUP.csv [--new] [--yes]",
-                  "        tebo-cli import SÚBOR --legacy KĽÚČE.zm [--new]",
-                  "Pridá identifikátory zo súboru CSV (po súhrne, ktorý sa pýta; bez --yes sa nepridá nič)",
-                  "alebo zo starého súboru kľúčov a databázu uloží tak ako program (so zálohou .bak).",
-                  "--new založí databázu SÚBOR, ak ešte neexistuje.",
-                  "Návratový kód: 0 všetko pridané, 1 riadky preskočené alebo nič nepridané, 2 chyba súboru."});
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli import SÚBOR --csv VSTUP.csv [--new] [--yes]"),
+                  NA_PREKLAD("        tebo-cli import SÚBOR --legacy KĽÚČE.zm [--new]"),
+                  NA_PREKLAD("Pridá identifikátory zo súboru CSV (po súhrne, ktorý sa pýta; bez --yes sa nepridá nič)"),
+                  NA_PREKLAD("alebo zo starého súboru kľúčov a databázu uloží tak ako program (so zálohou .bak)."),
+                  NA_PREKLAD("--new založí databázu SÚBOR, ak ešte neexistuje."),
+                  NA_PREKLAD("Návratový kód: 0 všetko pridané, 1 riadky preskočené alebo nič nepridané, 2 chyba súboru.")});
 }
 
 std::shared_ptr<claZariadenie> nacitatAleboZalozit(const QString &subor, bool nova)
@@ -298,9 +308,9 @@ int import(const Volby &v)
 
 QString pomocExport()
 {
-    return pomoc({"Použitie: tebo-cli export SÚBOR --csv VÝSTUP.csv [--separator ';'|','|tab]",
-                  "Zapíše identifikátory databázy do súboru CSV (UTF-8 so značkou BOM). Oddeľovač je ';',",
-                  "keď desatinná čiarka miestnych nastavení je ',', inak ','; --separator ho určí."});
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli export SÚBOR --csv VÝSTUP.csv [--separator ';'|','|tab]"),
+                  NA_PREKLAD("Zapíše identifikátory databázy do súboru CSV (UTF-8 so značkou BOM). Oddeľovač je ';',"),
+                  NA_PREKLAD("keď desatinná čiarka miestnych nastavení je ',', inak ','; --separator ho určí.")});
 }
 
 int exportovat(const Volby &v)
@@ -334,12 +344,12 @@ int exportovat(const Volby &v)
 
 QString pomocFind()
 {
-    return pomoc({"Použitie: tebo-cli find KÓD [PRIEČINOK...]",
-                  "Hľadá identifikátor v databázových súboroch (*.qz.xml) priečinkov aj ich podpriečinkov,",
-                  "tak ako hľadanie v súboroch: skryté priečinky vynechá, do slučky symbolických odkazov nevojde.",
-                  "Bez priečinkov prehľadá zoznam adresárov hľadania (searchdirs.txt, inak +.).",
-                  "Vypíše každý súbor s identifikátorom: cesta, tabulátor, vlastník.",
-                  "Návratový kód: 0 nájdený, 1 nenájdený, 2 nesprávny kód alebo chýbajúci priečinok."});
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli find KÓD [PRIEČINOK...]"),
+                  NA_PREKLAD("Hľadá identifikátor v databázových súboroch (*.qz.xml) priečinkov aj ich podpriečinkov,"),
+                  NA_PREKLAD("tak ako hľadanie v súboroch: skryté priečinky vynechá, do slučky symbolických odkazov nevojde."),
+                  NA_PREKLAD("Bez priečinkov prehľadá zoznam adresárov hľadania (searchdirs.txt, inak +.)."),
+                  NA_PREKLAD("Vypíše každý súbor s identifikátorom: cesta, tabulátor, vlastník."),
+                  NA_PREKLAD("Návratový kód: 0 nájdený, 1 nenájdený, 2 nesprávny kód alebo chýbajúci priečinok.")});
 }
 
 int find(const Volby &v)
@@ -393,38 +403,38 @@ int find(const Volby &v)
 
 QString pomocSend()
 {
-    return pomoc({"Použitie: tebo-cli send SÚBOR --port PORT [--yes] [--retries N]",
-                  "Pošle zoznam identifikátorov databázy na zariadenie (heslo, čas otvárania, vymazanie",
-                  "zoznamu zariadenia, identifikátory) tak ako okno komunikácie. Databázu nezmení."});
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli send SÚBOR --port PORT [--yes] [--retries N]"),
+                  NA_PREKLAD("Pošle zoznam identifikátorov databázy na zariadenie (heslo, čas otvárania, vymazanie"),
+                  NA_PREKLAD("zoznamu zariadenia, identifikátory) tak ako okno komunikácie. Databázu nezmení.")});
 }
 
 QString pomocRead()
 {
-    return pomoc({"Použitie: tebo-cli read SÚBOR --port PORT [--merge] [--new] [--yes] [--retries N]",
-                  "Načíta zoznam identifikátorov zo zariadenia a doplní do databázy nové kódy; databázu",
-                  "uloží tak ako program (so zálohou .bak), len ak úloha skončila a pribudli identifikátory.",
-                  "--merge: doplní aj databázu, ktorá už identifikátory má (inak sa nezmení nič).",
-                  "--new: založí databázu SÚBOR, ak ešte neexistuje."});
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli read SÚBOR --port PORT [--merge] [--new] [--yes] [--retries N]"),
+                  NA_PREKLAD("Načíta zoznam identifikátorov zo zariadenia a doplní do databázy nové kódy; databázu"),
+                  NA_PREKLAD("uloží tak ako program (so zálohou .bak), len ak úloha skončila a pribudli identifikátory."),
+                  NA_PREKLAD("--merge: doplní aj databázu, ktorá už identifikátory má (inak sa nezmení nič)."),
+                  NA_PREKLAD("--new: založí databázu SÚBOR, ak ešte neexistuje.")});
 }
 
 QString pomocChip()
 {
-    return pomoc({"Použitie: tebo-cli chip SÚBOR --port PORT --family sorvel|other [--yes] [--retries N]",
-                  "        [--chip-wait S]",
-                  "Pripraví prenosový čip na zapisovači tak ako okno komunikácie; výpis obrazu je pm.txt",
-                  "v priečinku aplikácie. --family: zariadenie, pre ktoré je čip ('Sorvel' alebo iné).",
-                  "Výzvu na priloženie čipu potvrdí Enter, keď je vstup terminál; inak sa pokračuje",
-                  "len s --yes a na čip sa čaká najviac --chip-wait sekúnd (60)."});
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli chip SÚBOR --port PORT --family sorvel|other [--yes] [--retries N]"),
+                  NA_PREKLAD("        [--chip-wait S]"),
+                  NA_PREKLAD("Pripraví prenosový čip na zapisovači tak ako okno komunikácie; výpis obrazu je pm.txt"),
+                  NA_PREKLAD("v priečinku aplikácie. --family: zariadenie, pre ktoré je čip ('Sorvel' alebo iné)."),
+                  NA_PREKLAD("Výzvu na priloženie čipu potvrdí Enter, keď je vstup terminál; inak sa pokračuje"),
+                  NA_PREKLAD("len s --yes a na čip sa čaká najviac --chip-wait sekúnd (60).")});
 }
 
 // Text after the task commands' help: what they have in common.
 QString pomocUloh()
 {
-    return pomoc({"Priebeh ide na štandardný chybový výstup: jeden riadok na termináli, inak riadky záznamu.",
-                  "Otázku 'Neprijatá odpoveď. Skúsiť znova?' s --yes odpovie kladne najviac --retries krát (3).",
-                  "Ctrl+C preruší úlohu: port sa zatvorí a databáza ostane bez zmeny.",
-                  "Návratový kód: 0 úloha skončila, 1 úloha zlyhala alebo bola prerušená, 2 chyba použitia,",
-                  "súboru alebo portu."});
+    return pomoc({NA_PREKLAD("Priebeh ide na štandardný chybový výstup: jeden riadok na termináli, inak riadky záznamu."),
+                  NA_PREKLAD("Otázku 'Neprijatá odpoveď. Skúsiť znova?' s --yes odpovie kladne najviac --retries krát (3)."),
+                  NA_PREKLAD("Ctrl+C preruší úlohu: port sa zatvorí a databáza ostane bez zmeny."),
+                  NA_PREKLAD("Návratový kód: 0 úloha skončila, 1 úloha zlyhala alebo bola prerušená, 2 chyba použitia,"),
+                  NA_PREKLAD("súboru alebo portu.")});
 }
 
 // A whole number of at least 0 from an option; false when it is something else.
@@ -531,23 +541,23 @@ int chip(const Volby &v) { return ulohaZariadenia(v, claUlohaKomunikacie::UlohaP
 
 QString pomocCelkova()
 {
-    return pomoc({"Použitie: tebo-cli [--appdir PRIEČINOK] [--yes] PRÍKAZ ...",
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli [--appdir PRIEČINOK] [--yes] PRÍKAZ ..."),
                   "",
-                  "Príkazy:",
-                  "  check SÚBOR...                         kontrola databáz, nič nezapíše",
-                  "  list SÚBOR [--format table|csv|json]   identifikátory v poradí hlavného okna",
-                  "  import SÚBOR --csv VSTUP.csv           pridanie zo súboru CSV",
-                  "  import SÚBOR --legacy KĽÚČE.zm         pridanie zo starého súboru kľúčov",
-                  "  export SÚBOR --csv VÝSTUP.csv          zápis do súboru CSV",
-                  "  find KÓD [PRIEČINOK...]                hľadanie identifikátora v súboroch",
-                  "  send SÚBOR --port PORT                 poslanie zoznamu na zariadenie",
-                  "  read SÚBOR --port PORT [--merge]       načítanie zoznamu zo zariadenia",
-                  "  chip SÚBOR --port PORT --family F      príprava prenosového čipu",
+                  NA_PREKLAD("Príkazy:"),
+                  NA_PREKLAD("  check SÚBOR...                         kontrola databáz, nič nezapíše"),
+                  NA_PREKLAD("  list SÚBOR [--format table|csv|json]   identifikátory v poradí hlavného okna"),
+                  NA_PREKLAD("  import SÚBOR --csv VSTUP.csv           pridanie zo súboru CSV"),
+                  NA_PREKLAD("  import SÚBOR --legacy KĽÚČE.zm         pridanie zo starého súboru kľúčov"),
+                  NA_PREKLAD("  export SÚBOR --csv VÝSTUP.csv          zápis do súboru CSV"),
+                  NA_PREKLAD("  find KÓD [PRIEČINOK...]                hľadanie identifikátora v súboroch"),
+                  NA_PREKLAD("  send SÚBOR --port PORT                 poslanie zoznamu na zariadenie"),
+                  NA_PREKLAD("  read SÚBOR --port PORT [--merge]       načítanie zoznamu zo zariadenia"),
+                  NA_PREKLAD("  chip SÚBOR --port PORT --family F      príprava prenosového čipu"),
                   "",
-                  "Každý príkaz má --help. Hlásenia idú na štandardný chybový výstup; otázky dostanú",
-                  "bezpečnú odpoveď (Nie, Zrušiť), ak nie je zadané --yes.",
-                  "--appdir: priečinok s tebo.ini a lokalizacia.txt (inak TEBO_APPDIR alebo priečinok programu).",
-                  "Návratový kód: 0 hotovo, 1 nájdený problém, 2 chyba použitia alebo súboru."});
+                  NA_PREKLAD("Každý príkaz má --help. Hlásenia idú na štandardný chybový výstup; otázky dostanú"),
+                  NA_PREKLAD("bezpečnú odpoveď (Nie, Zrušiť), ak nie je zadané --yes."),
+                  NA_PREKLAD("--appdir: priečinok s tebo.ini a lokalizacia.txt (inak TEBO_APPDIR alebo priečinok programu)."),
+                  NA_PREKLAD("Návratový kód: 0 hotovo, 1 nájdený problém, 2 chyba použitia alebo súboru.")});
 }
 
 const std::vector<Prikaz> &prikazy()

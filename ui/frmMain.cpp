@@ -9,6 +9,7 @@
 #include "platform/ComponentFactory.h"
 #include "platform/HourglassGuard.h"
 #include "platform/UiDialogs.h"
+#include "ui/claDelegatZoznamuIdentifikatorov.h"
 #include "ui/claModelZoznamuIdentifikatorov.h"
 #include "ui/claPreberaciProtokol.h"
 #include "ui/claTlacidloSObrazkom.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
@@ -46,6 +48,7 @@ constexpr int kVyskaTlacidlaPanelu = 1335;
 constexpr int kPredvolenaSirkaStlpca = 1440;
 
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kSekcia = QStringLiteral("MAIN");
 
 bool setGeometrySafe(QWidget *w, int x, int y, int width, int height)
 {
@@ -99,14 +102,41 @@ int frmMain::twipsY(int twips) const
     return qRound(twips * logicalDpiY() / 1440.0);
 }
 
-QPushButton *frmMain::tlacidlo(QWidget *rodic, const char *meno, const QString &text, const QString &tip, int ikona)
+QPushButton *frmMain::tlacidlo(QWidget *rodic, const char *meno, const QString &text, const QString &tip)
 {
     auto *b = new claTlacidloSObrazkom(rodic);
     b->setObjectName(QLatin1String(meno));
     b->setText(text);
     b->setToolTip(tip);
-    b->setIcon(style()->standardIcon(QStyle::StandardPixmap(ikona)));
     return b;
+}
+
+void frmMain::nastavitObrazky()
+{
+    const struct {
+        QPushButton *tlacidlo;
+        const char *tema;
+        QStyle::StandardPixmap vlastny;
+    } obrazky[] = {
+        {cmdVolbaDatabazovehoSuboru, "document-open", QStyle::SP_DialogOpenButton},
+        {cmdUlozit, "document-save", QStyle::SP_DialogSaveButton},
+        {cmdVlastnostiZariadenia, "computer", QStyle::SP_ComputerIcon},
+        {cmdPoslatIdentifikatoryNaZariadenie, "network-transmit", QStyle::SP_ArrowUp},
+        {cmdPripravitPrenosovyCip, "media-flash", QStyle::SP_DriveFDIcon},
+        {cmdHladanieIdentifikatora, "edit-find", QStyle::SP_FileDialogContentsView},
+        {cmdNacitatIdentifikatoryZoZariadenia, "network-receive", QStyle::SP_ArrowDown},
+        {cmdNastavenieAplikacie, "preferences-system", QStyle::SP_FileDialogDetailedView},
+        {cmdPridatIdentifikator, "list-add", QStyle::SP_FileDialogNewFolder},
+        {cmdVlastnostiIdentifikatora, "document-properties", QStyle::SP_FileDialogInfoView},
+        {cmdVymazzatIdentifikator, "edit-delete", QStyle::SP_TrashIcon},
+    };
+    // One set: the desktop's icon theme when it has a picture for every
+    // button, the style's own pictures otherwise.
+    bool tema = true;
+    for (const auto &o : obrazky)
+        tema = tema && QIcon::hasThemeIcon(QLatin1String(o.tema));
+    for (const auto &o : obrazky)
+        o.tlacidlo->setIcon(tema ? QIcon::fromTheme(QLatin1String(o.tema)) : style()->standardIcon(o.vlastny));
 }
 
 void frmMain::vytvoritOvladacie()
@@ -122,34 +152,28 @@ void frmMain::vytvoritOvladacie()
 
     cmdVolbaDatabazovehoSuboru = tlacidlo(picSuboroveMenu, "cmdVolbaDatabazovehoSuboru",
                                           QStringLiteral("Voľba databázy"),
-                                          QStringLiteral("Stlačte tlačidlo na voľbu databázového súboru"),
-                                          QStyle::SP_DialogOpenButton);
+                                          QStringLiteral("Stlačte tlačidlo na voľbu databázového súboru"));
     cmdUlozit = tlacidlo(picSuboroveMenu, "cmdUlozit", QStringLiteral("Uložiť"),
-                         QStringLiteral("Stlačte tlačidlo ak si želáte uložiť databázový súbor"),
-                         QStyle::SP_DialogSaveButton);
+                         QStringLiteral("Stlačte tlačidlo ak si želáte uložiť databázový súbor"));
     cmdVlastnostiZariadenia = tlacidlo(picSuboroveMenu, "cmdVlastnostiZariadenia",
                                        QStringLiteral("Vlastnosti zariadenia"),
-                                       QStringLiteral("Stlačte tlačidlo na zobrazenie vlastností zariadenia"),
-                                       QStyle::SP_ComputerIcon);
+                                       QStringLiteral("Stlačte tlačidlo na zobrazenie vlastností zariadenia"));
     cmdPoslatIdentifikatoryNaZariadenie = tlacidlo(
         picSuboroveMenu, "cmdPoslatIdentifikatoryNaZariadenie", QStringLiteral("Poslať identifikátory na zariadenie"),
-        QStringLiteral("Stlačte tlačidlo, ak si želáte poslať identifikátory na zariadenie"), QStyle::SP_ArrowUp);
+        QStringLiteral("Stlačte tlačidlo, ak si želáte poslať identifikátory na zariadenie"));
     cmdPripravitPrenosovyCip = tlacidlo(
         picSuboroveMenu, "cmdPripravitPrenosovyCip", QStringLiteral("Pripraviť prenosový čip"),
         QStringLiteral(
-            "Stlačte tlačidlo, ak si želáte pripraviť prenosový čip na prenos identifikátorov na zariadenie"),
-        QStyle::SP_DriveFDIcon);
+            "Stlačte tlačidlo, ak si želáte pripraviť prenosový čip na prenos identifikátorov na zariadenie"));
     cmdHladanieIdentifikatora = tlacidlo(
         picSuboroveMenu, "cmdHladanieIdentifikatora", QStringLiteral("Hľadanie identifikátora"),
-        QStringLiteral("Stlačte tlačidlo, ak si želáte vyhľadať identifikátor v súboroch"),
-        QStyle::SP_FileDialogContentsView);
+        QStringLiteral("Stlačte tlačidlo, ak si želáte vyhľadať identifikátor v súboroch"));
     cmdNacitatIdentifikatoryZoZariadenia = tlacidlo(
         picSuboroveMenu, "cmdNacitatIdentifikatoryZoZariadenia", QStringLiteral("Načítať identifikátory"),
-        QStringLiteral("Stlačte tlačidlo, ak si želáte načítať identifikátory zo zariadenia"), QStyle::SP_ArrowDown);
+        QStringLiteral("Stlačte tlačidlo, ak si želáte načítať identifikátory zo zariadenia"));
     cmdNastavenieAplikacie = tlacidlo(picSuboroveMenu, "cmdNastavenieAplikacie",
                                       QStringLiteral("Nastavenie aplikácie"),
-                                      QStringLiteral("Stlačte tlačidlo na zobrazenie/zmenu parametrov aplikácie"),
-                                      QStyle::SP_FileDialogDetailedView);
+                                      QStringLiteral("Stlačte tlačidlo na zobrazenie/zmenu parametrov aplikácie"));
 
     // Design places of the strip buttons; the last two follow the right edge.
     const int sirka = twipsX(kSirkaTlacidlaPasu);
@@ -163,20 +187,20 @@ void frmMain::vytvoritOvladacie()
 
     cmdPridatIdentifikator = tlacidlo(
         picMenuZariadenia, "cmdPridatIdentifikator", QStringLiteral("Pridať nový identifikátor do zoznamu"),
-        QStringLiteral("Stlačte tlačidlo, ak si želáte pridať nový identifikátor do zoznamu"),
-        QStyle::SP_FileDialogNewFolder);
+        QStringLiteral("Stlačte tlačidlo, ak si želáte pridať nový identifikátor do zoznamu"));
     cmdVlastnostiIdentifikatora = tlacidlo(
         picMenuZariadenia, "cmdVlastnostiIdentifikatora", QStringLiteral("Vlastnosti identifikátora"),
-        QStringLiteral("Stlačte tlačidlo na zobrazenie vlastností označeného identifikátora"),
-        QStyle::SP_FileDialogInfoView);
+        QStringLiteral("Stlačte tlačidlo na zobrazenie vlastností označeného identifikátora"));
     cmdVymazzatIdentifikator = tlacidlo(
         picMenuZariadenia, "cmdVymazzatIdentifikator", QStringLiteral("Vymazať identifikátor"),
-        QStringLiteral("Stlačte tlačidlo, ak si želáte vymazať identifikátor zo zoznamu"), QStyle::SP_TrashIcon);
+        QStringLiteral("Stlačte tlačidlo, ak si želáte vymazať identifikátor zo zoznamu"));
     const int panel = twipsX(kSirkaPanelu);
     const int vyskaPanelu = twipsY(kVyskaTlacidlaPanelu);
     cmdPridatIdentifikator->setGeometry(0, 0, panel, vyskaPanelu);
     cmdVlastnostiIdentifikatora->setGeometry(0, vyskaPanelu, panel, vyskaPanelu);
     cmdVymazzatIdentifikator->setGeometry(0, 2 * vyskaPanelu, panel, vyskaPanelu);
+
+    nastavitObrazky();
 
     lblPocetIdentifikatorov = new QLabel(QStringLiteral("Počet identifikátorov"), picMenuZariadenia);
     lblPocetIdentifikatorov->setObjectName(QStringLiteral("lblPocetIdentifikatorov"));
@@ -190,6 +214,7 @@ void frmMain::vytvoritOvladacie()
     lstZoznamIdentifikatorov = new QTreeView(central);
     lstZoznamIdentifikatorov->setObjectName(QStringLiteral("lstZoznamIdentifikatorov"));
     lstZoznamIdentifikatorov->setModel(m_model);
+    lstZoznamIdentifikatorov->setItemDelegate(new claDelegatZoznamuIdentifikatorov(lstZoznamIdentifikatorov));
     lstZoznamIdentifikatorov->setRootIsDecorated(false);
     lstZoznamIdentifikatorov->setItemsExpandable(false);
     lstZoznamIdentifikatorov->setUniformRowHeights(true);
@@ -201,7 +226,8 @@ void frmMain::vytvoritOvladacie()
     QHeaderView *h = lstZoznamIdentifikatorov->header();
     h->setSectionsClickable(true);
     h->setSectionsMovable(false);
-    h->setStretchLastSection(false);
+    // The notes take whatever width the other columns leave.
+    h->setStretchLastSection(true);
     h->setSortIndicatorShown(true);
     connect(h, &QHeaderView::sectionClicked, this,
             [this](int logical) { lstZoznamIdentifikatorov_ColumnClick(logical + 1); });
@@ -328,7 +354,10 @@ void frmMain::Zobrazit(const QString &subor)
     mnuNacitatIdentifikatoryZoZariadenia->setText(cmdNacitatIdentifikatoryZoZariadenia->text());
     AktualizovatTitulok();
     timDisableEnable->start();
-    show();
+    if (ObnovitGeometriu())
+        showMaximized();
+    else
+        show();
     Form_Activate();
     // Drawn before the load, which may take a while; a click or key press
     // waits until the window holds its database.
@@ -417,7 +446,6 @@ void frmMain::nastavitStlpce()
     h->resizeSection(claModelZoznamuIdentifikatorov::StlpecPoschodie,
                      podlaHlavicky(claModelZoznamuIdentifikatorov::StlpecPoschodie));
     h->resizeSection(claModelZoznamuIdentifikatorov::StlpecCb, podlaHlavicky(claModelZoznamuIdentifikatorov::StlpecCb));
-    h->resizeSection(claModelZoznamuIdentifikatorov::StlpecPoznamky, 100 * w);
     lstZoznamIdentifikatorov->setColumnHidden(claModelZoznamuIdentifikatorov::StlpecSuhrn, true);
     h->setSortIndicator(m_stlpecTriedenia, m_triedenieVzostupne ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
@@ -476,7 +504,7 @@ void frmMain::AktualizovatPocty()
     QString zobrazeny = text;
     zobrazeny.replace(kCrLf, QStringLiteral("\n"));
     lblPocetIdentifikatorov->setText(zobrazeny);
-    lblPocetIdentifikatorov->setWordWrap(true);
+    lblPocetIdentifikatorov->setWordWrap(false);
     const int vyska = 6 * QFontMetrics(picMenuZariadenia->font()).boundingRect(QStringLiteral("Ý")).height();
     const QRect vnutro = picMenuZariadenia->contentsRect();
     setGeometrySafe(lblPocetIdentifikatorov, 0, vnutro.height() - vyska, vnutro.width(), vyska);
@@ -533,10 +561,22 @@ void frmMain::Form_Resize()
     const int sirka = c->width();
     const int vyska = c->height();
     const int pas = twipsY(kVyskaPasu);
-    const int panel = twipsX(kSirkaPanelu);
+    const int panel = sirkaPanelu();
     setGeometrySafe(picSuboroveMenu, 0, 0, sirka, pas);
     setGeometrySafe(picMenuZariadenia, sirka - panel, pas, panel, vyska - pas);
     setGeometrySafe(lstZoznamIdentifikatorov, 0, pas, qMax(0, sirka - panel), vyska - pas);
+}
+
+int frmMain::sirkaPanelu() const
+{
+    // Wide enough that the counts never wrap, in any language.
+    const QFontMetrics fm(picMenuZariadenia->font());
+    const QMargins okraje = lblPocetIdentifikatorov->contentsMargins();
+    int text = 0;
+    for (const QString &t : {LokalizujText(QStringLiteral("Celkový počet:")),
+                             LokalizujText(QStringLiteral("Počet označených:"))})
+        text = qMax(text, fm.horizontalAdvance(t));
+    return qMax(twipsX(kSirkaPanelu), text + okraje.left() + okraje.right() + fm.averageCharWidth());
 }
 
 void frmMain::picSuboroveMenu_Resize()
@@ -594,6 +634,58 @@ void frmMain::Form_Unload()
     timDisableEnable->stop();
     m_timPrekresliIdentifikatory->stop();
     Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE"), Zariadenie->FileName());
+    UlozitGeometriu();
+}
+
+void frmMain::UlozitGeometriu()
+{
+    if (!isVisible() && !m_geometriaZnama)
+        return;
+    const QRect r = isVisible() ? normalGeometry() : m_normalnaGeometria;
+    const bool maximalizovane = isVisible() ? isMaximized() : m_maximalizovane;
+    if (!r.isValid())
+        return;
+    Ini.setIniString(kSekcia, QStringLiteral("WINDOW_LEFT"), QString::number(r.x()));
+    Ini.setIniString(kSekcia, QStringLiteral("WINDOW_TOP"), QString::number(r.y()));
+    Ini.setIniString(kSekcia, QStringLiteral("WINDOW_WIDTH"), QString::number(r.width()));
+    Ini.setIniString(kSekcia, QStringLiteral("WINDOW_HEIGHT"), QString::number(r.height()));
+    Ini.setIniBool(kSekcia, QStringLiteral("WINDOW_MAXIMIZED"), maximalizovane);
+}
+
+bool frmMain::ObnovitGeometriu()
+{
+    bool ok[4] = {};
+    const int x = Ini.IniString(kSekcia, QStringLiteral("WINDOW_LEFT")).trimmed().toInt(&ok[0]);
+    const int y = Ini.IniString(kSekcia, QStringLiteral("WINDOW_TOP")).trimmed().toInt(&ok[1]);
+    const int sirka = Ini.IniString(kSekcia, QStringLiteral("WINDOW_WIDTH")).trimmed().toInt(&ok[2]);
+    const int vyska = Ini.IniString(kSekcia, QStringLiteral("WINDOW_HEIGHT")).trimmed().toInt(&ok[3]);
+    const bool maximalizovane = Ini.IniBool(kSekcia, QStringLiteral("WINDOW_MAXIMIZED"));
+    if (!(ok[0] && ok[1] && ok[2] && ok[3]) || sirka <= 0 || vyska <= 0)
+        return maximalizovane;
+    const QRect r = UmiestnitNaObrazovku(QRect(x, y, sirka, vyska));
+    setGeometry(r);
+    m_normalnaGeometria = r;
+    m_maximalizovane = maximalizovane;
+    m_geometriaZnama = true;
+    return maximalizovane;
+}
+
+QRect frmMain::UmiestnitNaObrazovku(const QRect &r)
+{
+    // A screen that is gone (a second monitor unplugged) must not hide the
+    // window: it comes back on the primary screen, no larger than it.
+    const QList<QScreen *> obrazovky = QGuiApplication::screens();
+    for (const QScreen *o : obrazovky)
+        if (o->availableGeometry().intersected(r).width() >= qMin(r.width(), 100)
+            && o->availableGeometry().intersected(r).height() >= qMin(r.height(), 50))
+            return r;
+    const QScreen *hlavna = QGuiApplication::primaryScreen();
+    if (!hlavna)
+        return r;
+    const QRect plocha = hlavna->availableGeometry();
+    QRect out(QPoint(0, 0), r.size().boundedTo(plocha.size()));
+    out.moveCenter(plocha.center());
+    return out;
 }
 
 // ---------------------------------------------------------------- commands
@@ -610,13 +702,19 @@ void frmMain::mnuSaveAs_Click()
     AktualizovatTitulok();
 }
 
+QString frmMain::PociatocnyAdresar() const
+{
+    const QString subor = Zariadenie->FileName().trimmed();
+    return subor.isEmpty() ? AdresarAplikacie : QFileInfo(subor).absolutePath();
+}
+
 void frmMain::cmdVolbaDatabazovehoSuboru_Click()
 {
     if (!Form_QueryUnload())
         return;
     UiDialogs::FileRequest req;
     req.kind = UiDialogs::OpenFile;
-    req.initialDir = Zariadenie->FileName().isEmpty() ? AdresarAplikacie : Zariadenie->FileName();
+    req.initialDir = PociatocnyAdresar();
     req.filter = TitulAplikacie() + QStringLiteral(" (*.") + QStringLiteral("qz.xml") + QStringLiteral(")|*.")
                  + QStringLiteral("qz.xml") + QStringLiteral("|") + LokalizujText(QStringLiteral("Všetky súbory"))
                  + QStringLiteral(" (*.*)|*.*");
@@ -695,7 +793,7 @@ void frmMain::mnuImportModulTav_Click()
 {
     UiDialogs::FileRequest req;
     req.kind = UiDialogs::OpenFile;
-    req.initialDir = Zariadenie->FileName().isEmpty() ? AdresarAplikacie : Zariadenie->FileName();
+    req.initialDir = PociatocnyAdresar();
     req.filter = QStringLiteral("*.zm';*.az|*.zm;*.az|") + LokalizujText(QStringLiteral("Všetky súbory"))
                  + QStringLiteral(" (*.*)|*.*");
     const UiDialogs::FileResult r = UiDialogs::fileDialog(req, this);
@@ -729,7 +827,7 @@ void frmMain::mnuImportCsv_Click()
 {
     UiDialogs::FileRequest req;
     req.kind = UiDialogs::OpenFile;
-    req.initialDir = Zariadenie->FileName().isEmpty() ? AdresarAplikacie : Zariadenie->FileName();
+    req.initialDir = PociatocnyAdresar();
     req.filter = filterCsv();
     const UiDialogs::FileResult r = UiDialogs::fileDialog(req, this);
     if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())
@@ -742,7 +840,7 @@ void frmMain::mnuExportCsv_Click()
 {
     UiDialogs::FileRequest req;
     req.kind = UiDialogs::SaveFile;
-    req.initialDir = Zariadenie->FileName().isEmpty() ? AdresarAplikacie : QFileInfo(Zariadenie->FileName()).path();
+    req.initialDir = PociatocnyAdresar();
     // The database's name with the spreadsheet's extension.
     QString meno = QFileInfo(Zariadenie->FileName()).fileName();
     if (meno.endsWith(QStringLiteral(".qz.xml"), Qt::CaseInsensitive))
@@ -783,7 +881,7 @@ void frmMain::KopirovatDoSchranky()
     schranka->clear();
     schranka->setText(xml);
     if (!chyba.isEmpty())
-        UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
+        UiDialogs::message(LokalizujText(chyba), UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
 }
 
 void frmMain::VlozitZoSchranky()

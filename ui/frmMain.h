@@ -42,6 +42,9 @@ public:
     bool TriedenieVzostupne() const { return m_triedenieVzostupne; }
 
     static QIcon IkonaProgramu();
+    // Where the file dialogs open: the open database's folder, else the
+    // application directory.
+    QString PociatocnyAdresar() const;
 
 public Q_SLOTS:
     // Database and identifier commands.
@@ -82,7 +85,8 @@ private Q_SLOTS:
 private:
     void vytvoritOvladacie();
     void vytvoritMenu();
-    QPushButton *tlacidlo(QWidget *rodic, const char *meno, const QString &text, const QString &tip, int ikona);
+    QPushButton *tlacidlo(QWidget *rodic, const char *meno, const QString &text, const QString &tip);
+    void nastavitObrazky();
     void Form_Load(const QString &subor);
     // Loads the file into a fresh record that replaces Zariadenie on success.
     bool OtvoritSubor(const QString &subor);
@@ -94,6 +98,12 @@ private:
     void KopirovatDoSchranky();
     void VlozitZoSchranky();
     void nastavitStlpce();
+    int sirkaPanelu() const;
+    // The window's place and size in the settings file; true when it was
+    // maximised.
+    void UlozitGeometriu();
+    bool ObnovitGeometriu();
+    static QRect UmiestnitNaObrazovku(const QRect &r);
     // Selected rows in the current order, ascending.
     std::vector<int> oznaceneRiadky() const;
     int twipsX(int twips) const;
@@ -102,6 +112,9 @@ private:
     int m_stlpecTriedenia = -1;
     bool m_triedenieVzostupne = true;
     bool m_unloaded = false;
+    QRect m_normalnaGeometria;
+    bool m_maximalizovane = false;
+    bool m_geometriaZnama = false;
 
     QWidget *picSuboroveMenu = nullptr;
     QWidget *picMenuZariadenia = nullptr;
