@@ -1,10 +1,9 @@
 #include "model/claIdentifikator.h"
 
 #include "model/XmlDokument.h"
+#include "platform/NumberText.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -65,53 +64,6 @@ QString claIdentifikator::NormalizovatRiadky(const QString &text)
     return t;
 }
 
-namespace {
-
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// A number in either decimal notation, from UTF-8 without a detour through
-// QString; false for anything else.
-bool parseNumber(const char *text, double *value)
-{
-    const char *b = text;
-    while (isSpace(*b))
-        ++b;
-    const char *e = b + std::strlen(b);
-    while (e > b && isSpace(e[-1]))
-        --e;
-    if (e == b || e - b > 60)
-        return false;
-    char buf[64];
-    int n = 0;
-    for (const char *p = b; p < e; ++p)
-        buf[n++] = *p == ',' ? '.' : *p;
-    const char *start = buf[0] == '+' ? buf + 1 : buf;
-    double v = 0;
-    const auto r = std::from_chars(start, buf + n, v, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != buf + n || !std::isfinite(v))
-        return false;
-    *value = v;
-    return true;
-}
-
-// A number in either decimal notation; false for anything else.
-bool parseNumber(const QString &text, double *value)
-{
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    *value = v;
-    return true;
-}
-
-} // namespace
-
 bool claIdentifikator::ParseXml(const XmlUzol &elem, QString *error, XmlZdielaneTexty *texty)
 {
     const auto text = [texty](const XmlUzol &e) { return texty ? texty->text(e) : e.text(); };
@@ -152,10 +104,10 @@ bool claIdentifikator::ParseXml(const XmlUzol &elem, QString *error, XmlZdielane
     if (!found[Pc].isNull()) {
         double v = 0;
         const char *raw = found[Pc].plainUtf8();
-        if (raw ? parseNumber(raw, &v) : parseNumber(found[Pc].text(), &v)) {
-            const double r = std::nearbyint(v); // halves to the even neighbour
-            if (r >= std::numeric_limits<qint32>::min() && r <= std::numeric_limits<qint32>::max()) {
-                m_pc = qint32(r);
+        if (raw ? NumberText::decimal(raw, qsizetype(std::strlen(raw)), &v) : NumberText::decimal(found[Pc].text(), &v)) {
+            qint64 n = 0;
+            if (NumberText::wholeNumber(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), &n)) {
+                m_pc = qint32(n);
             } else {
                 ok = false;
                 if (error)

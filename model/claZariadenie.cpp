@@ -4,6 +4,7 @@
 #include "app/modMain.h"
 #include "model/XmlDokument.h"
 #include "platform/BoundedFile.h"
+#include "platform/NumberText.h"
 #include "platform/UiDialogs.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -186,16 +188,16 @@ QString claZariadenie::FormatovatCas(float sekundy)
     return t;
 }
 
+QString claZariadenie::FilterSuborov()
+{
+    return TitulAplikacie() + QStringLiteral(" (*.qz.xml)|*.qz.xml|") + LokalizujText(QStringLiteral("Všetky súbory"))
+           + QStringLiteral(" (*.*)|*.*");
+}
+
 bool claZariadenie::PrecitatCas(const QString &text, float *sekundy)
 {
-    QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    // A file written under other regional settings carries the other separator.
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v) || std::fabs(v) > 3.4e38)
+    double v = 0;
+    if (!NumberText::decimal(text, &v) || std::fabs(v) > double(std::numeric_limits<float>::max()))
         return false;
     *sekundy = float(v);
     return true;
@@ -424,9 +426,7 @@ bool claZariadenie::SaveAsFile()
     req.kind = UiDialogs::SaveFile;
     req.initialDir = AdresarAplikacie;
     req.fileName = m_fileName;
-    req.filter = TitulAplikacie() + QStringLiteral(" (*.") + QStringLiteral("qz.xml") + QStringLiteral(")|*.")
-                 + QStringLiteral("qz.xml") + QStringLiteral("|") + LokalizujText(QStringLiteral("Všetky súbory"))
-                 + QStringLiteral(" (*.*)|*.*");
+    req.filter = FilterSuborov();
     req.overwritePrompt = true;
     const UiDialogs::FileResult r = UiDialogs::fileDialog(req, dialogParent());
     if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())

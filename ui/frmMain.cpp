@@ -617,9 +617,7 @@ void frmMain::cmdVolbaDatabazovehoSuboru_Click()
     UiDialogs::FileRequest req;
     req.kind = UiDialogs::OpenFile;
     req.initialDir = Zariadenie->FileName().isEmpty() ? AdresarAplikacie : Zariadenie->FileName();
-    req.filter = TitulAplikacie() + QStringLiteral(" (*.") + QStringLiteral("qz.xml") + QStringLiteral(")|*.")
-                 + QStringLiteral("qz.xml") + QStringLiteral("|") + LokalizujText(QStringLiteral("Všetky súbory"))
-                 + QStringLiteral(" (*.*)|*.*");
+    req.filter = claZariadenie::FilterSuborov();
     const UiDialogs::FileResult r = UiDialogs::fileDialog(req, this);
     if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())
         return;

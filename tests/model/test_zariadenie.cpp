@@ -15,12 +15,21 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const QString kCode1 = QStringLiteral("021cb801000000a2");
+
+// The most memory the process has held so far.
+long peakKilobytes()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
 const QString kCode2 = QStringLiteral("0000000000000000");
 
 // A small mount of our own for the file-system failures; needs root.
@@ -375,18 +384,16 @@ void TestZariadenie::entitiesAreNeverExpanded()
                                "<Identifikatory><Id><Kod>&lol9;</Kod></Id></Identifikatory></Root>"));
     DialogScript script;
     claZariadenie z;
-    const bool loaded = z.LoadFile(p);
-    // Either refused with the parse message or read with the references as
-    // written; never the expanded text.
-    if (!loaded) {
-        QCOMPARE(script.texts(), QStringList{QStringLiteral("Nie je možné rozparsovať súbor\r\n") + p});
-    } else {
-        QVERIFY(script.texts().isEmpty());
-        QCOMPARE(z.PmHeslo(), QStringLiteral("&lol9;"));
-        QCOMPARE(z.Poznamky(), QStringLiteral("x&lol1;y"));
-        QCOMPARE(z.Identifikatory().Count(), 1);
-        QCOMPARE(z.Identifikatory().Item(1)->KodIdentifikatoraLCase(), QStringLiteral("&lol9;"));
-    }
+    const long peakBefore = peakKilobytes();
+    // Read with the references as written: the only fault is the entities.
+    QVERIFY(z.LoadFile(p));
+    QVERIFY(script.texts().isEmpty());
+    QCOMPARE(z.PmHeslo(), QStringLiteral("&lol9;"));
+    QCOMPARE(z.Poznamky(), QStringLiteral("x&lol1;y"));
+    QCOMPARE(z.Identifikatory().Count(), 1);
+    QCOMPARE(z.Identifikatory().Item(1)->KodIdentifikatoraLCase(), QStringLiteral("&lol9;"));
+    // Expanded, &lol9; alone would be three gigabytes of text.
+    QVERIFY2(peakKilobytes() - peakBefore < 64 * 1024, qPrintable(QString::number(peakKilobytes() - peakBefore)));
 }
 
 void TestZariadenie::badInputIsRefused()

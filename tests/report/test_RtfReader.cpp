@@ -84,6 +84,7 @@ private Q_SLOTS:
     void realisticTemplate();
     void malformed_data();
     void malformed();
+    void notRtfIsShownAsPlainText();
     void wideTableScaledToTextWidth();
     void nestedTableShownOnce();
     void footnoteShownAfterText();
@@ -376,7 +377,6 @@ void test_RtfReader::malformed_data()
     QTest::newRow("many cellx") << QByteArray("{\\rtf1 \\trowd") + QByteArray("\\cellx-5").repeated(5000) + "\\intbl q\\cell\\row}" << "q";
     QTest::newRow("picture unterminated") << QByteArray("{\\rtf1 a{\\pict\\pngblip 89504e47") << "a";
     QTest::newRow("huge picture size") << QByteArray("{\\rtf1 {\\pict\\wmetafile8\\picwgoal2147483647\\pichgoal2147483647 00}z}") << "z";
-    QTest::newRow("not rtf at all") << QByteArray("hello") << "";
     QTest::newRow("font table garbage") << QByteArray("{\\rtf1{\\fonttbl{\\f0{{{;}}}}}\\f99999 x}") << "x";
 }
 
@@ -385,11 +385,31 @@ void test_RtfReader::malformed()
     QFETCH(QByteArray, rtf);
     QFETCH(QString, mustShow);
     QTextDocument doc;
-    QElapsedTimer timer;
-    timer.start();
-    RtfReader::read(rtf, &doc, 96);
+    const RtfDocInfo info = RtfReader::read(rtf, &doc, 96);
+    // Read as the RTF it begins as, whatever follows.
+    QVERIFY(info.isRtf);
     const QString text = doc.toPlainText().remove(QLatin1Char('\n')).remove(QChar(0xFFFC));
     QVERIFY2(text.startsWith(mustShow), qPrintable(text.left(80)));
+}
+
+void test_RtfReader::notRtfIsShownAsPlainText()
+{
+    // The reader says it is no RTF and shows nothing of it as RTF...
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("previous"));
+    const RtfDocInfo info = RtfReader::read(QByteArray("hello {\\b x}"), &doc, 96);
+    QVERIFY(!info.isRtf);
+    QCOMPARE(info.headerEnd, qsizetype(-1));
+    QVERIFY(!doc.toPlainText().contains(QStringLiteral("previous")));
+    // ...so the control shows the text as it is and saves it as RTF.
+    RichTextBox box;
+    box.SetTextRTF(QByteArray("hello {\\b x} \xe8"));
+    QCOMPARE(box.Text(), QStringLiteral("hello {\\b x} \u010d"));
+    const QByteArray saved = box.TextRTF();
+    QVERIFY2(saved.startsWith("{\\rtf1"), saved.constData());
+    QTextDocument back;
+    QVERIFY(RtfReader::read(saved, &back, 96).isRtf);
+    QCOMPARE(back.toPlainText().trimmed(), QStringLiteral("hello {\\b x} \u010d"));
 }
 
 void test_RtfReader::offsetsForAppending()
