@@ -6,7 +6,6 @@
 #include <QTextLayout>
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTextBlock>

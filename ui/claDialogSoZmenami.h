@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+
+// A dialog with edit fields: it tracks changes in a flag and asks before it
+// closes with changes, by any way of closing.
+class claDialogSoZmenami : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit claDialogSoZmenami(QWidget *parent = nullptr);
+
+    bool ZmenyBoli() const { return m_zmenyBoli; }
+
+    // While the multi-line field has the focus the default button is off, so
+    // that Enter starts a new line.
+    static void EnterVPoliNovyRiadok(QWidget *pole, QPushButton *predvolene);
+
+public Q_SLOTS:
+    void cmdCancel_Click();
+
+public:
+    void reject() override;
+
+protected:
+    // The close question; true when the dialog may close.
+    bool Form_QueryUnload();
+    void zmena() { m_zmenyBoli = true; }
+    void setZmenyBoli(bool zmeny) { m_zmenyBoli = zmeny; }
+
+private:
+    bool m_zmenyBoli = false;
+};
