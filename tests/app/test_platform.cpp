@@ -310,12 +310,7 @@ void TestPlatform::boundedReadIdentityFollowsChanges()
 
 void TestPlatform::profileOfAnUnreadableFileIsNeverWritten_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("folder") << "folder" << "Nie je to obyčajný súbor.";
-    QTest::newRow("FIFO") << "fifo" << "Nie je to obyčajný súbor.";
-    QTest::newRow("read error") << "ioerror" << systemErrorText(EIO);
-    QTest::newRow("over the size of a settings file") << "oversize:33554432" << "Súbor je príliš veľký.";
+    oddFileRows(PrivateProfile::MaxSize + 1);
 }
 
 void TestPlatform::profileOfAnUnreadableFileIsNeverWritten()
