@@ -39,6 +39,17 @@ void claDialogSoZmenami::EnterVPoliNovyRiadok(QWidget *pole, QPushButton *predvo
     pole->installEventFilter(new PredvoleneMimoPola(pole, predvolene));
 }
 
+void claDialogSoZmenami::vytvoritOkNaspat()
+{
+    cmdOk = new QPushButton(QStringLiteral("OK"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Naspäť"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+    connect(cmdCancel, &QPushButton::clicked, this, &claDialogSoZmenami::cmdCancel_Click);
+}
+
 void claDialogSoZmenami::cmdCancel_Click()
 {
     reject();

@@ -29,6 +29,12 @@ protected:
     bool Form_QueryUnload();
     void zmena() { m_zmenyBoli = true; }
     void setZmenyBoli(bool zmeny) { m_zmenyBoli = zmeny; }
+    // Makes cmdOk (the default button) and cmdCancel, which asks before it
+    // closes; where they are made is their place in the focus order.
+    void vytvoritOkNaspat();
+
+    QPushButton *cmdOk = nullptr;
+    QPushButton *cmdCancel = nullptr;
 
 private:
     bool m_zmenyBoli = false;

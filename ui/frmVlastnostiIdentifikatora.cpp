@@ -95,12 +95,7 @@ frmVlastnostiIdentifikatora::frmVlastnostiIdentifikatora(QWidget *parent) : claD
     cmdVytvoritPodobnyIdentifikator->setToolTip(
         QStringLiteral("Stlačte tlačidlo, ak si želáte  vytvoriť nový identifikátor s podobnými vlastnosťami"));
     cmdVytvoritPodobnyIdentifikator->setAutoDefault(false);
-    cmdOk = new QPushButton(QStringLiteral("OK"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Naspäť"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
+    vytvoritOkNaspat();
 
     auto *grid = new QGridLayout;
     int r = 0;
@@ -151,7 +146,6 @@ frmVlastnostiIdentifikatora::frmVlastnostiIdentifikatora(QWidget *parent) : claD
             &frmVlastnostiIdentifikatora::citackaStratena);
 
     connect(cmdOk, &QPushButton::clicked, this, &frmVlastnostiIdentifikatora::cmdOk_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmVlastnostiIdentifikatora::cmdCancel_Click);
     connect(cmdVytvoritPodobnyIdentifikator, &QPushButton::clicked, this,
             &frmVlastnostiIdentifikatora::cmdVytvoritPodobnyIdentifikator_Click);
     connect(cmdVygenerovatNovePoradoveCislo, &QPushButton::clicked, this,

@@ -73,7 +73,5 @@ private:
     QListWidget *lstPosledneZalozeneIdentifikatory;
     QLabel *lblStavCitacky;
     QPushButton *cmdVytvoritPodobnyIdentifikator;
-    QPushButton *cmdOk;
-    QPushButton *cmdCancel;
     claCitackaIdentifikatorov *m_citacka;
 };

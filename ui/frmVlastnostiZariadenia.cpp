@@ -64,12 +64,7 @@ frmVlastnostiZariadenia::frmVlastnostiZariadenia(QWidget *parent) : claDialogSoZ
     txtPoznamky->setTabChangesFocus(true);
     lblPoznamky->setBuddy(txtPoznamky);
 
-    cmdOk = new QPushButton(QStringLiteral("OK"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Naspäť"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
+    vytvoritOkNaspat();
 
     auto *grid = new QGridLayout;
     grid->addWidget(lblCas, 0, 0);
@@ -94,7 +89,6 @@ frmVlastnostiZariadenia::frmVlastnostiZariadenia(QWidget *parent) : claDialogSoZ
     resize(520, 340);
 
     connect(cmdOk, &QPushButton::clicked, this, &frmVlastnostiZariadenia::cmdOk_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmVlastnostiZariadenia::cmdCancel_Click);
     connect(cmdGenerovatNoveHeslo, &QPushButton::clicked, this, &frmVlastnostiZariadenia::cmdGenerovatNoveHeslo_Click);
     connect(chkZobrazitZnakyHesla, &QCheckBox::toggled, this, &frmVlastnostiZariadenia::chkZobrazitZnakyHesla_Click);
     connect(txtCasOtvaraniaSec, &QLineEdit::textChanged, this, &frmVlastnostiZariadenia::zmena);

@@ -37,7 +37,5 @@ private:
     QCheckBox *chkZobrazitZnakyHesla;
     QPushButton *cmdGenerovatNoveHeslo;
     QPlainTextEdit *txtPoznamky;
-    QPushButton *cmdOk;
-    QPushButton *cmdCancel;
     bool m_prelozene = false;
 };

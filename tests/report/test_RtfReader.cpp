@@ -2,6 +2,8 @@
 #include "RtfReader.h"
 #include "RtfWriter.h"
 
+#include "TestFiles.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QTextLayout>
 
@@ -18,14 +20,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray fixture(const char *name)
-{
-    QFile f(qEnvironmentVariable("TEBO_TEST_DATA") + QStringLiteral("/report/") + QLatin1String(name));
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return f.readAll();
-}
 
 // Text fragments of the root frame with their formats, tables left out.
 struct Frag {
@@ -127,7 +121,7 @@ void test_RtfReader::formatting()
 {
     QFETCH(QString, text);
     QTextDocument doc;
-    const RtfDocInfo info = RtfReader::read(fixture("formatting.rtf"), &doc, 96);
+    const RtfDocInfo info = RtfReader::read(reportFixture("formatting.rtf"), &doc, 96);
     QVERIFY(info.isRtf);
     QVERIFY(!info.damaged);
     const Frag f = fragmentWith(doc, text);
@@ -155,7 +149,7 @@ void test_RtfReader::formatting()
 void test_RtfReader::codePages()
 {
     QTextDocument doc;
-    RtfReader::read(fixture("codepage-1250.rtf"), &doc, 96);
+    RtfReader::read(reportFixture("codepage-1250.rtf"), &doc, 96);
     const QString text = doc.toPlainText();
     QVERIFY2(text.contains(QStringLiteral("Šťastný ďateľ žltý kôň úpel ódy: ČŽŠ ĽĹŔ")), qPrintable(text));
     // Raw 8-bit bytes in the text are Windows-1250 as well.
@@ -165,7 +159,7 @@ void test_RtfReader::codePages()
 void test_RtfReader::unicodeSkipCounts()
 {
     QTextDocument doc;
-    RtfReader::read(fixture("unicode.rtf"), &doc, 96);
+    RtfReader::read(reportFixture("unicode.rtf"), &doc, 96);
     // \uc1 skips one fallback, \uc0 none, \uc2 two; a negative value wraps.
     QCOMPARE(doc.toPlainText(), QStringLiteral("ač bcždeš f") + QChar(0xF020) + QStringLiteral("g\n"));
 }
@@ -173,7 +167,7 @@ void test_RtfReader::unicodeSkipCounts()
 void test_RtfReader::paragraphs()
 {
     QTextDocument doc;
-    RtfReader::read(fixture("paragraphs.rtf"), &doc, 1440); // one unit per twip
+    RtfReader::read(reportFixture("paragraphs.rtf"), &doc, 1440); // one unit per twip
     QStringList texts;
     QList<QTextBlockFormat> formats;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
@@ -202,7 +196,7 @@ void test_RtfReader::paragraphs()
 void test_RtfReader::tableStructure()
 {
     QTextDocument doc;
-    const RtfDocInfo info = RtfReader::read(fixture("table.rtf"), &doc, 1440);
+    const RtfDocInfo info = RtfReader::read(reportFixture("table.rtf"), &doc, 1440);
     QCOMPARE(info.tables, 1);
     QTextTable *t = firstTable(doc);
     QVERIFY(t);
@@ -243,7 +237,7 @@ void test_RtfReader::tableStructure()
 void test_RtfReader::pictures()
 {
     QTextDocument doc;
-    const RtfDocInfo info = RtfReader::read(fixture("pictures.rtf"), &doc, 1440);
+    const RtfDocInfo info = RtfReader::read(reportFixture("pictures.rtf"), &doc, 1440);
     QCOMPARE(info.pictures, 3);
     QList<QTextImageFormat> images;
     QString letters;
@@ -294,7 +288,7 @@ void test_RtfReader::jpegPicture()
 void test_RtfReader::fieldsShowResultOnly()
 {
     QTextDocument doc;
-    RtfReader::read(fixture("fields.rtf"), &doc, 96);
+    RtfReader::read(reportFixture("fields.rtf"), &doc, 96);
     const QString text = doc.toPlainText();
     QCOMPARE(text, QStringLiteral("Page 7 of link shown\n"));
     QVERIFY(!text.contains(QStringLiteral("passwd")));
@@ -304,7 +298,7 @@ void test_RtfReader::fieldsShowResultOnly()
 void test_RtfReader::destinationsSkipped()
 {
     QTextDocument doc;
-    RtfReader::read(fixture("destinations.rtf"), &doc, 96);
+    RtfReader::read(reportFixture("destinations.rtf"), &doc, 96);
     // Unknown words are ignored and their text kept; unknown \* groups,
     // headers, footers and hidden text are not shown.
     QCOMPARE(doc.toPlainText(), QStringLiteral("visiblekept\n"));
@@ -313,7 +307,7 @@ void test_RtfReader::destinationsSkipped()
 void test_RtfReader::realisticTemplate()
 {
     QTextDocument doc;
-    const RtfDocInfo info = RtfReader::read(fixture("protokol-dve-strany.rtf"), &doc, 96);
+    const RtfDocInfo info = RtfReader::read(reportFixture("protokol-dve-strany.rtf"), &doc, 96);
     QVERIFY(!info.damaged);
     QCOMPARE(info.ansiCodePage, 1250);
     QCOMPARE(info.fonts.value(1).name, QStringLiteral("Arial CE"));
@@ -413,7 +407,7 @@ void test_RtfReader::notRtfIsShownAsPlainText()
 
 void test_RtfReader::offsetsForAppending()
 {
-    const QByteArray rtf = fixture("protokol-dve-strany.rtf");
+    const QByteArray rtf = reportFixture("protokol-dve-strany.rtf");
     QTextDocument doc;
     const RtfDocInfo info = RtfReader::read(rtf, &doc, 96);
     QCOMPARE(rtf.at(info.documentEnd), '}');
@@ -441,7 +435,7 @@ QTextBlock blockStartingWith(const QTextDocument &doc, const QString &prefix)
 void test_RtfReader::wideTableScaledToTextWidth()
 {
     QTextDocument doc;
-    RtfReader::read(fixture("sirokatabulka.rtf"), &doc, kUpi);
+    RtfReader::read(reportFixture("sirokatabulka.rtf"), &doc, kUpi);
     QTextTable *t = firstTable(doc);
     QVERIFY(t);
     QCOMPARE(t->columns(), 6);
@@ -469,7 +463,7 @@ void test_RtfReader::wideTableScaledToTextWidth()
 void test_RtfReader::nestedTableShownOnce()
 {
     QTextDocument doc;
-    RtfReader::read(fixture("vnorenatabulka.rtf"), &doc, kUpi);
+    RtfReader::read(reportFixture("vnorenatabulka.rtf"), &doc, kUpi);
     QTextTable *t = firstTable(doc);
     QVERIFY(t);
     QCOMPARE(cellText(t, 0, 0), QStringLiteral("Vonku"));
@@ -484,7 +478,7 @@ void test_RtfReader::nestedTableShownOnce()
 void test_RtfReader::footnoteShownAfterText()
 {
     QTextDocument doc;
-    RtfReader::read(fixture("poznamkapodciarou.rtf"), &doc, kUpi);
+    RtfReader::read(reportFixture("poznamkapodciarou.rtf"), &doc, kUpi);
     const QTextBlock text = blockStartingWith(doc, QStringLiteral("Text s poznamkou"));
     QVERIFY(text.isValid());
     QCOMPARE(text.text(), QStringLiteral("Text s poznamkou1 a dalsi text."));
@@ -522,7 +516,7 @@ void test_RtfReader::tabStops()
     QFETCH(QString, after);
     QFETCH(int, twips);
     QTextDocument doc;
-    RtfReader::read(fixture(file.constData()), &doc, kUpi);
+    RtfReader::read(reportFixture(file.constData()), &doc, kUpi);
     doc.setDocumentMargin(0);
     doc.setTextWidth(units(10000));
     const QTextBlock b = blockStartingWith(doc, block);
@@ -536,7 +530,7 @@ void test_RtfReader::tabStops()
 void test_RtfReader::hiddenParagraphKeepsTableWhole()
 {
     QTextDocument doc;
-    RtfReader::read(fixture("skrytyodsek.rtf"), &doc, kUpi);
+    RtfReader::read(reportFixture("skrytyodsek.rtf"), &doc, kUpi);
     QVERIFY(!doc.toPlainText().contains(QStringLiteral("skryte")));
     int tables = 0;
     for (QTextFrame *f : doc.rootFrame()->childFrames())
@@ -560,8 +554,8 @@ void test_RtfReader::appendedTextStartsPlainParagraph_data()
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("block");
     QTest::addColumn<bool>("plain");
-    QTest::newRow("after a list") << fixture("zoznam.rtf") << "Dodatok" << true;
-    QTest::newRow("after a table") << fixture("skrytyodsek.rtf") << "Dodatok" << true;
+    QTest::newRow("after a list") << reportFixture("zoznam.rtf") << "Dodatok" << true;
+    QTest::newRow("after a table") << reportFixture("skrytyodsek.rtf") << "Dodatok" << true;
     QTest::newRow("inside an open paragraph")
         << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\li720\\qc abc}") << "abcDodatok" << false;
 }

@@ -69,3 +69,12 @@ inline void oddFileRows(qint64 oversize)
     QTest::newRow("over the size cap") << QStringLiteral("oversize:%1").arg(oversize)
                                        << QStringLiteral("Súbor je príliš veľký.");
 }
+
+// A file of tests/data/report; a missing one ends the test program.
+inline QByteArray reportFixture(const char *name)
+{
+    QFile f(qEnvironmentVariable("TEBO_TEST_DATA") + QStringLiteral("/report/") + QLatin1String(name));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    return f.readAll();
+}
