@@ -13,13 +13,20 @@ bool claProtokol::Strateny() const
 
 bool claProtokol::VybratRiadok(QString &buffer, const QString &hladane, Qt::CaseSensitivity cs, QString &riadok)
 {
+    // What may still be the start of the prefix, or of "CHYBA" from a writer.
+    const qsizetype chvost = qMax<qsizetype>(hladane.size() - 1, 8);
     const qsizetype i = buffer.indexOf(hladane, 0, cs);
-    if (i < 0)
+    if (i < 0) {
+        buffer.remove(0, qMax<qsizetype>(0, buffer.size() - chvost));
         return false;
+    }
     buffer.remove(0, i);
     const qsizetype koniec = buffer.indexOf(QStringLiteral("\r\n"));
-    if (koniec < 0)
+    if (koniec < 0) {
+        if (buffer.size() > kNajdlhsiRiadok)
+            buffer.remove(0, buffer.size() - chvost);
         return false;
+    }
     riadok = buffer.left(koniec).mid(1);
     buffer.remove(0, koniec + 2);
     return true;

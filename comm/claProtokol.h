@@ -21,15 +21,23 @@ public:
 
     static constexpr int kPokusov = 5;
     static constexpr int kCakanieMs = 1500;
+    // No reply or list line is this long: an unfinished line past it is
+    // noise and is dropped rather than kept growing.
+    static constexpr qsizetype kNajdlhsiRiadok = 4096;
 
-protected:
+    // What a look at the buffer found: nothing yet, the reply, or a reason
+    // to start the attempts again.
     enum class Nalez { Nic, Odpoved, ZnovaOdZaciatku };
-    // Looks at the buffer after new data came; takes what it uses out of it.
-    using Hladanie = std::function<Nalez(QString &buffer, QString &odpoved)>;
+
     // Takes the first complete line that begins with hladane out of the
     // buffer, dropping what came before it; riadok is that line without its
-    // first character ("@") and CR LF. False while no such line is complete.
+    // first character ("@") and CR LF. False while no such line is complete;
+    // the buffer then keeps only what may still begin one.
     static bool VybratRiadok(QString &buffer, const QString &hladane, Qt::CaseSensitivity cs, QString &riadok);
+
+protected:
+    // Looks at the buffer after new data came; takes what it uses out of it.
+    using Hladanie = std::function<Nalez(QString &buffer, QString &odpoved)>;
     // Sends poziadavka and waits for what hladat accepts; empty on give-up,
     // abort or a vanished device. predOtazkou runs before the retry question.
     QString vykonat(const QString &poziadavka, const QString &popis, const Hladanie &hladat,

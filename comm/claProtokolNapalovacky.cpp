@@ -44,28 +44,39 @@ QString claProtokolNapalovacky::Poziadavka(const QString &prikaz)
     return QStringLiteral("@") + Escape(ramec + KontrolnySucet(ramec)) + QStringLiteral("\r\n");
 }
 
+claProtokol::Nalez claProtokolNapalovacky::NajstOdpoved(QString &buffer, const QString &odpoved, QString &obsah)
+{
+    if (buffer.contains(QStringLiteral("CHYBA"))) {
+        buffer.clear();
+        return Nalez::ZnovaOdZaciatku;
+    }
+    const QString hladane = QStringLiteral("@eeff") + odpoved;
+    QString riadok;
+    while (VybratRiadok(buffer, hladane, Qt::CaseInsensitive, riadok)) {
+        const QString ramec = Unescape(riadok);
+        // "eeff", the reply's own start and a checksum at the least.
+        if (ramec.size() < hladane.size() + 1)
+            continue;
+        const QString bezSuctu = ramec.left(ramec.size() - 2);
+        if (ramec.right(2).toLower() != KontrolnySucet(bezSuctu))
+            continue; // a damaged frame is not the reply
+        obsah = bezSuctu.mid(4);
+        return Nalez::Odpoved;
+    }
+    return Nalez::Nic;
+}
+
 QString claProtokolNapalovacky::VykonatPrikazNapalovacky(const QString &prikaz, const QString &odpoved,
                                                          const QString &popis)
 {
     claRozhranieUlohy &ui = m_spojenie.Rozhranie();
-    const QString hladane = QStringLiteral("@eeff") + odpoved;
     const QString vysledok = vykonat(Poziadavka(prikaz), popis, [&](QString &buffer, QString &odpovedRamca) {
-        if (buffer.contains(QStringLiteral("CHYBA"))) {
-            buffer.clear();
+        const Nalez n = NajstOdpoved(buffer, odpoved, odpovedRamca);
+        if (n == Nalez::ZnovaOdZaciatku)
             ui.ZobrazitVyzvuCipu(true);
-            return Nalez::ZnovaOdZaciatku;
-        }
-        QString riadok;
-        while (VybratRiadok(buffer, hladane, Qt::CaseInsensitive, riadok)) {
-            const QString ramec = Unescape(riadok);
-            const QString obsah = ramec.left(ramec.size() - 2);
-            if (ramec.right(2).toLower() != KontrolnySucet(obsah))
-                continue; // a damaged frame is not the reply
+        else if (n == Nalez::Odpoved)
             ui.ZobrazitVyzvuCipu(false);
-            odpovedRamca = obsah.mid(4);
-            return Nalez::Odpoved;
-        }
-        return Nalez::Nic;
+        return n;
     }, [&] { ui.ZobrazitVyzvuCipu(false); });
     return vysledok;
 }

@@ -22,4 +22,8 @@ public:
     static QString Unescape(const QString &text);
     // "@", the escaped frame "ffee" + prikaz + checksum, CR LF.
     static QString Poziadavka(const QString &prikaz);
+    // Looks at what the writer sent: "CHYBA" (ZnovaOdZaciatku, the buffer
+    // emptied), or the first frame "eeff" + odpoved whose checksum holds
+    // (Odpoved, obsah without "eeff" and the checksum), or Nic.
+    static Nalez NajstOdpoved(QString &buffer, const QString &odpoved, QString &obsah);
 };

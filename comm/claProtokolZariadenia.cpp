@@ -11,15 +11,37 @@ QString claProtokolZariadenia::Poziadavka(const QString &prikaz)
     return QStringLiteral("@") + prikaz + QStringLiteral("\r\n");
 }
 
-QString claProtokolZariadenia::VykonatPrikaz(const QString &prikaz, const QString &odpoved, const QString &popis)
+bool claProtokolZariadenia::NajstOdpoved(QString &buffer, const QString &odpoved, QString &riadok)
 {
     const QString hladane = QStringLiteral("@") + odpoved;
-    const QString riadok = vykonat(Poziadavka(prikaz), popis, [&](QString &buffer, QString &vysledok) {
-        while (VybratRiadok(buffer, hladane, Qt::CaseSensitive, vysledok)) {
-            if (!vysledok.isEmpty())
-                return Nalez::Odpoved;
+    while (VybratRiadok(buffer, hladane, Qt::CaseSensitive, riadok)) {
+        if (!riadok.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+int claProtokolZariadenia::VybratRiadkyZoznamu(QString &buffer, QString &zoznam)
+{
+    int pocet = 0;
+    qsizetype koniec;
+    while ((koniec = buffer.indexOf(QStringLiteral("\r\n"))) >= 0) {
+        if (buffer.startsWith(QLatin1Char('@'))) {
+            zoznam += QStringView(buffer).mid(1, koniec - 1);
+            zoznam += QStringLiteral("\r\n");
+            ++pocet;
         }
-        return Nalez::Nic;
+        buffer.remove(0, koniec + 2);
+    }
+    if (buffer.size() > kNajdlhsiRiadok)
+        buffer.clear();
+    return pocet;
+}
+
+QString claProtokolZariadenia::VykonatPrikaz(const QString &prikaz, const QString &odpoved, const QString &popis)
+{
+    const QString riadok = vykonat(Poziadavka(prikaz), popis, [&](QString &buffer, QString &vysledok) {
+        return NajstOdpoved(buffer, odpoved, vysledok) ? Nalez::Odpoved : Nalez::Nic;
     });
     if (riadok.isEmpty() || prikaz != QLatin1String("P"))
         return riadok;
@@ -32,15 +54,7 @@ QString claProtokolZariadenia::zbieratZoznam()
     int pocet = 0;
     QString zoznam;
     auto vybratRiadky = [&] {
-        qsizetype koniec;
-        while ((koniec = m_buffer.indexOf(QStringLiteral("\r\n"))) >= 0) {
-            const QString riadok = m_buffer.left(koniec);
-            m_buffer.remove(0, koniec + 2);
-            if (riadok.startsWith(QLatin1Char('@'))) {
-                zoznam += riadok.mid(1) + QStringLiteral("\r\n");
-                ++pocet;
-            }
-        }
+        pocet += VybratRiadkyZoznamu(m_buffer, zoznam);
         ui.ZobrazitPopis(LokalizujText(QStringLiteral("Načítané identifikátory")) + QStringLiteral("\r\n")
                          + QString::number(pocet));
         if (PriNacitanomKode)

@@ -21,6 +21,13 @@ public:
     std::function<void(int)> PriNacitanomKode;
 
     static QString Poziadavka(const QString &prikaz);
+    // Takes the first non-empty reply line "@" + odpoved out of the buffer;
+    // riadok is it without "@" and CR LF.
+    static bool NajstOdpoved(QString &buffer, const QString &odpoved, QString &riadok);
+    // Takes the complete lines of the list of "P" out of the buffer and
+    // appends each code line, without "@" and with CR LF, to zoznam; returns
+    // how many it appended.
+    static int VybratRiadkyZoznamu(QString &buffer, QString &zoznam);
     // The list ends after this long without data.
     static constexpr int kTichoZoznamuMs = 500;
 

@@ -24,6 +24,7 @@
 #include <QTreeView>
 #include <QtTest>
 #include <memory>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void cleanup();
 
     void listAfterLoad();
+    void startupHoldsUserInput();
     void emptyDatabase();
     void missingLastFileGivesEmptyDatabase();
     void programIconIsTheDesktopPicture();
@@ -196,6 +198,39 @@ void TestFrmMain::klikHlavicka(int stlpec)
 QString TestFrmMain::popisok() const
 {
     return m_w->findChild<QLabel *>(QStringLiteral("lblPocetIdentifikatorov"))->text();
+}
+
+// A key pressed while the window draws itself before the load is held until
+// the window holds its database, then delivered.
+void TestFrmMain::startupHoldsUserInput()
+{
+    QVERIFY(writeFile(m_subor, kDatabaza));
+    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE"), m_subor);
+    m_w = std::make_unique<frmMain>();
+    m_w->winId(); // input can be queued for the window only once it has one
+    QWindow *okno = m_w->windowHandle();
+    QVERIFY(okno);
+
+    struct Klavesy : QObject {
+        int stlacene = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F13)
+                ++stlacene;
+            return false;
+        }
+    } klavesy;
+    qApp->installEventFilter(&klavesy);
+    // Queued as the window system queues a real key press.
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(okno, QEvent::KeyPress,
+                                                                                          Qt::Key_F13, Qt::NoModifier);
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(okno, QEvent::KeyRelease,
+                                                                                          Qt::Key_F13, Qt::NoModifier);
+    m_w->Zobrazit();
+    QCOMPARE(klavesy.stlacene, 0);
+    QCOMPARE(Zariadenie->Identifikatory().Count(), 5);
+    QTRY_VERIFY_WITH_TIMEOUT(klavesy.stlacene > 0, 30000);
+    qApp->removeEventFilter(&klavesy);
 }
 
 void TestFrmMain::listAfterLoad()
