@@ -37,7 +37,9 @@ QString fromUtf8(const char *s, qsizetype size = -1)
     return QString::fromUtf8(s, size);
 }
 
-void toUtf8(const QString &s, std::string &out)
+} // namespace
+
+void XmlDokument::doUtf8(const QString &s, std::string &out)
 {
     out.clear();
     out.reserve(size_t(s.size()) * 3);
@@ -66,6 +68,8 @@ void toUtf8(const QString &s, std::string &out)
         out += char(0x80 | (c & 0x3F));
     }
 }
+
+namespace {
 
 struct StringWriter : pugi::xml_writer {
     std::string out;
@@ -175,7 +179,7 @@ void XmlUzol::setText(const QString &text)
         // A save sets hundreds of thousands of texts: convert into one
         // reused buffer instead of allocating for each.
         thread_local std::string buf;
-        toUtf8(text, buf);
+        XmlDokument::doUtf8(text, buf);
         n.text().set(buf.data(), buf.size());
     }
 }

@@ -1,6 +1,7 @@
 #include "model/claIdentifikator.h"
 
 #include "model/XmlDokument.h"
+#include "model/XmlZapisovac.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>
@@ -126,27 +127,39 @@ bool claIdentifikator::ParseXml(const XmlUzol &elem, QString *error, XmlZdielane
     return ok;
 }
 
+// The fields a record writes, in their order, each where it has a value.
+template <typename F>
+void claIdentifikator::kazdePole(F pole) const
+{
+    pole("Kod", m_kod);
+    if (m_strateny)
+        pole("Strateny", QStringLiteral("1"));
+    if (!m_priezvisko.isEmpty())
+        pole("Priezvisko", m_priezvisko);
+    if (m_pc != 0)
+        pole("Pc", QString::number(m_pc));
+    if (!m_meno.isEmpty())
+        pole("Meno", m_meno);
+    if (!m_poschodie.isEmpty())
+        pole("Poschodie", m_poschodie);
+    if (!m_cisloBK.isEmpty())
+        pole("CisloBK", m_cisloBK);
+    if (!m_poznamky.isEmpty())
+        pole("Poznamky", m_poznamky);
+}
+
 bool claIdentifikator::SaveToXmlElem(XmlDokument &doc, XmlUzol &container) const
 {
-    auto add = [&](const char *name, const QString &text) {
+    bool ok = true;
+    kazdePole([&](const char *name, const QString &text) {
         XmlUzol e = doc.createElement(name);
         e.setText(text);
-        return !container.appendChild(e).isNull();
-    };
-    bool ok = add("Kod", m_kod);
-    if (m_strateny)
-        ok = add("Strateny", QStringLiteral("1")) && ok;
-    if (!m_priezvisko.isEmpty())
-        ok = add("Priezvisko", m_priezvisko) && ok;
-    if (m_pc != 0)
-        ok = add("Pc", QString::number(m_pc)) && ok;
-    if (!m_meno.isEmpty())
-        ok = add("Meno", m_meno) && ok;
-    if (!m_poschodie.isEmpty())
-        ok = add("Poschodie", m_poschodie) && ok;
-    if (!m_cisloBK.isEmpty())
-        ok = add("CisloBK", m_cisloBK) && ok;
-    if (!m_poznamky.isEmpty())
-        ok = add("Poznamky", m_poznamky) && ok;
+        ok = !container.appendChild(e).isNull() && ok;
+    });
     return ok;
+}
+
+void claIdentifikator::ZapisatXml(XmlZapisovac &zapisovac) const
+{
+    kazdePole([&zapisovac](const char *name, const QString &text) { zapisovac.prvok(name, text); });
 }

@@ -3,6 +3,7 @@
 #include "app/modLokalizacia2_0.h"
 #include "app/modMain.h"
 #include "model/XmlDokument.h"
+#include "model/XmlZapisovac.h"
 #include "platform/BoundedFile.h"
 #include "platform/NumberText.h"
 #include "platform/UiDialogs.h"
@@ -296,30 +297,7 @@ bool claZariadenie::saveOnce(QString *message)
         return false;
     }
 
-    // 1. The document.
-    XmlDokument doc;
-    XmlUzol root = doc.createElement(QStringLiteral("Root"));
-    XmlUzol e = doc.createElement(QStringLiteral("PmHeslo"));
-    e.setText(m_pmHeslo);
-    root.appendChild(e);
-    if (!m_poznamky.isEmpty()) {
-        e = doc.createElement(QStringLiteral("Poznamky"));
-        e.setText(m_poznamky);
-        root.appendChild(e);
-    }
-    e = doc.createElement(QStringLiteral("CasOtvaraniaSec"));
-    e.setText(FormatovatCas(CasOtvaraniaSec()));
-    root.appendChild(e);
-    XmlUzol zoznam = doc.createElement(QStringLiteral("Identifikatory"));
-    for (const IdentifikatorPtr &id : m_identifikatory) {
-        XmlUzol el = doc.createElement(QStringLiteral("Id"));
-        id->SaveToXmlElem(doc, el);
-        zoznam.appendChild(el);
-    }
-    root.appendChild(zoznam);
-    doc.appendChild(root);
-
-    // 2. A temporary file of its own in the target's folder, created
+    // 1. A temporary file of its own in the target's folder, created
     // exclusively and readable by nobody else until it is complete; it is
     // removed on every failure (the QSaveFile is discarded).
     auto zapisChyba = [&](const QString &err) {
@@ -345,10 +323,25 @@ bool claZariadenie::saveOnce(QString *message)
         mod = vytvoreny.st_mode & 07777;
     ::fchmod(novy.handle(), 0600);
 
-    // 3. Written, flushed and synced.
+    // 2. The document, written as it is made, flushed and synced.
     error = injected("write");
-    if (error.isEmpty())
-        doc.save(&novy, &error);
+    if (error.isEmpty()) {
+        XmlZapisovac w(&novy);
+        w.zaciatok("Root");
+        w.prvok("PmHeslo", m_pmHeslo);
+        if (!m_poznamky.isEmpty())
+            w.prvok("Poznamky", m_poznamky);
+        w.prvok("CasOtvaraniaSec", FormatovatCas(CasOtvaraniaSec()));
+        w.zaciatok("Identifikatory");
+        for (const IdentifikatorPtr &id : m_identifikatory) {
+            w.zaciatok("Id");
+            id->ZapisatXml(w);
+            w.koniec("Id");
+        }
+        w.koniec("Identifikatory");
+        w.koniec("Root");
+        w.dokoncit(&error);
+    }
     if (error.isEmpty() && !novy.flush())
         error = novy.errorString();
     if (error.isEmpty() && ::fsync(novy.handle()) != 0)
@@ -356,7 +349,7 @@ bool claZariadenie::saveOnce(QString *message)
     if (!error.isEmpty())
         return zapisChyba(error);
     if (existuje) {
-        // 4. The previous content goes to the backup.
+        // 3. The previous content goes to the backup.
         error = injected("backup");
         if (error.isEmpty())
             copyFileSafely(ciel, backup, &error);
@@ -376,7 +369,7 @@ bool claZariadenie::saveOnce(QString *message)
     }
     ::fchmod(novy.handle(), mod);
 
-    // 5. One atomic step replaces the database file: there is never a
+    // 4. One atomic step replaces the database file: there is never a
     // moment without a complete file at its name.
     error = injected("rename");
     if (error.isEmpty() && !novy.commit())
