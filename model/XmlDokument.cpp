@@ -2,12 +2,9 @@
 
 #include "platform/BoundedFile.h"
 
-#include <QFile>
-#include <QSaveFile>
 
 #include <pugixml.hpp>
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <fcntl.h>

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
-#include <QVector>
 #include <memory>
 #include <deque>
 #include <string>

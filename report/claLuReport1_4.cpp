@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
-#include <QMimeData>
 #include <QPrinter>
 
 namespace {

@@ -10,7 +10,6 @@
 #include <QPrinterInfo>
 #include <QTextDocument>
 
-#include <cmath>
 #include <memory>
 
 namespace modWysiwig {

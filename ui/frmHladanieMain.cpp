@@ -13,7 +13,6 @@
 #include "ui/timPrekresliIdentifikatory.h"
 
 #include <QFontDatabase>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,8 +25,6 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include <cerrno>
-#include <cstring>
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include <QtTest>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>

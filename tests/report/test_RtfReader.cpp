@@ -8,12 +8,10 @@
 #include <QTextLayout>
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextFragment>
 #include <QTextTable>
 #include <QtTest>
 

@@ -1,6 +1,5 @@
 #include "TestFiles.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
