@@ -1,5 +1,6 @@
 #include "model/XmlDokument.h"
 
+#include "model/XmlZapisovac.h"
 #include "platform/BoundedFile.h"
 
 
@@ -33,40 +34,6 @@ QString fromUtf8(const char *s, qsizetype size = -1)
         return QString(QChar(0xFEFF)) + QString::fromUtf8(s, size); // the one it drops
     return QString::fromUtf8(s, size);
 }
-
-} // namespace
-
-void XmlDokument::doUtf8(const QString &s, std::string &out)
-{
-    out.clear();
-    out.reserve(size_t(s.size()) * 3);
-    const char16_t *p = reinterpret_cast<const char16_t *>(s.constData());
-    const char16_t *end = p + s.size();
-    while (p < end) {
-        char32_t c = *p++;
-        if (c < 0x80) {
-            out += char(c);
-            continue;
-        }
-        if (c >= 0xD800 && c < 0xDC00 && p < end && *p >= 0xDC00 && *p < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00);
-        else if (c >= 0xD800 && c < 0xE000)
-            c = 0xFFFD; // a lone surrogate has no UTF-8 form
-        if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-        }
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
-namespace {
 
 struct StringWriter : pugi::xml_writer {
     std::string out;
@@ -176,7 +143,7 @@ void XmlUzol::setText(const QString &text)
         // A save sets hundreds of thousands of texts: convert into one
         // reused buffer instead of allocating for each.
         thread_local std::string buf;
-        XmlDokument::doUtf8(text, buf);
+        XmlZapisovac::doUtf8(text, buf, false);
         n.text().set(buf.data(), buf.size());
     }
 }

@@ -109,9 +109,6 @@ public:
     // much larger would take memory many times its size.
     static constexpr qint64 MaxFileSize = 64ll * 1024 * 1024;
 
-    // UTF-8 of the text as the document stores it: a lone surrogate becomes U+FFFD.
-    static void doUtf8(const QString &text, std::string &out);
-
 private:
     friend class XmlUzol;
     bool isScratch(pugi::xml_node_struct *n) const;

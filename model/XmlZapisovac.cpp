@@ -1,7 +1,5 @@
 #include "model/XmlZapisovac.h"
 
-#include "model/XmlDokument.h"
-
 #include <QIODevice>
 
 namespace {
@@ -52,8 +50,7 @@ void XmlZapisovac::prvok(const char *name, const QString &text)
         m_buf += "/>";
     } else {
         m_buf += '>';
-        escapovat(text, m_text);
-        m_buf += m_text;
+        pripojit(text, m_buf, true);
         m_buf += "</";
         m_buf += name;
         m_buf += '>';
@@ -62,31 +59,60 @@ void XmlZapisovac::prvok(const char *name, const QString &text)
         vyprazdnit();
 }
 
-void XmlZapisovac::escapovat(const QString &text, std::string &out)
+void XmlZapisovac::doUtf8(const QString &text, std::string &out, bool escapovat)
 {
-    thread_local std::string utf8;
-    XmlDokument::doUtf8(text, utf8);
     out.clear();
-    out.reserve(utf8.size() + 16);
-    for (const char b : utf8) {
-        const unsigned char c = static_cast<unsigned char>(b);
-        if (c >= 0x80 || (c >= 32 && c != '&' && c != '<' && c != '>') || c == '\t' || c == '\n' || c == '\r') {
-            out += b;
-        } else if (c == 0) {
-            return;
-        } else if (c == '&') {
-            out += "&amp;";
-        } else if (c == '<') {
-            out += "&lt;";
-        } else if (c == '>') {
-            out += "&gt;";
-        } else {
-            out += "&#";
-            out += char('0' + c / 10);
-            out += char('0' + c % 10);
-            out += ';';
+    pripojit(text, out, escapovat);
+}
+
+void XmlZapisovac::pripojit(const QString &text, std::string &out, bool escapovat)
+{
+    // Room for the worst case (five bytes for one unit, "&amp;"), cut to
+    // length afterwards: no check of room for every byte.
+    const size_t zaciatok = out.size();
+    out.resize(zaciatok + size_t(text.size()) * 5);
+    char *d = out.data() + zaciatok;
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *end = p + text.size();
+    while (p < end) {
+        char32_t c = *p++;
+        if (c < 0x80) {
+            if (!escapovat || (c >= 32 && c != '&' && c != '<' && c != '>') || c == '\t' || c == '\n' || c == '\r') {
+                *d++ = char(c);
+                continue;
+            }
+            if (c == 0)
+                break; // the text ends here, as the document's does
+            const char *e = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : nullptr;
+            if (e) {
+                while (*e)
+                    *d++ = *e++;
+            } else {
+                *d++ = '&';
+                *d++ = '#';
+                *d++ = char('0' + c / 10);
+                *d++ = char('0' + c % 10);
+                *d++ = ';';
+            }
+            continue;
         }
+        if (c >= 0xD800 && c < 0xDC00 && p < end && *p >= 0xDC00 && *p < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00);
+        else if (c >= 0xD800 && c < 0xE000)
+            c = 0xFFFD; // a lone surrogate has no UTF-8 form
+        if (c < 0x800) {
+            *d++ = char(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            *d++ = char(0xE0 | (c >> 12));
+            *d++ = char(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            *d++ = char(0xF0 | (c >> 18));
+            *d++ = char(0x80 | ((c >> 12) & 0x3F));
+            *d++ = char(0x80 | ((c >> 6) & 0x3F));
+        }
+        *d++ = char(0x80 | (c & 0x3F));
     }
+    out.resize(size_t(d - out.data()));
 }
 
 void XmlZapisovac::vyprazdnit()

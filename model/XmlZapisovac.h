@@ -27,17 +27,18 @@ public:
     // failed, now or before.
     bool dokoncit(QString *error);
 
-    // The text as an element's content: UTF-8 with &, < and > and the
-    // control characters escaped; it ends at a U+0000, as the document's does.
-    static void escapovat(const QString &text, std::string &out);
+    // UTF-8 of the text; a lone surrogate becomes U+FFFD. Escaped as an
+    // element's content: &, < and > and the control characters as
+    // references, and the text ends at a U+0000, as the document's does.
+    static void doUtf8(const QString &text, std::string &out, bool escapovat);
 
 private:
+    static void pripojit(const QString &text, std::string &out, bool escapovat);
     void zatvoritZaciatok();
     void vyprazdnit();
 
     QIODevice *m_out;
     std::string m_buf;
-    std::string m_text;
     bool m_otvoreny = false; // "<name" written, its ">" not yet
     QString m_chyba;
 };
