@@ -68,24 +68,12 @@ QString claIdentifikator::NormalizovatRiadky(const QString &text)
 bool claIdentifikator::ParseXml(const XmlUzol &elem, QString *error, XmlZdielaneTexty *texty)
 {
     const auto text = [texty](const XmlUzol &e) { return texty ? texty->text(e) : e.text(); };
-    // One pass over the children; the first element of each name counts.
+    // The first element of each name counts.
     enum { Kod, Strateny, Priezvisko, Pc, Meno, Poschodie, CisloBK, Poznamky, Pocet };
     static const char *const names[Pocet] = {"Kod", "Strateny", "Priezvisko", "Pc",
                                              "Meno", "Poschodie", "CisloBK", "Poznamky"};
     XmlUzol found[Pocet];
-    int missing = Pocet;
-    for (XmlUzol c = elem.firstChild(); !c.isNull() && missing > 0; c = c.nextSibling()) {
-        // The first letter tells the names apart but for Poschodie and
-        // Poznamky; nodes that are not elements have an empty name.
-        const char *name = c.nameUtf8();
-        for (int i = 0; i < Pocet; ++i) {
-            if (names[i][0] == name[0] && found[i].isNull() && std::strcmp(names[i], name) == 0) {
-                found[i] = c;
-                --missing;
-                break;
-            }
-        }
-    }
+    elem.childrenByName(names, Pocet, found);
 
     bool ok = true;
     if (!found[Kod].isNull())

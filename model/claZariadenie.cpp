@@ -211,7 +211,7 @@ bool claZariadenie::LoadFile(const QString &fname)
     bool result = false;
 
     // Refused before parsing when it is no regular file or too large.
-    const BoundedFile subor = BoundedFile::read(fname, XmlDokument::MaxFileSize);
+    BoundedFile subor = BoundedFile::read(fname, XmlDokument::MaxFileSize);
     if (subor.status() == BoundedFile::Missing) {
         message = LokalizujText(QStringLiteral("Neexistuje súbor")) + kCrLf + fname;
     } else if (!subor.ok()) {
@@ -220,7 +220,7 @@ bool claZariadenie::LoadFile(const QString &fname)
     } else {
         XmlDokument doc;
         QString parseError;
-        if (!doc.loadData(subor.data(), &parseError)) {
+        if (!doc.loadData(subor.takeData(), &parseError)) {
             message = LokalizujText(QStringLiteral("Nie je možné rozparsovať súbor")) + kCrLf + fname;
         } else {
             // Root among the top-level nodes: a declaration or a comment may
