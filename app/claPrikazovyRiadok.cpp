@@ -58,24 +58,24 @@ void claPrikazovyRiadok::precitat(const QStringList &arguments)
                 else if (i + 1 < arguments.size())
                     m_adresarAplikacie = arguments[++i];
                 if (m_adresarAplikacie.isEmpty())
-                    return chyba(QStringLiteral("Voľba ~!1 potrebuje hodnotu."), meno);
+                    return chyba(NA_PREKLAD(QStringLiteral("Voľba ~!1 potrebuje hodnotu.")), meno);
                 continue;
             }
             // The toolkit takes its options with one dash or two.
             const QString menoQt = meno.startsWith(QLatin1String("--")) ? meno.mid(1) : meno;
             if (patri(menoQt, kVolbyQtSHodnotou)) {
                 if (rovnase < 0 && ++i >= arguments.size())
-                    return chyba(QStringLiteral("Voľba ~!1 potrebuje hodnotu."), meno);
+                    return chyba(NA_PREKLAD(QStringLiteral("Voľba ~!1 potrebuje hodnotu.")), meno);
                 continue;
             }
             if (rovnase < 0 && patri(menoQt, kVolbyQtBezHodnoty))
                 continue;
-            return chyba(QStringLiteral("Neznáma voľba: ~!1"), a);
+            return chyba(NA_PREKLAD(QStringLiteral("Neznáma voľba: ~!1")), a);
         }
         if (a.isEmpty())
-            return chyba(QStringLiteral("Prázdny názov súboru."), QString());
+            return chyba(NA_PREKLAD(QStringLiteral("Prázdny názov súboru.")), QString());
         if (!m_subor.isEmpty())
-            return chyba(QStringLiteral("Nadbytočný argument: ~!1"), a);
+            return chyba(NA_PREKLAD(QStringLiteral("Nadbytočný argument: ~!1")), a);
         // Some launchers hand over a file URL instead of a path.
         const QUrl url(a);
         const QString cesta = url.isLocalFile() && a.startsWith(QLatin1String("file:")) ? url.toLocalFile() : a;

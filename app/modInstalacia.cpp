@@ -66,8 +66,11 @@ QString KonfiguracnyAdresar()
     return sLomkou(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/tebo"));
 }
 
-QString PripravitKonfiguracnyAdresar(const QString &adresar, const QString &zdroj, const QStringList &jazyky)
+QString PripravitKonfiguracnyAdresar(const QString &adresar, const QString &zdroj, const QStringList &jazyky,
+                                     QString *jazyk)
 {
+    if (jazyk)
+        jazyk->clear();
     const QString ciel = sLomkou(adresar);
     // The language follows the system only until the program has run once.
     const bool prvyStart = !QFileInfo::exists(ciel + NazovProgramu() + QStringLiteral(".ini"));
@@ -82,19 +85,35 @@ QString PripravitKonfiguracnyAdresar(const QString &adresar, const QString &zdro
         if (!e.isEmpty())
             chyby << e;
     }
-    // Slovak is the program's own language and needs no file.
+    // Slovak is the program's own language and needs no file; a language
+    // that ships none gets English, which more people read than Slovak.
     const QString lokalizacia = QStringLiteral("lokalizacia.txt");
-    for (QString jazyk : prvyStart ? jazyky : QStringList()) {
-        jazyk.replace(QLatin1Char('-'), QLatin1Char('_'));
-        if (jazyk.isEmpty() || jazyk == QLatin1String("sk") || jazyk.startsWith(QLatin1String("sk_")))
+    const auto dodany = [&](const QString &kod) {
+        return QFileInfo(z + QStringLiteral("translations/") + kod + QLatin1Char('/') + lokalizacia).isFile();
+    };
+    QString zvoleny;
+    bool cudzi = false;
+    for (QString kod : prvyStart ? jazyky : QStringList()) {
+        kod.replace(QLatin1Char('-'), QLatin1Char('_'));
+        const QString zaklad = kod.section(QLatin1Char('_'), 0, 0).toLower();
+        if (zaklad.isEmpty() || zaklad == QLatin1String("sk") || zaklad == QLatin1String("c")
+            || zaklad == QLatin1String("posix"))
             break;
-        const QString subor = z + QStringLiteral("translations/") + jazyk + QLatin1Char('/') + lokalizacia;
-        if (QFileInfo(subor).isFile()) {
-            const QString e = skopirovatAkChyba(subor, ciel + lokalizacia);
-            if (!e.isEmpty())
-                chyby << e;
+        cudzi = true;
+        if (dodany(kod) || dodany(zaklad)) {
+            zvoleny = dodany(kod) ? kod : zaklad;
             break;
         }
+    }
+    if (zvoleny.isEmpty() && cudzi && dodany(QStringLiteral("en")))
+        zvoleny = QStringLiteral("en");
+    if (!zvoleny.isEmpty() && !QFileInfo::exists(ciel + lokalizacia)) {
+        const QString e = skopirovatAkChyba(z + QStringLiteral("translations/") + zvoleny + QLatin1Char('/') + lokalizacia,
+                                            ciel + lokalizacia);
+        if (!e.isEmpty())
+            chyby << e;
+        else if (jazyk)
+            *jazyk = zvoleny;
     }
     return chyby.join(kCrLf);
 }

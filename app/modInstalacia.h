@@ -23,9 +23,11 @@ QString KonfiguracnyAdresar();
 // Creates the configuration folder and copies into it, when absent, the
 // handover protocol templates from zdroj; before the first settings are
 // written, also the localization of the first of the user's languages that
-// zdroj/translations/<language>/ ships (none for Slovak).
+// zdroj/translations/<language>/ ships (none for Slovak; English for a
+// language that ships none); *jazyk gets the code of the copied one.
 // Returns an empty text or what went wrong (translated, lines joined by CR LF).
-QString PripravitKonfiguracnyAdresar(const QString &adresar, const QString &zdroj, const QStringList &jazyky);
+QString PripravitKonfiguracnyAdresar(const QString &adresar, const QString &zdroj, const QStringList &jazyky,
+                                     QString *jazyk = nullptr);
 
 // The files the user may change that come from the shipped ones.
 QStringList SablonyProtokolu();

@@ -26,6 +26,12 @@ QString &lokalizacnyText()
     return text;
 }
 
+std::function<void(const QString &)> &zaznamnik()
+{
+    static std::function<void(const QString &)> z;
+    return z;
+}
+
 const QString kCrLf = QStringLiteral("\r\n");
 
 // Every text of the program with its translation is far below this.
@@ -81,6 +87,19 @@ void translateMenu(QMenu *menu)
 
 } // namespace
 
+// The table in its loaded form: CR LF + the file's text + CR LF.
+static QString tabulkaZoSuboru(const BoundedFile &f)
+{
+    const QString content = Win1250Codec::toUnicode(f.data());
+    return content.isEmpty() ? QString() : kCrLf + content + kCrLf;
+}
+
+QString NacitatTabulkuPrekladu(const QString &path)
+{
+    const BoundedFile f = BoundedFile::read(path, kMaxSize);
+    return f.ok() ? tabulkaZoSuboru(f) : QString();
+}
+
 bool NacitajLokalizaciu(const QString &path, QString *chyba)
 {
     QString &text = lokalizacnyText();
@@ -94,11 +113,29 @@ bool NacitajLokalizaciu(const QString &path, QString *chyba)
                      + LokalizujText(f.reason());
         return false;
     }
-    const QString content = Win1250Codec::toUnicode(f.data());
-    if (content.isEmpty())
-        return true;
-    text = kCrLf + content + kCrLf;
+    text = tabulkaZoSuboru(f);
     return true;
+}
+
+void NastavitZaznamnikTextov(std::function<void(const QString &)> z)
+{
+    zaznamnik() = std::move(z);
+}
+
+QString PrelozitPodlaTabulky(const QString &table, const QString &text)
+{
+    if (table.isEmpty() || text.isEmpty())
+        return text;
+    const QString needle = kCrLf + text + QLatin1Char('	');
+    const qsizetype at = table.indexOf(needle);
+    if (at < 0)
+        return text;
+    const qsizetype from = at + needle.size();
+    qsizetype end = table.indexOf(kCrLf, from);
+    if (end < 0)
+        end = table.size();
+    const QString translation = table.mid(from, end - from).trimmed();
+    return translation.isEmpty() ? text : translation;
 }
 
 QString LokalizacnyText()
@@ -110,21 +147,9 @@ QString LokalizujText(const QString &text, const QVariantList &params)
 {
     if (text.isEmpty())
         return QString();
-    QString result = text;
-    const QString &table = lokalizacnyText();
-    if (!table.isEmpty()) {
-        const QString needle = kCrLf + text + QLatin1Char('\t');
-        const qsizetype at = table.indexOf(needle);
-        if (at >= 0) {
-            const qsizetype from = at + needle.size();
-            qsizetype end = table.indexOf(kCrLf, from);
-            if (end < 0)
-                end = table.size();
-            const QString translation = table.mid(from, end - from).trimmed();
-            if (!translation.isEmpty())
-                result = translation;
-        }
-    }
+    if (zaznamnik())
+        zaznamnik()(text);
+    QString result = PrelozitPodlaTabulky(lokalizacnyText(), text);
     result.replace(QLatin1String("~@"), kCrLf);
     if (params.isEmpty())
         return result;

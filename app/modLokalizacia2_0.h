@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 class QWidget;
 struct _claLuReport1_4;
 
@@ -21,3 +23,17 @@ void LokalizujReport(_claLuReport1_4 *report);
 
 // The loaded text (CR LF + file + CR LF), empty when none is loaded.
 QString LokalizacnyText();
+
+// Looks the text up in a table in the loaded form (CR LF + file content +
+// CR LF); the text itself when it has no (non-empty) translation there.
+QString PrelozitPodlaTabulky(const QString &tabulka, const QString &text);
+// The table of a localization file in the loaded form; empty when the file
+// is missing or unreadable.
+QString NacitatTabulkuPrekladu(const QString &path);
+
+// NA_PREKLAD("...") marks a text that reaches LokalizujText later.
+#include "platform/NaPreklad.h"
+
+// Receives every non-empty text handed to LokalizujText, before translation
+// (the list of texts to translate); an empty function stops it.
+void NastavitZaznamnikTextov(std::function<void(const QString &)> zaznamnik);

@@ -2,6 +2,7 @@
 
 #include "app/claPrikazovyRiadok.h"
 #include "app/modInstalacia.h"
+#include "app/modJazyk.h"
 #include "app/modLokalizacia2_0.h"
 #include "model/claZariadenie.h"
 #include "model/modDowCRC.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLocale>
 
 QString AdresarAplikacie;
@@ -76,15 +78,24 @@ void Main(const QStringList &arguments)
     bool nainstalovany = false;
     const QString adresar = UrcitAdresarAplikacie(arguments, &nainstalovany);
     QString chyba;
+    QString prvyJazyk;
     if (nainstalovany) {
         // The shipped files come from share/tebo, or from the program's own
         // folder when it is a portable folder that cannot be written.
         const QString program = QCoreApplication::applicationDirPath();
         const QString zdielany = ZdielanyAdresar(program);
         chyba = PripravitKonfiguracnyAdresar(adresar, zdielany.isEmpty() ? program : zdielany,
-                                             QLocale::system().uiLanguages());
+                                             QLocale::system().uiLanguages(), &prvyJazyk);
     }
     PripravitAplikaciu(adresar);
+    // The language taken from the system at the first start is the one the
+    // settings dialog shows and Qt's texts follow.
+    if (!prvyJazyk.isEmpty())
+        ZapisatJazyk(prvyJazyk);
+    NacitatPrekladyQt(JazykProgramu());
+    // Outside a desktop there is no icon theme; GNOME's, when installed,
+    // gives the buttons one coherent set of pictures.
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     auto *w = new frmMain;
     w->setAttribute(Qt::WA_DeleteOnClose);
     if (!chyba.isEmpty())

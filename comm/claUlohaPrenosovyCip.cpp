@@ -80,12 +80,12 @@ bool claUlohaPrenosovyCip::zvolitRodinu(bool &sorvel)
                            UiDialogs::AnswerNo);
     };
     for (;;) {
-        const UiDialogs::Answer a = otazka("Zariadenie ktoré si želáte konfigurovať je 'Sorvel'?");
+        const UiDialogs::Answer a = otazka(NA_PREKLAD("Zariadenie ktoré si želáte konfigurovať je 'Sorvel'?"));
         if (a == UiDialogs::AnswerCancel || a == UiDialogs::None)
             return false;
         const bool jeSorvel = a == UiDialogs::AnswerYes;
-        const UiDialogs::Answer potvrdenie = otazka(jeSorvel ? "Zvolili ste 'Sorvel'. Potvrdíte?"
-                                                             : "Zvolili ste iné zariadenie ako 'Sorvel'. Potvrdíte?");
+        const UiDialogs::Answer potvrdenie = otazka(jeSorvel ? NA_PREKLAD("Zvolili ste 'Sorvel'. Potvrdíte?")
+                                                             : NA_PREKLAD("Zvolili ste iné zariadenie ako 'Sorvel'. Potvrdíte?"));
         if (potvrdenie == UiDialogs::AnswerYes) {
             sorvel = jeSorvel;
             return true;

@@ -167,9 +167,9 @@ void frmKomunikacia::Form_Activate()
     timCas->stop();
     if (!ok) {
         static const char *const varovania[] = {
-            "Chyba bola počas posielania identifikátorov na zariadenie",
-            "Chyba bola počas prípravy prenosového čipu",
-            "Chyba bola počas načítania identifikátorov zo zariadenia",
+            NA_PREKLAD("Chyba bola počas posielania identifikátorov na zariadenie"),
+            NA_PREKLAD("Chyba bola počas prípravy prenosového čipu"),
+            NA_PREKLAD("Chyba bola počas načítania identifikátorov zo zariadenia"),
         };
         if (Uloha >= 1 && Uloha <= 3)
             Sprava(LokalizujText(QString::fromUtf8(varovania[Uloha - 1])), UiDialogs::Ok, UiDialogs::Exclamation,

@@ -1,13 +1,19 @@
 #include "comm/frmNastavenia.h"
 
+#include "app/modJazyk.h"
 #include "app/modLokalizacia2_0.h"
 #include "app/modMain.h"
 #include "comm/modKomunikacnyPort.h"
+#include "platform/UiDialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -41,6 +47,29 @@ frmNastavenia::frmNastavenia(QWidget *parent) : QDialog(parent)
     cmdPortNaZadavanieIdentifikatorov->setToolTip(
         QStringLiteral("Stlačte tlačidlo na zmenu komunikačného portu na zadávanie identifikátorov"));
 
+    auto *lblJazyk = new QLabel(QStringLiteral("Jazyk programu"), this);
+    lblJazyk->setObjectName(QStringLiteral("lblJazyk"));
+    cboJazyk = new QComboBox(this);
+    cboJazyk->setObjectName(QStringLiteral("cboJazyk"));
+    cboJazyk->setToolTip(QStringLiteral("Zvoľte jazyk programu; zmena sa prejaví pri ďalšom spustení"));
+    // Each language in its own words, so that a reader of either finds it.
+    cboJazyk->addItem(QStringLiteral("Slovenčina"), QStringLiteral("sk"));
+    cboJazyk->addItem(QStringLiteral("English"), QStringLiteral("en"));
+    const QString prekladySpolu = AdresarPrekladov();
+    if (!prekladySpolu.isEmpty()) {
+        const QStringList ine = QDir(prekladySpolu).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString &kod : ine)
+            if (cboJazyk->findData(kod) < 0 && QFile::exists(prekladySpolu + QLatin1Char('/') + kod + QStringLiteral("/lokalizacia.txt"))) {
+                QString meno = QLocale(kod).nativeLanguageName();
+                if (!meno.isEmpty())
+                    meno[0] = meno[0].toUpper();
+                cboJazyk->addItem(meno.isEmpty() ? kod : meno, kod);
+            }
+    }
+    lblJazyk->setBuddy(cboJazyk);
+    grid->addWidget(lblJazyk, 3, 0);
+    grid->addWidget(cboJazyk, 3, 1);
+
     cmdCancel = new QPushButton(QStringLiteral("Naspäť"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     auto *tlacidla = new QHBoxLayout;
@@ -50,7 +79,7 @@ frmNastavenia::frmNastavenia(QWidget *parent) : QDialog(parent)
     hlavny->addLayout(grid);
     hlavny->addStretch(1);
     hlavny->addLayout(tlacidla);
-    resize(560, 170);
+    resize(560, 210);
 
     connect(cmdPortNaKomunikaciuSoZariadenim, &QPushButton::clicked, this,
             &frmNastavenia::cmdPortNaKomunikaciuSoZariadenim_Click);
@@ -59,6 +88,7 @@ frmNastavenia::frmNastavenia(QWidget *parent) : QDialog(parent)
     connect(cmdPortNaZadavanieIdentifikatorov, &QPushButton::clicked, this,
             &frmNastavenia::cmdPortNaZadavanieIdentifikatorov_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmNastavenia::cmdCancel_Click);
+    connect(cboJazyk, qOverload<int>(&QComboBox::activated), this, &frmNastavenia::cboJazyk_Click);
 
     // Loading.
     if (parent)
@@ -67,6 +97,8 @@ frmNastavenia::frmNastavenia(QWidget *parent) : QDialog(parent)
         setWindowIcon(QApplication::windowIcon());
     LokalizujFormular(this);
     ObnovitPopisy();
+    m_jazyk = JazykProgramu();
+    cboJazyk->setCurrentIndex(cboJazyk->findData(m_jazyk));
 }
 
 frmNastavenia::~frmNastavenia() = default;
@@ -105,6 +137,25 @@ void frmNastavenia::cmdPortNaProgramatorPrenosovehoCipu_Click()
 void frmNastavenia::cmdPortNaZadavanieIdentifikatorov_Click()
 {
     ZmenitPort(TypPortuCitacka, true);
+}
+
+void frmNastavenia::cboJazyk_Click()
+{
+    const QString jazyk = cboJazyk->currentData().toString();
+    if (jazyk.isEmpty() || jazyk == m_jazyk)
+        return;
+    QString chyba;
+    if (!ZvolitJazyk(jazyk, AdresarAplikacie, AdresarPrekladov(), &chyba)) {
+        cboJazyk->setCurrentIndex(cboJazyk->findData(m_jazyk));
+        UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
+        return;
+    }
+    m_jazyk = jazyk;
+    // Said in the chosen language: the one who chose it reads it.
+    const QString sprava = NA_PREKLAD(QStringLiteral("Jazyk programu sa zmení pri ďalšom spustení programu."));
+    UiDialogs::message(
+        PrelozitPodlaTabulky(NacitatTabulkuPrekladu(AdresarAplikacie + QStringLiteral("lokalizacia.txt")), sprava),
+        UiDialogs::Ok, UiDialogs::Information, UiDialogs::None, this);
 }
 
 void frmNastavenia::cmdCancel_Click()

@@ -2,10 +2,11 @@
 
 #include <QDialog>
 
+class QComboBox;
 class QPushButton;
 
 // Which serial port serves each role; a button per role changes it through
-// OtvoritKomunikacnyPort, which also stores it.
+// OtvoritKomunikacnyPort, which also stores it. Also the program's language.
 class frmNastavenia : public QDialog
 {
     Q_OBJECT
@@ -17,6 +18,9 @@ public:
     void cmdPortNaProgramatorPrenosovehoCipu_Click();
     void cmdPortNaZadavanieIdentifikatorov_Click();
     void cmdCancel_Click();
+    // The language choice: puts the language's translation in place for the
+    // next start and says so.
+    void cboJazyk_Click();
     // Captions of the three port buttons from the settings file.
     void ObnovitPopisy();
 
@@ -27,6 +31,8 @@ private:
     QPushButton *cmdPortNaProgramatorPrenosovehoCipu = nullptr;
     QPushButton *cmdPortNaZadavanieIdentifikatorov = nullptr;
     QPushButton *cmdCancel = nullptr;
+    QComboBox *cboJazyk = nullptr;
+    QString m_jazyk; // the language the choice shows
 };
 
 // The main window's application settings command (cmdNastavenieAplikacie,

@@ -156,7 +156,7 @@ QString frmUrcenieSeriovejLinky::KandidatZNazvu(const QString &text, bool flag_p
         // Halves go to the even number, as the number was always rounded.
         qint64 n = 0;
         if (!NumberText::wholeNumber(QStringView(s).mid(3), -1000000000, 1000000000, &n)) {
-            *chyba = QStringLiteral("Číslo komunikačného portu musí byť číslo (napr. com1)");
+            *chyba = NA_PREKLAD(QStringLiteral("Číslo komunikačného portu musí byť číslo (napr. com1)"));
             return QString();
         }
         return QStringLiteral("com") + QString::number(n);
@@ -169,7 +169,7 @@ QString frmUrcenieSeriovejLinky::KandidatZNazvu(const QString &text, bool flag_p
         && (s.startsWith(QLatin1String("tty")) || s.startsWith(QLatin1String("rfcomm"))
             || QFileInfo::exists(QStringLiteral("/dev/") + s)))
         return s;
-    *chyba = QStringLiteral("Názov komunikačného portu musí začínať písmenami 'com' (napr. com1)");
+    *chyba = NA_PREKLAD(QStringLiteral("Názov komunikačného portu musí začínať písmenami 'com' (napr. com1)"));
     return QString();
 }
 

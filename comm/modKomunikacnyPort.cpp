@@ -26,11 +26,11 @@ QString PromptPortu(int typ_portu)
 {
     switch (typ_portu) {
     case TypPortuNapalovacka:
-        return QStringLiteral("Zadajte názov komunikačného portu na komunikáciu s napalovačkou prenosového čipu.");
+        return NA_PREKLAD(QStringLiteral("Zadajte názov komunikačného portu na komunikáciu s napalovačkou prenosového čipu."));
     case TypPortuCitacka:
-        return QStringLiteral("Zadajte názov komunikačného portu na komunikáciu s čítačkou na zadanie identifikátorov.");
+        return NA_PREKLAD(QStringLiteral("Zadajte názov komunikačného portu na komunikáciu s čítačkou na zadanie identifikátorov."));
     case TypPortuZariadenie:
-        return QStringLiteral("Zadajte názov komunikačného portu na komunikáciu so zariadením.");
+        return NA_PREKLAD(QStringLiteral("Zadajte názov komunikačného portu na komunikáciu so zariadením."));
     }
     return QString();
 }

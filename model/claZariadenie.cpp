@@ -420,6 +420,7 @@ bool claZariadenie::SaveAsFile()
     req.initialDir = AdresarAplikacie;
     req.fileName = m_fileName;
     req.filter = FilterSuborov();
+    req.defaultSuffix = QStringLiteral("qz.xml");
     req.overwritePrompt = true;
     const UiDialogs::FileResult r = UiDialogs::fileDialog(req, dialogParent());
     if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())

@@ -1,22 +1,24 @@
 #include "model/colKolekciaIdentifikatorov.h"
 
+#include "app/modLokalizacia2_0.h"
+
 #include <QSet>
 
 #include <algorithm>
 
 QString colKolekciaIdentifikatorov::ChybaDuplicitnyKluc()
 {
-    return QStringLiteral("Tento kľúč je už priradený prvku tejto kolekcie");
+    return NA_PREKLAD(QStringLiteral("Tento kľúč je už priradený prvku tejto kolekcie"));
 }
 
 QString colKolekciaIdentifikatorov::ChybaNeplatnyArgument()
 {
-    return QStringLiteral("Neplatné volanie procedúry alebo argument");
+    return NA_PREKLAD(QStringLiteral("Neplatné volanie procedúry alebo argument"));
 }
 
 QString colKolekciaIdentifikatorov::ChybaMimoRozsahu()
 {
-    return QStringLiteral("Index je mimo rozsahu");
+    return NA_PREKLAD(QStringLiteral("Index je mimo rozsahu"));
 }
 
 bool colKolekciaIdentifikatorov::vlozitPodKlucom(const QString &k, const IdentifikatorPtr &id, QString *error)

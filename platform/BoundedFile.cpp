@@ -1,5 +1,7 @@
 #include "platform/BoundedFile.h"
 
+#include "platform/NaPreklad.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -118,9 +120,9 @@ QString BoundedFile::reason() const
     case Ok:
         return QString();
     case NotRegularFile:
-        return QStringLiteral("Nie je to obyčajný súbor.");
+        return NA_PREKLAD(QStringLiteral("Nie je to obyčajný súbor."));
     case TooLarge:
-        return QStringLiteral("Súbor je príliš veľký.");
+        return NA_PREKLAD(QStringLiteral("Súbor je príliš veľký."));
     case Missing:
     case ReadError:
         break;

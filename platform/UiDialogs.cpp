@@ -1,5 +1,9 @@
 #include "platform/UiDialogs.h"
 
+#include "TeboFileTypeNames.h"
+#include "TeboStandardButtonText.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -73,7 +77,48 @@ QMessageBox::Icon iconFor(UiDialogs::Icon i)
     return QMessageBox::NoIcon;
 }
 
+struct ButtonText {
+    QMessageBox::StandardButton button;
+    const char *english;
+};
+constexpr ButtonText kButtonTexts[] = {
+    {QMessageBox::Ok, "OK"},        {QMessageBox::Cancel, "Cancel"}, {QMessageBox::Yes, "&Yes"},
+    {QMessageBox::No, "&No"},       {QMessageBox::Abort, "Abort"},   {QMessageBox::Retry, "Retry"},
+    {QMessageBox::Ignore, "Ignore"},
+};
+
+// Save dialog whose question before replacing a file goes through
+// UiDialogs::message, so it speaks the program's language and tests answer it.
+class SaveDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+    bool confirmOverwrite = true;
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (confirmOverwrite && acceptMode() == AcceptSave && !files.isEmpty()) {
+            const QFileInfo info(files.first());
+            if (info.exists() && !info.isDir()) {
+                const QString question =
+                    QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                        .arg(info.fileName());
+                if (UiDialogs::message(question, UiDialogs::YesNo, UiDialogs::Exclamation, UiDialogs::AnswerNo, this)
+                    != UiDialogs::AnswerYes)
+                    return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
 } // namespace
+
+QString UiDialogs::standardButtonText(const char *english)
+{
+    return teboStandardButtonText(english);
+}
 
 UiDialogs::Answer UiDialogs::message(const QString &text, Buttons buttons, Icon icon,
                                      Answer defaultButton, QWidget *parent)
@@ -85,6 +130,9 @@ UiDialogs::Answer UiDialogs::message(const QString &text, Buttons buttons, Icon 
     if (!parent)
         parent = QApplication::activeWindow();
     QMessageBox box(iconFor(icon), req.caption, text, buttonsFor(buttons), parent);
+    for (const ButtonText &b : kButtonTexts)
+        if (QAbstractButton *button = box.button(b.button))
+            button->setText(standardButtonText(b.english));
     if (defaultButton != None)
         box.setDefaultButton(toQt(defaultButton));
     // The close box means Cancel where there is one, else the only button.
@@ -119,6 +167,28 @@ QStringList UiDialogs::toQtNameFilters(const QString &filter)
     return out;
 }
 
+QString UiDialogs::startFolder(const FileRequest &request)
+{
+    QString folder = request.initialDir;
+    if (!request.fileName.isEmpty()) {
+        const QFileInfo fi(request.fileName);
+        if (fi.isAbsolute())
+            folder = fi.absolutePath();
+    }
+    if (folder.isEmpty())
+        return QString();
+    folder = QFileInfo(folder).absoluteFilePath();
+    for (;;) {
+        const QFileInfo fi(folder);
+        if (fi.isDir())
+            return fi.absoluteFilePath();
+        const QString parent = fi.absolutePath();
+        if (parent == folder || parent.isEmpty())
+            return QString();
+        folder = parent;
+    }
+}
+
 UiDialogs::FileResult UiDialogs::fileDialog(const FileRequest &request, QWidget *parent)
 {
     if (state().fileHandler)
@@ -127,24 +197,36 @@ UiDialogs::FileResult UiDialogs::fileDialog(const FileRequest &request, QWidget 
     FileResult result;
     if (!parent)
         parent = QApplication::activeWindow();
-    QFileDialog dlg(parent, request.title.isEmpty() ? state().title : request.title);
-    QString dir = request.initialDir;
-    if (!request.fileName.isEmpty()) {
-        const QFileInfo fi(request.fileName);
-        if (fi.isAbsolute())
-            dir = fi.absolutePath();
-        dlg.selectFile(fi.fileName());
-    }
+    TeboFileTypeNames typy; // outlives the dialog that uses it
+    SaveDialog dlg(parent, request.title.isEmpty() ? state().title : request.title);
+    // Qt's own dialog speaks the program's language; the desktop's follows the system.
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setIconProvider(&typy);
+    const QString dir = startFolder(request);
     if (!dir.isEmpty())
         dlg.setDirectory(dir);
+    if (!request.fileName.isEmpty())
+        dlg.selectFile(QFileInfo(request.fileName).fileName());
     const QStringList filters = toQtNameFilters(request.filter);
+    // The default suffix belongs to the filters that list it.
+    const QString suffix = request.defaultSuffix;
+    auto suffixFor = [suffix](const QString &nameFilter) {
+        if (suffix.isEmpty())
+            return QString();
+        if (nameFilter.isEmpty() || nameFilter.contains(QStringLiteral("*.") + suffix, Qt::CaseInsensitive))
+            return suffix;
+        return QString();
+    };
+    QString selectedFilter;
     if (!filters.isEmpty()) {
         dlg.setNameFilters(filters);
         const int idx = qBound(1, request.filterIndex, int(filters.size()));
-        dlg.selectNameFilter(filters[idx - 1]);
+        selectedFilter = filters[idx - 1];
+        dlg.selectNameFilter(selectedFilter);
     }
-    if (!request.defaultSuffix.isEmpty())
-        dlg.setDefaultSuffix(request.defaultSuffix);
+    dlg.setDefaultSuffix(suffixFor(selectedFilter));
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg,
+                     [&dlg, suffixFor](const QString &f) { dlg.setDefaultSuffix(suffixFor(f)); });
     switch (request.kind) {
     case OpenFile:
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
@@ -157,8 +239,9 @@ UiDialogs::FileResult UiDialogs::fileDialog(const FileRequest &request, QWidget 
     case SaveFile:
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
-        if (!request.overwritePrompt)
-            dlg.setOption(QFileDialog::DontConfirmOverwrite);
+        // The dialog's own question replaces Qt's.
+        dlg.setOption(QFileDialog::DontConfirmOverwrite);
+        dlg.confirmOverwrite = request.overwritePrompt;
         break;
     case PickFolder:
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
@@ -166,6 +249,7 @@ UiDialogs::FileResult UiDialogs::fileDialog(const FileRequest &request, QWidget 
         dlg.setOption(QFileDialog::ShowDirsOnly);
         break;
     }
+    dlg.setLabelText(QFileDialog::Reject, standardButtonText("Cancel"));
     if (dlg.exec() != QDialog::Accepted)
         return result;
     result.files = dlg.selectedFiles();

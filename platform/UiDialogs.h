@@ -34,7 +34,7 @@ public:
         QString fileName;       // proposed name (may be a full path)
         QString filter;         // "Description|pattern;pattern|Description|pattern"
         int filterIndex = 1;    // 1-based
-        QString defaultSuffix;  // without the dot
+        QString defaultSuffix;  // without the dot; added to a name without one while a filter with it is chosen
         bool overwritePrompt = true;
     };
     struct FileResult {
@@ -60,4 +60,13 @@ public:
 
     // "Desc|*.a;*.b|All|*.*" -> {"Desc (*.a *.b)", "All (*)"}: Qt name filters.
     static QStringList toQtNameFilters(const QString &filter);
+
+    // The folder a file dialog opens in: that of a proposed full path, else
+    // initialDir; a file given as the folder stands for its folder, and a
+    // folder that is gone for its nearest existing parent. Empty when none.
+    static QString startFolder(const FileRequest &request);
+
+    // Text of a standard button (OK, Yes, No, Cancel, Abort, Retry, Ignore,
+    // given by its English text) in the language of Qt's loaded translations.
+    static QString standardButtonText(const char *english);
 };

@@ -1,5 +1,12 @@
 #include "ReportDialogs.h"
 
+#include "TeboFileTypeNames.h"
+#include "TeboStandardButtonText.h"
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QPushButton>
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -57,6 +64,7 @@ void ReportDialogs::message(const QString &text, Icon icon, QWidget *parent)
     case NoIcon: break;
     }
     QMessageBox box(qi, title(), text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(teboStandardButtonText("OK"));
     box.exec();
 }
 
@@ -66,7 +74,11 @@ QString ReportDialogs::saveFile(const SaveRequest &request, QWidget *parent)
     if (current().save) {
         name = current().save(request);
     } else {
+        TeboFileTypeNames typy; // outlives the dialog that uses it
         QFileDialog dlg(parent);
+        // Qt's own dialog speaks the program's language; the desktop's follows the system.
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        dlg.setIconProvider(&typy);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
         dlg.setNameFilters(nameFilters(request.filter));
@@ -76,6 +88,7 @@ QString ReportDialogs::saveFile(const SaveRequest &request, QWidget *parent)
         dlg.setDefaultSuffix(suffix);
         if (!request.fileName.isEmpty())
             dlg.selectFile(request.fileName);
+        dlg.setLabelText(QFileDialog::Reject, teboStandardButtonText("Cancel"));
         if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
             name = dlg.selectedFiles().constFirst();
     }
@@ -95,5 +108,9 @@ bool ReportDialogs::printDialog(QPrinter &printer, QWidget *parent)
         return current().print(printer);
     QPrintDialog dlg(&printer, parent);
     dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
+    const auto boxes = dlg.findChildren<QDialogButtonBox *>();
+    for (QDialogButtonBox *b : boxes)
+        if (QPushButton *zrusit = b->button(QDialogButtonBox::Cancel))
+            zrusit->setText(teboStandardButtonText("Cancel"));
     return dlg.exec() == QDialog::Accepted;
 }

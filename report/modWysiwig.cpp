@@ -2,8 +2,10 @@
 
 #include "RichTextBox.h"
 #include "modKomponent.h"
+#include "platform/NaPreklad.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
@@ -15,6 +17,14 @@
 namespace modWysiwig {
 
 namespace {
+
+// The program that shows the report translates the component's messages
+// through its own localization; the context names the component.
+QString sprava(const char *text)
+{
+    return QCoreApplication::translate("claLuReport1_4", text);
+}
+
 Cil g_ciel = Cil::Ziadny;
 JobHook g_jobHook;
 } // namespace
@@ -94,9 +104,9 @@ bool VytlacitRichText(RichTextBox *rtf, int lavyOkraj, int hornyOkraj, int pravy
         return false;
     };
     if (!rtf)
-        return fail(QStringLiteral("Nie je čo tlačiť."));
+        return fail(sprava(NA_PREKLAD("Nie je čo tlačiť.")));
     if (!TlaciarenPouzitelna(printer))
-        return fail(QStringLiteral("Nie je k dispozícii žiadna tlačiareň."));
+        return fail(sprava(NA_PREKLAD("Nie je k dispozícii žiadna tlačiareň.")));
 
     const PageGeometry g = Geometria(printer);
     const int lavy = lavyOkraj - g.offsetX;
@@ -104,13 +114,13 @@ bool VytlacitRichText(RichTextBox *rtf, int lavyOkraj, int hornyOkraj, int pravy
     const int pravy = (g.pageWidth - pravyOkraj) - g.offsetX;
     const int dolny = (g.pageHeight - dolnyOkraj) - g.offsetY;
     if (pravy <= lavy || dolny <= horny)
-        return fail(QStringLiteral("Okraje strany sú väčšie ako papier tlačiarne."));
+        return fail(sprava(NA_PREKLAD("Okraje strany sú väčšie ako papier tlačiarne.")));
 
     QPainter painter;
     if (!painter.begin(&printer)) {
         const QString name = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
                                                                             : printer.printerName();
-        return fail(QStringLiteral("Tlačová úloha sa nedala začať (%1).").arg(name));
+        return fail(sprava(NA_PREKLAD("Tlačová úloha sa nedala začať (~!1).")).replace(QStringLiteral("~!1"), name));
     }
 
     const qreal devPerTwip = printer.resolution() / 1440.0;
@@ -165,7 +175,7 @@ bool VytlacitRichText(RichTextBox *rtf, int lavyOkraj, int hornyOkraj, int pravy
     if (g_jobHook)
         g_jobHook(printer, pages);
     if (!ok)
-        return fail(QStringLiteral("Tlačová úloha sa nedala dokončiť."));
+        return fail(sprava(NA_PREKLAD("Tlačová úloha sa nedala dokončiť.")));
     return true;
 }
 

@@ -43,11 +43,21 @@ void vypis(const QString &riadok) { zapisat(stdout, riadok + QLatin1Char('\n'));
 void hlasenie(const QString &riadok) { zapisat(stderr, riadok + QLatin1Char('\n')); }
 
 // One translated line per help line, so a translation file can carry them.
+// The localization drops spaces around a translation: an indented line
+// keeps its indentation.
 QString pomoc(std::initializer_list<const char *> riadky)
 {
     QString t;
-    for (const char *r : riadky)
-        t += LokalizujText(QString::fromUtf8(r)) + QLatin1Char('\n');
+    for (const char *r : riadky) {
+        const QString riadok = QString::fromUtf8(r);
+        QString preklad = LokalizujText(riadok);
+        qsizetype odsadenie = 0;
+        while (odsadenie < riadok.size() && riadok[odsadenie] == QLatin1Char(' '))
+            ++odsadenie;
+        if (preklad != riadok && !preklad.startsWith(QLatin1Char(' ')))
+            preklad.prepend(riadok.left(odsadenie));
+        t += preklad + QLatin1Char('\n');
+    }
     return t;
 }
 
@@ -90,10 +100,10 @@ Zachytenie &zachytenie()
 
 QString pomocCheck()
 {
-    return pomoc({"Použitie: tebo-cli check SÚBOR...",
-                  "Načíta každú databázu tak ako program a vypíše počty, vynechané duplicitné kódy",
-                  "a kódy, ktoré neprejdú kontrolou identifikátora. Nič nezapíše.",
-                  "Návratový kód: 0 bez nálezu, 1 nájdený problém, 2 súbor sa nedá načítať."});
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli check SÚBOR..."),
+                  NA_PREKLAD("Načíta každú databázu tak ako program a vypíše počty, vynechané duplicitné kódy"),
+                  NA_PREKLAD("a kódy, ktoré neprejdú kontrolou identifikátora. Nič nezapíše."),
+                  NA_PREKLAD("Návratový kód: 0 bez nálezu, 1 nájdený problém, 2 súbor sa nedá načítať.")});
 }
 
 int check(const Volby &v)
@@ -156,9 +166,9 @@ int check(const Volby &v)
 
 QString pomocList()
 {
-    return pomoc({"Použitie: tebo-cli list SÚBOR [--format table|csv|json]",
-                  "Vypíše identifikátory databázy v poradí, v akom ich ukazuje hlavné okno.",
-                  "table: stĺpce zoznamu; csv: rovnaké stĺpce ako export do CSV; json: polia databázy."});
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli list SÚBOR [--format table|csv|json]"),
+                  NA_PREKLAD("Vypíše identifikátory databázy v poradí, v akom ich ukazuje hlavné okno."),
+                  NA_PREKLAD("table: stĺpce zoznamu; csv: rovnaké stĺpce ako export do CSV; json: polia databázy.")});
 }
 
 int list(const Volby &v)
@@ -226,12 +236,12 @@ int list(const Volby &v)
 
 QString pomocImport()
 {
-    return pomoc({"Použitie: tebo-cli import SÚBOR --csv VSTUP.csv [--new] [--yes]",
-                  "        tebo-cli import SÚBOR --legacy KĽÚČE.zm [--new]",
-                  "Pridá identifikátory zo súboru CSV (po súhrne, ktorý sa pýta; bez --yes sa nepridá nič)",
-                  "alebo zo starého súboru kľúčov a databázu uloží tak ako program (so zálohou .bak).",
-                  "--new založí databázu SÚBOR, ak ešte neexistuje.",
-                  "Návratový kód: 0 všetko pridané, 1 riadky preskočené alebo nič nepridané, 2 chyba súboru."});
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli import SÚBOR --csv VSTUP.csv [--new] [--yes]"),
+                  NA_PREKLAD("        tebo-cli import SÚBOR --legacy KĽÚČE.zm [--new]"),
+                  NA_PREKLAD("Pridá identifikátory zo súboru CSV (po súhrne, ktorý sa pýta; bez --yes sa nepridá nič)"),
+                  NA_PREKLAD("alebo zo starého súboru kľúčov a databázu uloží tak ako program (so zálohou .bak)."),
+                  NA_PREKLAD("--new založí databázu SÚBOR, ak ešte neexistuje."),
+                  NA_PREKLAD("Návratový kód: 0 všetko pridané, 1 riadky preskočené alebo nič nepridané, 2 chyba súboru.")});
 }
 
 std::shared_ptr<claZariadenie> nacitatAleboZalozit(const QString &subor, bool nova)
@@ -287,9 +297,9 @@ int import(const Volby &v)
 
 QString pomocExport()
 {
-    return pomoc({"Použitie: tebo-cli export SÚBOR --csv VÝSTUP.csv [--separator ';'|','|tab]",
-                  "Zapíše identifikátory databázy do súboru CSV (UTF-8 so značkou BOM). Oddeľovač je ';',",
-                  "keď desatinná čiarka miestnych nastavení je ',', inak ','; --separator ho určí."});
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli export SÚBOR --csv VÝSTUP.csv [--separator ';'|','|tab]"),
+                  NA_PREKLAD("Zapíše identifikátory databázy do súboru CSV (UTF-8 so značkou BOM). Oddeľovač je ';',"),
+                  NA_PREKLAD("keď desatinná čiarka miestnych nastavení je ',', inak ','; --separator ho určí.")});
 }
 
 int exportovat(const Volby &v)
@@ -323,19 +333,19 @@ int exportovat(const Volby &v)
 
 QString pomocCelkova()
 {
-    return pomoc({"Použitie: tebo-cli [--appdir PRIEČINOK] [--yes] PRÍKAZ ...",
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli [--appdir PRIEČINOK] [--yes] PRÍKAZ ..."),
                   "",
-                  "Príkazy:",
-                  "  check SÚBOR...                         kontrola databáz, nič nezapíše",
-                  "  list SÚBOR [--format table|csv|json]   identifikátory v poradí hlavného okna",
-                  "  import SÚBOR --csv VSTUP.csv           pridanie zo súboru CSV",
-                  "  import SÚBOR --legacy KĽÚČE.zm         pridanie zo starého súboru kľúčov",
-                  "  export SÚBOR --csv VÝSTUP.csv          zápis do súboru CSV",
+                  NA_PREKLAD("Príkazy:"),
+                  NA_PREKLAD("  check SÚBOR...                         kontrola databáz, nič nezapíše"),
+                  NA_PREKLAD("  list SÚBOR [--format table|csv|json]   identifikátory v poradí hlavného okna"),
+                  NA_PREKLAD("  import SÚBOR --csv VSTUP.csv           pridanie zo súboru CSV"),
+                  NA_PREKLAD("  import SÚBOR --legacy KĽÚČE.zm         pridanie zo starého súboru kľúčov"),
+                  NA_PREKLAD("  export SÚBOR --csv VÝSTUP.csv          zápis do súboru CSV"),
                   "",
-                  "Každý príkaz má --help. Hlásenia idú na štandardný chybový výstup; otázky dostanú",
-                  "bezpečnú odpoveď (Nie, Zrušiť), ak nie je zadané --yes.",
-                  "--appdir: priečinok s tebo.ini a lokalizacia.txt (inak TEBO_APPDIR alebo priečinok programu).",
-                  "Návratový kód: 0 hotovo, 1 nájdený problém, 2 chyba použitia alebo súboru."});
+                  NA_PREKLAD("Každý príkaz má --help. Hlásenia idú na štandardný chybový výstup; otázky dostanú"),
+                  NA_PREKLAD("bezpečnú odpoveď (Nie, Zrušiť), ak nie je zadané --yes."),
+                  NA_PREKLAD("--appdir: priečinok s tebo.ini a lokalizacia.txt (inak TEBO_APPDIR alebo priečinok programu)."),
+                  NA_PREKLAD("Návratový kód: 0 hotovo, 1 nájdený problém, 2 chyba použitia alebo súboru.")});
 }
 
 const std::vector<Prikaz> &prikazy()

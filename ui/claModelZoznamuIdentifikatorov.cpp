@@ -11,7 +11,9 @@
 
 namespace {
 const char *const kHlavicky[claModelZoznamuIdentifikatorov::PocetStlpcov] = {
-    "Identifikátor", "Stratený", "P.č.", "Priezvisko", "Meno", "Poschodie", "Č.b.", "Poznámky", "suhrn"};
+    NA_PREKLAD("Identifikátor"), NA_PREKLAD("Stratený"), NA_PREKLAD("P.č."),      NA_PREKLAD("Priezvisko"),
+    NA_PREKLAD("Meno"),          NA_PREKLAD("Poschodie"), NA_PREKLAD("Č.b."),      NA_PREKLAD("Poznámky"),
+    "suhrn"};
 }
 
 claModelZoznamuIdentifikatorov::claModelZoznamuIdentifikatorov(QObject *parent) : QAbstractTableModel(parent)

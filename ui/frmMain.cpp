@@ -9,6 +9,7 @@
 #include "platform/ComponentFactory.h"
 #include "platform/HourglassGuard.h"
 #include "platform/UiDialogs.h"
+#include "ui/claDelegatZoznamuIdentifikatorov.h"
 #include "ui/claModelZoznamuIdentifikatorov.h"
 #include "ui/claPreberaciProtokol.h"
 #include "ui/claTlacidloSObrazkom.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
@@ -44,6 +46,7 @@ constexpr int kVyskaTlacidlaPanelu = 1335;
 constexpr int kPredvolenaSirkaStlpca = 1440;
 
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kSekcia = QStringLiteral("MAIN");
 
 bool setGeometrySafe(QWidget *w, int x, int y, int width, int height)
 {
@@ -115,49 +118,55 @@ void frmMain::vytvoritOvladacie()
         const char *meno;
         const char *text;
         const char *tip;
-        QStyle::StandardPixmap ikona;
+        const char *tema;                // picture of the desktop's icon theme
+        QStyle::StandardPixmap vlastny; // the style's own picture
         void (frmMain::*akcia)();
     };
     static const Tlacidlo tlacidla[] = {
         {&frmMain::cmdVolbaDatabazovehoSuboru, true, "cmdVolbaDatabazovehoSuboru", "Voľba databázy",
-         "Stlačte tlačidlo na voľbu databázového súboru", QStyle::SP_DialogOpenButton,
+         "Stlačte tlačidlo na voľbu databázového súboru", "document-open", QStyle::SP_DialogOpenButton,
          &frmMain::cmdVolbaDatabazovehoSuboru_Click},
         {&frmMain::cmdUlozit, true, "cmdUlozit", "Uložiť", "Stlačte tlačidlo ak si želáte uložiť databázový súbor",
-         QStyle::SP_DialogSaveButton, &frmMain::cmdUlozit_Click},
+         "document-save", QStyle::SP_DialogSaveButton, &frmMain::cmdUlozit_Click},
         {&frmMain::cmdVlastnostiZariadenia, true, "cmdVlastnostiZariadenia", "Vlastnosti zariadenia",
-         "Stlačte tlačidlo na zobrazenie vlastností zariadenia", QStyle::SP_ComputerIcon,
+         "Stlačte tlačidlo na zobrazenie vlastností zariadenia", "computer", QStyle::SP_ComputerIcon,
          &frmMain::cmdVlastnostiZariadenia_Click},
         {&frmMain::cmdPoslatIdentifikatoryNaZariadenie, true, "cmdPoslatIdentifikatoryNaZariadenie",
          "Poslať identifikátory na zariadenie", "Stlačte tlačidlo, ak si želáte poslať identifikátory na zariadenie",
-         QStyle::SP_ArrowUp, &frmMain::cmdPoslatIdentifikatoryNaZariadenie_Click},
+         "network-transmit", QStyle::SP_ArrowUp, &frmMain::cmdPoslatIdentifikatoryNaZariadenie_Click},
         {&frmMain::cmdPripravitPrenosovyCip, true, "cmdPripravitPrenosovyCip", "Pripraviť prenosový čip",
          "Stlačte tlačidlo, ak si želáte pripraviť prenosový čip na prenos identifikátorov na zariadenie",
-         QStyle::SP_DriveFDIcon, &frmMain::cmdPripravitPrenosovyCip_Click},
+         "media-flash", QStyle::SP_DriveFDIcon, &frmMain::cmdPripravitPrenosovyCip_Click},
         {&frmMain::cmdHladanieIdentifikatora, true, "cmdHladanieIdentifikatora", "Hľadanie identifikátora",
-         "Stlačte tlačidlo, ak si želáte vyhľadať identifikátor v súboroch", QStyle::SP_FileDialogContentsView,
+         "Stlačte tlačidlo, ak si želáte vyhľadať identifikátor v súboroch", "edit-find", QStyle::SP_FileDialogContentsView,
          &frmMain::cmdHladanieIdentifikatora_Click},
         {&frmMain::cmdNacitatIdentifikatoryZoZariadenia, true, "cmdNacitatIdentifikatoryZoZariadenia",
          "Načítať identifikátory", "Stlačte tlačidlo, ak si želáte načítať identifikátory zo zariadenia",
-         QStyle::SP_ArrowDown, &frmMain::cmdNacitatIdentifikatoryZoZariadenia_Click},
+         "network-receive", QStyle::SP_ArrowDown, &frmMain::cmdNacitatIdentifikatoryZoZariadenia_Click},
         {&frmMain::cmdNastavenieAplikacie, true, "cmdNastavenieAplikacie", "Nastavenie aplikácie",
-         "Stlačte tlačidlo na zobrazenie/zmenu parametrov aplikácie", QStyle::SP_FileDialogDetailedView,
+         "Stlačte tlačidlo na zobrazenie/zmenu parametrov aplikácie", "preferences-system", QStyle::SP_FileDialogDetailedView,
          &frmMain::cmdNastavenieAplikacie_Click},
         {&frmMain::cmdPridatIdentifikator, false, "cmdPridatIdentifikator", "Pridať nový identifikátor do zoznamu",
-         "Stlačte tlačidlo, ak si želáte pridať nový identifikátor do zoznamu", QStyle::SP_FileDialogNewFolder,
+         "Stlačte tlačidlo, ak si želáte pridať nový identifikátor do zoznamu", "list-add", QStyle::SP_FileDialogNewFolder,
          &frmMain::cmdPridatIdentifikator_Click},
         {&frmMain::cmdVlastnostiIdentifikatora, false, "cmdVlastnostiIdentifikatora", "Vlastnosti identifikátora",
-         "Stlačte tlačidlo na zobrazenie vlastností označeného identifikátora", QStyle::SP_FileDialogInfoView,
+         "Stlačte tlačidlo na zobrazenie vlastností označeného identifikátora", "document-properties", QStyle::SP_FileDialogInfoView,
          &frmMain::cmdVlastnostiIdentifikatora_Click},
         {&frmMain::cmdVymazzatIdentifikator, false, "cmdVymazzatIdentifikator", "Vymazať identifikátor",
-         "Stlačte tlačidlo, ak si želáte vymazať identifikátor zo zoznamu", QStyle::SP_TrashIcon,
+         "Stlačte tlačidlo, ak si želáte vymazať identifikátor zo zoznamu", "edit-delete", QStyle::SP_TrashIcon,
          &frmMain::cmdVymazzatIdentifikator_Click},
     };
+    // One set of pictures: the desktop's icon theme when it has a picture
+    // for every button, the style's own pictures otherwise.
+    bool tema = true;
+    for (const Tlacidlo &t : tlacidla)
+        tema = tema && QIcon::hasThemeIcon(QLatin1String(t.tema));
     for (const Tlacidlo &t : tlacidla) {
         auto *b = new claTlacidloSObrazkom(t.vPase ? picSuboroveMenu : picMenuZariadenia);
         b->setObjectName(QLatin1String(t.meno));
         b->setText(QString::fromUtf8(t.text));
         b->setToolTip(QString::fromUtf8(t.tip));
-        b->setIcon(style()->standardIcon(t.ikona));
+        b->setIcon(tema ? QIcon::fromTheme(QLatin1String(t.tema)) : style()->standardIcon(t.vlastny));
         connect(b, &QPushButton::clicked, this, t.akcia);
         this->*t.pole = b;
     }
@@ -190,6 +199,7 @@ void frmMain::vytvoritOvladacie()
     lstZoznamIdentifikatorov = new QTreeView(central);
     lstZoznamIdentifikatorov->setObjectName(QStringLiteral("lstZoznamIdentifikatorov"));
     lstZoznamIdentifikatorov->setModel(m_model);
+    lstZoznamIdentifikatorov->setItemDelegate(new claDelegatZoznamuIdentifikatorov(lstZoznamIdentifikatorov));
     lstZoznamIdentifikatorov->setRootIsDecorated(false);
     lstZoznamIdentifikatorov->setItemsExpandable(false);
     lstZoznamIdentifikatorov->setUniformRowHeights(true);
@@ -201,7 +211,8 @@ void frmMain::vytvoritOvladacie()
     QHeaderView *h = lstZoznamIdentifikatorov->header();
     h->setSectionsClickable(true);
     h->setSectionsMovable(false);
-    h->setStretchLastSection(false);
+    // The notes take whatever width the other columns leave.
+    h->setStretchLastSection(true);
     h->setSortIndicatorShown(true);
     connect(h, &QHeaderView::sectionClicked, this,
             [this](int logical) { lstZoznamIdentifikatorov_ColumnClick(logical + 1); });
@@ -314,7 +325,10 @@ void frmMain::Zobrazit(const QString &subor)
     mnuNacitatIdentifikatoryZoZariadenia->setText(cmdNacitatIdentifikatoryZoZariadenia->text());
     AktualizovatTitulok();
     timDisableEnable->start();
-    show();
+    if (ObnovitGeometriu())
+        showMaximized();
+    else
+        show();
     Form_Activate();
     // Drawn before the load, which may take a while; a click or key press
     // waits until the window holds its database.
@@ -403,7 +417,6 @@ void frmMain::nastavitStlpce()
     h->resizeSection(claModelZoznamuIdentifikatorov::StlpecPoschodie,
                      podlaHlavicky(claModelZoznamuIdentifikatorov::StlpecPoschodie));
     h->resizeSection(claModelZoznamuIdentifikatorov::StlpecCb, podlaHlavicky(claModelZoznamuIdentifikatorov::StlpecCb));
-    h->resizeSection(claModelZoznamuIdentifikatorov::StlpecPoznamky, 100 * w);
     lstZoznamIdentifikatorov->setColumnHidden(claModelZoznamuIdentifikatorov::StlpecSuhrn, true);
     h->setSortIndicator(m_stlpecTriedenia, m_triedenieVzostupne ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
@@ -462,7 +475,7 @@ void frmMain::AktualizovatPocty()
     QString zobrazeny = text;
     zobrazeny.replace(kCrLf, QStringLiteral("\n"));
     lblPocetIdentifikatorov->setText(zobrazeny);
-    lblPocetIdentifikatorov->setWordWrap(true);
+    lblPocetIdentifikatorov->setWordWrap(false);
     const int vyska = 6 * QFontMetrics(picMenuZariadenia->font()).boundingRect(QStringLiteral("Ý")).height();
     const QRect vnutro = picMenuZariadenia->contentsRect();
     setGeometrySafe(lblPocetIdentifikatorov, 0, vnutro.height() - vyska, vnutro.width(), vyska);
@@ -519,10 +532,22 @@ void frmMain::Form_Resize()
     const int sirka = c->width();
     const int vyska = c->height();
     const int pas = twipsY(kVyskaPasu);
-    const int panel = twipsX(kSirkaPanelu);
+    const int panel = sirkaPanelu();
     setGeometrySafe(picSuboroveMenu, 0, 0, sirka, pas);
     setGeometrySafe(picMenuZariadenia, sirka - panel, pas, panel, vyska - pas);
     setGeometrySafe(lstZoznamIdentifikatorov, 0, pas, qMax(0, sirka - panel), vyska - pas);
+}
+
+int frmMain::sirkaPanelu() const
+{
+    // Wide enough that the counts never wrap, in any language.
+    const QFontMetrics fm(picMenuZariadenia->font());
+    const QMargins okraje = lblPocetIdentifikatorov->contentsMargins();
+    int text = 0;
+    for (const QString &t : {LokalizujText(QStringLiteral("Celkový počet:")),
+                             LokalizujText(QStringLiteral("Počet označených:"))})
+        text = qMax(text, fm.horizontalAdvance(t));
+    return qMax(twipsX(kSirkaPanelu), text + okraje.left() + okraje.right() + fm.averageCharWidth());
 }
 
 void frmMain::picSuboroveMenu_Resize()
@@ -580,6 +605,58 @@ void frmMain::Form_Unload()
     timDisableEnable->stop();
     m_timPrekresliIdentifikatory->stop();
     Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE"), Zariadenie->FileName());
+    UlozitGeometriu();
+}
+
+void frmMain::UlozitGeometriu()
+{
+    if (!isVisible() && !m_geometriaZnama)
+        return;
+    const QRect r = isVisible() ? normalGeometry() : m_normalnaGeometria;
+    const bool maximalizovane = isVisible() ? isMaximized() : m_maximalizovane;
+    if (!r.isValid())
+        return;
+    Ini.setIniString(kSekcia, QStringLiteral("WINDOW_LEFT"), QString::number(r.x()));
+    Ini.setIniString(kSekcia, QStringLiteral("WINDOW_TOP"), QString::number(r.y()));
+    Ini.setIniString(kSekcia, QStringLiteral("WINDOW_WIDTH"), QString::number(r.width()));
+    Ini.setIniString(kSekcia, QStringLiteral("WINDOW_HEIGHT"), QString::number(r.height()));
+    Ini.setIniBool(kSekcia, QStringLiteral("WINDOW_MAXIMIZED"), maximalizovane);
+}
+
+bool frmMain::ObnovitGeometriu()
+{
+    bool ok[4] = {};
+    const int x = Ini.IniString(kSekcia, QStringLiteral("WINDOW_LEFT")).trimmed().toInt(&ok[0]);
+    const int y = Ini.IniString(kSekcia, QStringLiteral("WINDOW_TOP")).trimmed().toInt(&ok[1]);
+    const int sirka = Ini.IniString(kSekcia, QStringLiteral("WINDOW_WIDTH")).trimmed().toInt(&ok[2]);
+    const int vyska = Ini.IniString(kSekcia, QStringLiteral("WINDOW_HEIGHT")).trimmed().toInt(&ok[3]);
+    const bool maximalizovane = Ini.IniBool(kSekcia, QStringLiteral("WINDOW_MAXIMIZED"));
+    if (!(ok[0] && ok[1] && ok[2] && ok[3]) || sirka <= 0 || vyska <= 0)
+        return maximalizovane;
+    const QRect r = UmiestnitNaObrazovku(QRect(x, y, sirka, vyska));
+    setGeometry(r);
+    m_normalnaGeometria = r;
+    m_maximalizovane = maximalizovane;
+    m_geometriaZnama = true;
+    return maximalizovane;
+}
+
+QRect frmMain::UmiestnitNaObrazovku(const QRect &r)
+{
+    // A screen that is gone (a second monitor unplugged) must not hide the
+    // window: it comes back on the primary screen, no larger than it.
+    const QList<QScreen *> obrazovky = QGuiApplication::screens();
+    for (const QScreen *o : obrazovky)
+        if (o->availableGeometry().intersected(r).width() >= qMin(r.width(), 100)
+            && o->availableGeometry().intersected(r).height() >= qMin(r.height(), 50))
+            return r;
+    const QScreen *hlavna = QGuiApplication::primaryScreen();
+    if (!hlavna)
+        return r;
+    const QRect plocha = hlavna->availableGeometry();
+    QRect out(QPoint(0, 0), r.size().boundedTo(plocha.size()));
+    out.moveCenter(plocha.center());
+    return out;
 }
 
 // ---------------------------------------------------------------- commands
@@ -596,13 +673,19 @@ void frmMain::mnuSaveAs_Click()
     AktualizovatTitulok();
 }
 
+QString frmMain::PociatocnyAdresar() const
+{
+    const QString subor = Zariadenie->FileName().trimmed();
+    return subor.isEmpty() ? AdresarAplikacie : QFileInfo(subor).absolutePath();
+}
+
 void frmMain::cmdVolbaDatabazovehoSuboru_Click()
 {
     if (!Form_QueryUnload())
         return;
     UiDialogs::FileRequest req;
     req.kind = UiDialogs::OpenFile;
-    req.initialDir = Zariadenie->FileName().isEmpty() ? AdresarAplikacie : Zariadenie->FileName();
+    req.initialDir = PociatocnyAdresar();
     req.filter = claZariadenie::FilterSuborov();
     const UiDialogs::FileResult r = UiDialogs::fileDialog(req, this);
     if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())
@@ -679,7 +762,7 @@ void frmMain::mnuImportModulTav_Click()
 {
     UiDialogs::FileRequest req;
     req.kind = UiDialogs::OpenFile;
-    req.initialDir = Zariadenie->FileName().isEmpty() ? AdresarAplikacie : Zariadenie->FileName();
+    req.initialDir = PociatocnyAdresar();
     req.filter = QStringLiteral("*.zm';*.az|*.zm;*.az|") + LokalizujText(QStringLiteral("Všetky súbory"))
                  + QStringLiteral(" (*.*)|*.*");
     const UiDialogs::FileResult r = UiDialogs::fileDialog(req, this);
@@ -713,7 +796,7 @@ void frmMain::mnuImportCsv_Click()
 {
     UiDialogs::FileRequest req;
     req.kind = UiDialogs::OpenFile;
-    req.initialDir = Zariadenie->FileName().isEmpty() ? AdresarAplikacie : Zariadenie->FileName();
+    req.initialDir = PociatocnyAdresar();
     req.filter = filterCsv();
     const UiDialogs::FileResult r = UiDialogs::fileDialog(req, this);
     if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())
@@ -726,7 +809,7 @@ void frmMain::mnuExportCsv_Click()
 {
     UiDialogs::FileRequest req;
     req.kind = UiDialogs::SaveFile;
-    req.initialDir = Zariadenie->FileName().isEmpty() ? AdresarAplikacie : QFileInfo(Zariadenie->FileName()).path();
+    req.initialDir = PociatocnyAdresar();
     // The database's name with the spreadsheet's extension.
     QString meno = QFileInfo(Zariadenie->FileName()).fileName();
     if (meno.endsWith(QStringLiteral(".qz.xml"), Qt::CaseInsensitive))
@@ -767,7 +850,7 @@ void frmMain::KopirovatDoSchranky()
     schranka->clear();
     schranka->setText(xml);
     if (!chyba.isEmpty())
-        UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
+        UiDialogs::message(LokalizujText(chyba), UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
 }
 
 void frmMain::VlozitZoSchranky()

@@ -45,6 +45,9 @@ public:
     bool TriedenieVzostupne() const { return m_triedenieVzostupne; }
 
     static QIcon IkonaProgramu();
+    // Where the file dialogs open: the open database's folder, else the
+    // application directory.
+    QString PociatocnyAdresar() const;
 
 public Q_SLOTS:
     // Database and identifier commands.
@@ -98,6 +101,12 @@ private:
     void KopirovatDoSchranky();
     void VlozitZoSchranky();
     void nastavitStlpce();
+    int sirkaPanelu() const;
+    // The window's place and size in the settings file; true when it was
+    // maximised.
+    void UlozitGeometriu();
+    bool ObnovitGeometriu();
+    static QRect UmiestnitNaObrazovku(const QRect &r);
     // Selected rows in the current order, ascending.
     std::vector<int> oznaceneRiadky() const;
     int twipsX(int twips) const;
@@ -106,6 +115,9 @@ private:
     int m_stlpecTriedenia = -1;
     bool m_triedenieVzostupne = true;
     bool m_unloaded = false;
+    QRect m_normalnaGeometria;
+    bool m_maximalizovane = false;
+    bool m_geometriaZnama = false;
 
     QWidget *picSuboroveMenu = nullptr;
     QWidget *picMenuZariadenia = nullptr;

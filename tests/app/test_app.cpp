@@ -650,6 +650,10 @@ void TestApp::configurationFolderLanguage_data()
     QTest::addColumn<bool>("uzBezal"); // the settings file exists already
     QTest::addColumn<QByteArray>("lokalizacia");
     QTest::newRow("English") << QStringList{"en-US", "en"} << false << QByteArray("en");
+    QTest::newRow("English, region only") << QStringList{"en-US"} << false << QByteArray("en");
+    QTest::newRow("German, region only") << QStringList{"de-DE"} << false << QByteArray("de");
+    QTest::newRow("only a language without a file") << QStringList{"fr-FR"} << false << QByteArray("en");
+    QTest::newRow("unset language") << QStringList{"C"} << false << QByteArray();
     QTest::newRow("English, then Slovak") << QStringList{"en_GB", "en", "sk"} << false << QByteArray("en");
     QTest::newRow("German before English") << QStringList{"de-AT", "de", "en"} << false << QByteArray("de");
     QTest::newRow("language without a file") << QStringList{"fr-FR", "fr", "en"} << false << QByteArray("en");
@@ -675,7 +679,9 @@ void TestApp::configurationFolderLanguage()
         QVERIFY(QDir().mkpath(ciel));
         QVERIFY(writeFile(ciel + NazovProgramu() + QStringLiteral(".ini"), "[MAIN]\r\n"));
     }
-    QCOMPARE(PripravitKonfiguracnyAdresar(ciel, zdroj, jazyky), QString());
+    QString jazyk = QStringLiteral("?");
+    QCOMPARE(PripravitKonfiguracnyAdresar(ciel, zdroj, jazyky, &jazyk), QString());
+    QCOMPARE(jazyk, QString::fromLatin1(lokalizacia));
     QCOMPARE(QFileInfo::exists(ciel + QStringLiteral("lokalizacia.txt")), !lokalizacia.isEmpty());
     if (!lokalizacia.isEmpty())
         QCOMPARE(readFile(ciel + QStringLiteral("lokalizacia.txt")), lokalizacia);

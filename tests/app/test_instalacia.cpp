@@ -211,6 +211,8 @@ void TestInstalacia::firstStart_data()
     QTest::addColumn<bool>("preklad");    // the English localization lands in the folder
     QTest::newRow("XDG_CONFIG_HOME, English") << true << "en_US.UTF-8" << true;
     QTest::newRow("~/.config, Slovak") << false << "sk_SK.UTF-8" << false;
+    // No German file: English, which more people read than Slovak.
+    QTest::newRow("XDG_CONFIG_HOME, German") << true << "de_DE.UTF-8" << true;
 }
 
 // The installed program makes its folder under the user's configuration,
@@ -270,6 +272,8 @@ void TestInstalacia::firstStart()
     const QString ini = Win1250Codec::toUnicode(readFile(konfiguracia + QStringLiteral("tebo.ini")));
     QVERIFY2(ini.startsWith(QStringLiteral("[MAIN]\r\n")), qPrintable(ini));
     QVERIFY2(ini.contains(QStringLiteral("\nLAST_FILE=") + databaza + QStringLiteral("\r\n")), qPrintable(ini));
+    // The settings dialog shows the language taken at the first start.
+    QCOMPARE(ini.contains(QStringLiteral("\nLANGUAGE=en\r\n")), preklad);
     // Nothing of the user's lands beside the program.
     QVERIFY(!QFileInfo::exists(prefix(QStringLiteral("bin/tebo.ini"))));
     for (const QFileInfo &fi : QDir(prefix(QStringLiteral("bin"))).entryInfoList(QDir::Files))

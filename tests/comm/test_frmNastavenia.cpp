@@ -9,6 +9,8 @@
 #include "PtyPair.h"
 #include "TestFiles.h"
 
+#include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -162,6 +164,63 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<QTemporaryDir> m_tmp;
+
+    void languageChoice_data()
+    {
+        QTest::addColumn<bool>("sPrekladmi");
+        QTest::newRow("translations shipped") << true;
+        QTest::newRow("translations missing") << false;
+    }
+    void languageChoice()
+    {
+        QFETCH(bool, sPrekladmi);
+        QTemporaryDir data;
+        const QByteArray anglicky = readFile(QStringLiteral(TEBO_SOURCE_DIR "/translations/en/lokalizacia.txt"));
+        QVERIFY(!anglicky.isEmpty());
+        if (sPrekladmi) {
+            QVERIFY(QDir(data.path()).mkpath(QStringLiteral("en")));
+            QVERIFY(writeFile(data.filePath(QStringLiteral("en/lokalizacia.txt")), anglicky));
+        }
+        qputenv("TEBO_TRANSLATIONS", data.filePath(sPrekladmi ? QStringLiteral(".") : QStringLiteral("gone")).toLocal8Bit());
+        // A translation of the user's own is in place.
+        const QByteArray vlastny = "Nastavenia\tMy settings\r\n";
+        QVERIFY(writeFile(AdresarAplikacie + QStringLiteral("lokalizacia.txt"), vlastny));
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("LANGUAGE"), QStringLiteral("sk"));
+
+        DialogScript msgs;
+        frmNastavenia dlg;
+        auto *jazyk = dlg.findChild<QComboBox *>(QStringLiteral("cboJazyk"));
+        QVERIFY(jazyk);
+        QCOMPARE(jazyk->currentData().toString(), QStringLiteral("sk"));
+        QCOMPARE(jazyk->currentText(), QStringLiteral("Slovenčina"));
+        const int en = jazyk->findData(QStringLiteral("en"));
+        QVERIFY(en >= 0);
+        QCOMPARE(jazyk->itemText(en), QStringLiteral("English"));
+        dlg.show();
+        jazyk->setCurrentIndex(en);
+        Q_EMIT jazyk->activated(en);
+        saveShot(&dlg, QStringLiteral("frmNastavenia-language"));
+
+        QCOMPARE(msgs.messages.size(), 1);
+        const QString lok = AdresarAplikacie + QStringLiteral("lokalizacia.txt");
+        if (sPrekladmi) {
+            // Said in the language chosen; in place for the next start; the own file kept.
+            QCOMPARE(msgs.messages.first().text, QStringLiteral("The program's language changes at the next start of the program."));
+            QCOMPARE(msgs.messages.first().icon, UiDialogs::Information);
+            QCOMPARE(readFile(lok), anglicky);
+            QCOMPARE(readFile(lok + QStringLiteral(".bak")), vlastny);
+            QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LANGUAGE")), QStringLiteral("en"));
+            QCOMPARE(jazyk->currentData().toString(), QStringLiteral("en"));
+        } else {
+            QVERIFY2(msgs.messages.first().text.startsWith(QStringLiteral("Neexistuje súbor")),
+                     qPrintable(msgs.messages.first().text));
+            QCOMPARE(msgs.messages.first().icon, UiDialogs::Exclamation);
+            QCOMPARE(readFile(lok), vlastny);
+            QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LANGUAGE")), QStringLiteral("sk"));
+            QCOMPARE(jazyk->currentData().toString(), QStringLiteral("sk"));
+        }
+        qunsetenv("TEBO_TRANSLATIONS");
+    }
 };
 
 QTEST_MAIN(TestFrmNastavenia)

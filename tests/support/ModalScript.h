@@ -33,7 +33,7 @@ private:
         ++m_shown;
         if (m_actions.empty()) {
             ++m_unanswered;
-            d->done(QDialog::Rejected);
+            static_cast<QDialog *>(d)->done(QDialog::Rejected);
             return;
         }
         auto action = std::move(m_actions.front());

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void legacyImportSavesAsTheProgram();
     void usage_data();
     void usage();
+    void translatedHelpKeepsItsIndentation();
 
 private:
     Beh spustit(const QStringList &argumenty);
@@ -336,6 +337,22 @@ void TestTeboCli::usage()
     if (kod == 2)
         QCOMPARE(b.out, QString());
     QCOMPARE(readFile(cesta(QStringLiteral("dom.qz.xml"))), kDatabaza);
+}
+
+void TestTeboCli::translatedHelpKeepsItsIndentation()
+{
+    // The localization drops spaces around a translation.
+    const QString lokalizacia = cesta(QStringLiteral("app/lokalizacia.txt"));
+    QVERIFY(writeFile(lokalizacia, "Pr\xedkazy:\tCommands:\r\n"
+                                   "  export S\xda" "BOR --csv V\xddSTUP.csv          z\xe1pis do s\xfa" "boru CSV\t"
+                                   "  export FILE --csv OUT.csv   writes a CSV file\r\n"));
+    const Beh b = spustit({QStringLiteral("--help")});
+    QVERIFY(QFile::remove(lokalizacia));
+    QCOMPARE(b.kod, 0);
+    QVERIFY2(b.out.contains(QStringLiteral("\nCommands:\n")), qPrintable(b.out));
+    QVERIFY2(b.out.contains(QStringLiteral("\n  export FILE --csv OUT.csv   writes a CSV file\n")), qPrintable(b.out));
+    // A line without a translation stays as it is, indentation included.
+    QVERIFY2(b.out.contains(QStringLiteral("\n  import SÚBOR --csv VSTUP.csv ")), qPrintable(b.out));
 }
 
 QTEST_GUILESS_MAIN(TestTeboCli)

@@ -1,5 +1,6 @@
 #include "app/modMain.h"
 #include "model/claZariadenie.h"
+#include "app/modLokalizacia2_0.h"
 #include "comm/frmNastavenia.h"
 #include "ui/frmHladanieMain.h"
 #include "comm/frmUrcenieSeriovejLinky.h"
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -91,6 +94,13 @@ private Q_SLOTS:
     void layoutFollowsTheWindow();
     void devicePropertiesDialogIsKept();
     void settingsCommandOpensPortSettings();
+    void windowGeometryIsRemembered_data();
+    void windowGeometryIsRemembered();
+    void windowFromAScreenThatIsGone();
+    void listFitsItsWidth();
+    void countsDoNotWrap_data();
+    void countsDoNotWrap();
+    void lostRowKeepsItsMarkWhenSelected();
     void deviceCommandsAskFirst_data();
     void deviceCommandsAskFirst();
 
@@ -571,7 +581,7 @@ void TestFrmMain::openAnotherDatabase()
         const UiDialogs::FileRequest &r = m_script->fileRequests.first();
         QCOMPARE(r.kind, UiDialogs::OpenFile);
         QCOMPARE(r.filter, QStringLiteral("TEBO (*.qz.xml)|*.qz.xml|Všetky súbory (*.*)|*.*"));
-        QCOMPARE(r.initialDir, m_subor);
+        QCOMPARE(r.initialDir, QFileInfo(m_subor).absolutePath());
     }
     pockat();
     if (otvorena) {
@@ -696,7 +706,7 @@ void TestFrmMain::importThroughTheMenu()
     import->trigger();
     QCOMPARE(m_script->fileRequests.size(), 1);
     QCOMPARE(m_script->fileRequests.first().filter, QStringLiteral("*.zm';*.az|*.zm;*.az|Všetky súbory (*.*)|*.*"));
-    QCOMPARE(m_script->fileRequests.first().initialDir, m_subor);
+    QCOMPARE(m_script->fileRequests.first().initialDir, QFileInfo(m_subor).absolutePath());
     QCOMPARE(m_script->messages.size(), 1);
     QCOMPARE(m_script->messages.first().text, QStringLiteral("Počet importovaných identifikátorov: 2"));
     QCOMPARE(m_script->messages.first().icon, UiDialogs::Information);
@@ -1012,4 +1022,119 @@ void TestFrmMain::deviceCommandsAskFirst()
 }
 
 QTEST_MAIN(TestFrmMain)
+void TestFrmMain::windowGeometryIsRemembered_data()
+{
+    QTest::addColumn<bool>("maximalizovane");
+    QTest::newRow("normal") << false;
+    QTest::newRow("maximized") << true;
+}
+
+void TestFrmMain::windowGeometryIsRemembered()
+{
+    QFETCH(bool, maximalizovane);
+    otvorit();
+    const QRect plocha = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect r(plocha.x() + 37, plocha.y() + 41, plocha.width() * 2 / 3, plocha.height() * 2 / 3);
+    m_w->setGeometry(r);
+    QTRY_COMPARE_WITH_TIMEOUT(m_w->geometry(), r, 30000);
+    if (maximalizovane) {
+        m_w->showMaximized();
+        QTRY_VERIFY_WITH_TIMEOUT(m_w->isMaximized(), 30000);
+    }
+    QVERIFY(m_w->close());
+    const QString s = QStringLiteral("MAIN");
+    QCOMPARE(Ini.IniString(s, QStringLiteral("WINDOW_LEFT")), QString::number(r.x()));
+    QCOMPARE(Ini.IniString(s, QStringLiteral("WINDOW_TOP")), QString::number(r.y()));
+    QCOMPARE(Ini.IniString(s, QStringLiteral("WINDOW_WIDTH")), QString::number(r.width()));
+    QCOMPARE(Ini.IniString(s, QStringLiteral("WINDOW_HEIGHT")), QString::number(r.height()));
+    QCOMPARE(Ini.IniBool(s, QStringLiteral("WINDOW_MAXIMIZED")), maximalizovane);
+    m_w.reset();
+
+    // Read back by the next window.
+    otvorit(QByteArray());
+    QTRY_COMPARE_WITH_TIMEOUT(m_w->isMaximized(), maximalizovane, 30000);
+    QCOMPARE(m_w->normalGeometry(), r);
+    if (!maximalizovane)
+        QCOMPARE(m_w->geometry(), r);
+}
+
+void TestFrmMain::windowFromAScreenThatIsGone()
+{
+    const QString s = QStringLiteral("MAIN");
+    Ini.setIniString(s, QStringLiteral("WINDOW_LEFT"), QStringLiteral("50000"));
+    Ini.setIniString(s, QStringLiteral("WINDOW_TOP"), QStringLiteral("-40000"));
+    Ini.setIniString(s, QStringLiteral("WINDOW_WIDTH"), QStringLiteral("640"));
+    Ini.setIniString(s, QStringLiteral("WINDOW_HEIGHT"), QStringLiteral("480"));
+    otvorit();
+    const QRect plocha = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(plocha.contains(m_w->geometry().center()), "the window is off every screen");
+    QCOMPARE(m_w->size(), QSize(640, 480).boundedTo(plocha.size()));
+}
+
+void TestFrmMain::listFitsItsWidth()
+{
+    otvorit();
+    for (const int sirka : {700, 1100}) {
+        m_w->resize(sirka, 500);
+        QTRY_COMPARE_WITH_TIMEOUT(m_w->width(), sirka, 30000);
+        QHeaderView *h = m_list->header();
+        // The notes take the rest: the columns end at the list's right edge.
+        QTRY_COMPARE_WITH_TIMEOUT(h->length(), qMax(m_list->viewport()->width(), h->length()), 30000);
+        int ostatne = 0;
+        for (int c = 0; c < 7; ++c)
+            ostatne += h->sectionSize(c);
+        if (ostatne < m_list->viewport()->width()) {
+            QCOMPARE(h->length(), m_list->viewport()->width());
+            QCOMPARE(m_list->horizontalScrollBar()->maximum(), 0);
+        }
+    }
+}
+
+void TestFrmMain::countsDoNotWrap_data()
+{
+    QTest::addColumn<QByteArray>("preklad");
+    QTest::newRow("Slovak") << QByteArray();
+    QTest::newRow("long translation") << QByteArray("Celkový počet:\tNumber of identifiers in the list:\r\n"
+                                                    "Počet označených:\tNumber of identifiers selected:\r\n");
+}
+
+void TestFrmMain::countsDoNotWrap()
+{
+    QFETCH(QByteArray, preklad);
+    if (!preklad.isEmpty()) {
+        QVERIFY(writeFile(AdresarAplikacie + QStringLiteral("lokalizacia.txt"), preklad));
+        NacitajLokalizaciu(AdresarAplikacie + QStringLiteral("lokalizacia.txt"));
+    }
+    otvorit();
+    oznacit({0, 1});
+    m_w->AktualizovatPocty();
+    auto *lbl = m_w->findChild<QLabel *>(QStringLiteral("lblPocetIdentifikatorov"));
+    NacitajLokalizaciu(QString());
+    QVERIFY(!lbl->wordWrap());
+    const QStringList riadky = lbl->text().split(QLatin1Char('\n'));
+    QCOMPARE(riadky.size(), 4);
+    QCOMPARE(riadky[3], QStringLiteral("  2"));
+    const QMargins m = lbl->contentsMargins();
+    for (const QString &r : riadky)
+        QVERIFY2(lbl->fontMetrics().horizontalAdvance(r) + m.left() + m.right() <= lbl->width(), qPrintable(r));
+}
+
+void TestFrmMain::lostRowKeepsItsMarkWhenSelected()
+{
+    otvorit();
+    m_w->resize(900, 500);
+    QTRY_COMPARE_WITH_TIMEOUT(m_w->width(), 900, 30000);
+    const int strateny = stlpec(0).indexOf(QStringLiteral("0000000000000001"));
+    const int iny = stlpec(0).indexOf(QStringLiteral("0000000000000002"));
+    QVERIFY(strateny >= 0 && iny >= 0);
+    const QRect r1 = m_list->visualRect(m_list->model()->index(strateny, 0));
+    const QRect r2 = m_list->visualRect(m_list->model()->index(iny, 0));
+    auto farba = [&](const QRect &r) { return m_list->viewport()->grab().toImage().pixelColor(1, r.center().y()); };
+    const QColor cervena(255, 0, 0);
+    QVERIFY(farba(r1) != cervena); // only the selection needs the bar
+    oznacit({strateny, iny});
+    QTRY_COMPARE_WITH_TIMEOUT(farba(r1), cervena, 30000);
+    QVERIFY(farba(r2) != cervena);
+}
+
 #include "test_frmMain.moc"
