@@ -866,12 +866,12 @@ void frmMain::VlozitZoSchranky()
 }
 
 // Each device task runs in a fresh communication window, after its question
-// (none when otazka is empty).
+// (translated; none when empty).
 void frmMain::spustitUlohu(const QString &otazka, UiDialogs::Icon ikona,
                            void (frmKomunikacia::*uloha)(timPrekresliIdentifikatory *))
 {
     if (!otazka.isEmpty()
-        && UiDialogs::message(LokalizujText(otazka), UiDialogs::YesNoCancel, ikona, UiDialogs::AnswerNo, this)
+        && UiDialogs::message(otazka, UiDialogs::YesNoCancel, ikona, UiDialogs::AnswerNo, this)
                != UiDialogs::AnswerYes)
         return;
     frmKomunikacia okno(this);
@@ -880,22 +880,22 @@ void frmMain::spustitUlohu(const QString &otazka, UiDialogs::Icon ikona,
 
 void frmMain::cmdPoslatIdentifikatoryNaZariadenie_Click()
 {
-    spustitUlohu(QStringLiteral("Poslať zoznam identifikátorov na pripojené zariadenie?"), UiDialogs::Question,
-                 &frmKomunikacia::PoslatIdentifikatoryNaZariadenia);
+    spustitUlohu(LokalizujText(QStringLiteral("Poslať zoznam identifikátorov na pripojené zariadenie?")),
+                 UiDialogs::Question, &frmKomunikacia::PoslatIdentifikatoryNaZariadenia);
 }
 
 void frmMain::cmdPripravitPrenosovyCip_Click()
 {
-    spustitUlohu(QStringLiteral("Pripraviť prenosový čip so zoznamom identifikátorov?"), UiDialogs::Question,
-                 &frmKomunikacia::PripravitPrenosovyCip);
+    spustitUlohu(LokalizujText(QStringLiteral("Pripraviť prenosový čip so zoznamom identifikátorov?")),
+                 UiDialogs::Question, &frmKomunikacia::PripravitPrenosovyCip);
 }
 
 void frmMain::cmdNacitatIdentifikatoryZoZariadenia_Click()
 {
     // The question only when the read list would be merged into one.
     const bool zoznamJe = Zariadenie && Zariadenie->Identifikatory().Count() > 0;
-    spustitUlohu(zoznamJe ? QStringLiteral("Už existujú identifikátory v zozname. Doplniť zoznam s identifikátormi "
-                                           "načítanými zo zariadenia?")
+    spustitUlohu(zoznamJe ? LokalizujText(QStringLiteral("Už existujú identifikátory v zozname. Doplniť zoznam s "
+                                                         "identifikátormi načítanými zo zariadenia?"))
                           : QString(),
                  UiDialogs::Exclamation, &frmKomunikacia::NacitatIdentifikatoryZoZariadenia);
 }
