@@ -3,6 +3,7 @@
 #include "app/modLokalizacia2_0.h"
 #include "platform/UiDialogs.h"
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -48,6 +49,19 @@ void claDialogSoZmenami::vytvoritOkNaspat()
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setAutoDefault(false);
     connect(cmdCancel, &QPushButton::clicked, this, &claDialogSoZmenami::cmdCancel_Click);
+}
+
+void claDialogSoZmenami::rozlozit(QLayout *polia, QWidget *vlavo)
+{
+    auto *tlacidla = new QHBoxLayout;
+    if (vlavo)
+        tlacidla->addWidget(vlavo);
+    tlacidla->addStretch(1);
+    tlacidla->addWidget(cmdOk);
+    tlacidla->addWidget(cmdCancel);
+    auto *hlavny = new QVBoxLayout(this);
+    hlavny->addLayout(polia, 1);
+    hlavny->addLayout(tlacidla);
 }
 
 void claDialogSoZmenami::cmdCancel_Click()

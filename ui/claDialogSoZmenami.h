@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QLayout;
 class QPushButton;
 
 // A dialog with edit fields: it tracks changes in a flag and asks before it
@@ -32,6 +33,10 @@ protected:
     // Makes cmdOk (the default button) and cmdCancel, which asks before it
     // closes; where they are made is their place in the focus order.
     void vytvoritOkNaspat();
+
+    // The fields above, the buttons below at the right (vlavo, if any, at
+    // the left of that row).
+    void rozlozit(QLayout *polia, QWidget *vlavo = nullptr);
 
     QPushButton *cmdOk = nullptr;
     QPushButton *cmdCancel = nullptr;

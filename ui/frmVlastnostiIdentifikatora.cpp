@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -130,15 +129,7 @@ frmVlastnostiIdentifikatora::frmVlastnostiIdentifikatora(QWidget *parent) : claD
     cmdVygenerovatNovePoradoveCislo->setFixedWidth(
         cmdVygenerovatNovePoradoveCislo->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
 
-    auto *tlacidla = new QHBoxLayout;
-    tlacidla->addWidget(cmdVytvoritPodobnyIdentifikator);
-    tlacidla->addStretch(1);
-    tlacidla->addWidget(cmdOk);
-    tlacidla->addWidget(cmdCancel);
-
-    auto *hlavny = new QVBoxLayout(this);
-    hlavny->addLayout(grid, 1);
-    hlavny->addLayout(tlacidla);
+    rozlozit(grid, cmdVytvoritPodobnyIdentifikator);
     resize(560, 420);
 
     m_citacka = new claCitackaIdentifikatorov(txtIdentifikator, this);

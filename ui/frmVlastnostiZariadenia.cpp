@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -78,14 +77,7 @@ frmVlastnostiZariadenia::frmVlastnostiZariadenia(QWidget *parent) : claDialogSoZ
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(3, 1);
 
-    auto *tlacidla = new QHBoxLayout;
-    tlacidla->addStretch(1);
-    tlacidla->addWidget(cmdOk);
-    tlacidla->addWidget(cmdCancel);
-
-    auto *hlavny = new QVBoxLayout(this);
-    hlavny->addLayout(grid, 1);
-    hlavny->addLayout(tlacidla);
+    rozlozit(grid);
     resize(520, 340);
 
     connect(cmdOk, &QPushButton::clicked, this, &frmVlastnostiZariadenia::cmdOk_Click);
