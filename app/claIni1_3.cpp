@@ -1,6 +1,7 @@
 #include "app/claIni1_3.h"
 
 #include "app/modLokalizacia2_0.h"
+#include "platform/NumberText.h"
 #include "platform/PrivateProfile.h"
 #include "platform/UiDialogs.h"
 
@@ -58,17 +59,8 @@ void claIni1_3::setIniBool(const QString &SectionName, const QString &Keyname, b
 
 double claIni1_3::IniNumeric(const QString &SectionName, const QString &Keyname) const
 {
-    return NumericValue(IniString(SectionName, Keyname));
-}
-
-double claIni1_3::NumericValue(const QString &text) const
-{
-    QString t = text.trimmed().toUpper();
-    t.replace(QLatin1Char(','), m_decimalSeparator);
-    t.replace(QLatin1Char('.'), m_decimalSeparator);
-    bool ok = false;
-    const double v = QLocale().toDouble(t, &ok);
-    return ok ? v : 0.0;
+    double v = 0;
+    return NumberText::decimal(IniString(SectionName, Keyname), &v) ? v : 0.0;
 }
 
 void claIni1_3::setIniNumeric(const QString &SectionName, const QString &Keyname, double value)

@@ -40,8 +40,6 @@ public:
     void DeleteSection(const QString &SectionName);
 
     QChar DecimalSeparator() const { return m_decimalSeparator; }
-    // A number as IniNumeric reads it from a stored text.
-    double NumericValue(const QString &text) const;
 
     static QDateTime ZeroDateTime();
 

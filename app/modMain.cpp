@@ -6,6 +6,7 @@
 #include "app/modLokalizacia2_0.h"
 #include "model/claZariadenie.h"
 #include "model/modDowCRC.h"
+#include "platform/NumberText.h"
 #include "platform/UiDialogs.h"
 #include "ui/frmMain.h"
 
@@ -102,30 +103,16 @@ void Main(const QStringList &arguments)
     w->Zobrazit(claPrikazovyRiadok(arguments).Subor());
 }
 
-namespace {
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-} // namespace
-
 QByteArray HexNaRetazec(const QString &text)
 {
     QByteArray out;
     out.reserve(text.size() / 2 + 1);
     for (qsizetype i = 0; i < text.size(); i += 2) {
-        const int hi = hexDigit(text[i]);
+        const int hi = NumberText::hexDigit(text[i].unicode());
         if (hi < 0)
             return QByteArray();
         if (i + 1 < text.size()) {
-            const int lo = hexDigit(text[i + 1]);
+            const int lo = NumberText::hexDigit(text[i + 1].unicode());
             if (lo < 0)
                 return QByteArray();
             out += char(hi * 16 + lo);

@@ -4,6 +4,7 @@
 #include "comm/claComm6_9.h"
 #include "comm/modSerioveLinky.h"
 #include "platform/HourglassGuard.h"
+#include "platform/NumberText.h"
 #include "platform/UiDialogs.h"
 
 #include <QApplication>
@@ -14,13 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 frmUrcenieSeriovejLinky::frmUrcenieSeriovejLinky(QWidget *parent) : QDialog(parent)
 {
@@ -154,17 +153,12 @@ QString frmUrcenieSeriovejLinky::KandidatZNazvu(const QString &text, bool flag_p
     if (flag_povoleny_nocom && velke == QLatin1String("NOCOM"))
         return QStringLiteral("NOCOM");
     if (velke.startsWith(QLatin1String("COM"))) {
-        const QString cislo = s.mid(3).trimmed();
-        bool ok = false;
-        double x = cislo.toDouble(&ok);
-        if (!ok)
-            x = QLocale().toDouble(cislo, &ok);
-        if (!ok || !std::isfinite(x) || std::fabs(x) > 1e9) {
+        // Halves go to the even number, as the number was always rounded.
+        qint64 n = 0;
+        if (!NumberText::wholeNumber(QStringView(s).mid(3), -1000000000, 1000000000, &n)) {
             *chyba = NA_PREKLAD(QStringLiteral("Číslo komunikačného portu musí byť číslo (napr. com1)"));
             return QString();
         }
-        // Halves go to the even number, as the number was always rounded.
-        const long long n = std::llrint(std::nearbyint(x));
         return QStringLiteral("com") + QString::number(n);
     }
     // Linux names: a device path, or a native name such as ttyUSB0.

@@ -4,7 +4,6 @@
 #include "comm/modSerioveLinky.h"
 
 #include <QString>
-#include <QStringList>
 #include <memory>
 
 class QWidget;

@@ -1,13 +1,12 @@
 #include "model/XmlDokument.h"
 
+#include "model/XmlZapisovac.h"
 #include "platform/BoundedFile.h"
 
-#include <QFile>
-#include <QSaveFile>
 
 #include <pugixml.hpp>
 
-#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <fcntl.h>
@@ -26,45 +25,72 @@ std::string utf8(const QString &s)
     return std::string(b.constData(), size_t(b.size()));
 }
 
-// A text may begin with U+FEFF: it is kept (QString::fromUtf8 drops it as
-// if it marked the byte order, and each load would lose one).
+// UTF-8 of the document as text. A text may begin with U+FEFF: it is kept
+// (QString::fromUtf8 drops it as if it marked the byte order, and each load
+// would lose one). Well-formed UTF-8 is decoded here in one pass; anything
+// else goes to Qt's decoder and its replacement rules.
 QString fromUtf8(const char *s, qsizetype size = -1)
 {
     if (size < 0)
         size = qsizetype(std::strlen(s));
-    if (size >= 3 && s[0] == '\xEF' && s[1] == '\xBB' && s[2] == '\xBF')
-        return QString(QChar(0xFEFF)) + QString::fromUtf8(s, size); // the one it drops
-    return QString::fromUtf8(s, size);
-}
-
-void toUtf8(const QString &s, std::string &out)
-{
-    out.clear();
-    out.reserve(size_t(s.size()) * 3);
-    const char16_t *p = reinterpret_cast<const char16_t *>(s.constData());
-    const char16_t *end = p + s.size();
-    while (p < end) {
-        char32_t c = *p++;
+    QString out(size, Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(out.data());
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(s);
+    const unsigned char *const e = p + size;
+    const auto pokracovanie = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    while (p < e) {
+        const unsigned c = *p;
         if (c < 0x80) {
-            out += char(c);
+            *d++ = char16_t(c);
+            ++p;
             continue;
         }
-        if (c >= 0xD800 && c < 0xDC00 && p < end && *p >= 0xDC00 && *p < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00);
-        else if (c >= 0xD800 && c < 0xE000)
-            c = 0xFFFD; // a lone surrogate has no UTF-8 form
-        if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
+        if (c >= 0xC2 && c < 0xE0 && e - p >= 2 && pokracovanie(p[1])) {
+            *d++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+            continue;
         }
-        out += char(0x80 | (c & 0x3F));
+        if (c >= 0xE0 && c < 0xF0 && e - p >= 3 && pokracovanie(p[1]) && pokracovanie(p[2])) {
+            const unsigned v = ((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+            if (v >= 0x800 && (v < 0xD800 || v > 0xDFFF)) {
+                *d++ = char16_t(v);
+                p += 3;
+                continue;
+            }
+        }
+        if (c >= 0xF0 && c < 0xF5 && e - p >= 4 && pokracovanie(p[1]) && pokracovanie(p[2]) && pokracovanie(p[3])) {
+            const unsigned v = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+            if (v >= 0x10000 && v <= 0x10FFFF) {
+                *d++ = char16_t(0xD800 + ((v - 0x10000) >> 10));
+                *d++ = char16_t(0xDC00 + ((v - 0x10000) & 0x3FF));
+                p += 4;
+                continue;
+            }
+        }
+        if (size >= 3 && s[0] == '\xEF' && s[1] == '\xBB' && s[2] == '\xBF')
+            return QString(QChar(0xFEFF)) + QString::fromUtf8(s, size); // the one it drops
+        return QString::fromUtf8(s, size);
     }
+    out.truncate(d - reinterpret_cast<char16_t *>(out.data()));
+    return out;
+}
+
+// The keys are short texts: eight bytes at a time, mixed by multiplication.
+size_t hashTextu(std::string_view t)
+{
+    std::uint64_t h = std::uint64_t(t.size()) * 0x9E3779B97F4A7C15ull;
+    size_t i = 0;
+    for (; i + 8 <= t.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, t.data() + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    std::uint64_t w = 0;
+    for (size_t k = 0; i + k < t.size(); ++k)
+        w |= std::uint64_t(static_cast<unsigned char>(t[i + k])) << (8 * k);
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    return size_t(h ^ (h >> 29));
 }
 
 struct StringWriter : pugi::xml_writer {
@@ -87,16 +113,40 @@ QString XmlZdielaneTexty::text(const XmlUzol &elem)
     if (!raw)
         return elem.text();
     const size_t n = std::strlen(raw);
-    if (n > kNajdlhsi)
+    if (n > kNajdlhsi || n == 0)
         return fromUtf8(raw, qsizetype(n));
-    const auto it = m_texty.find(std::string_view(raw, n));
-    if (it != m_texty.end())
-        return it->second;
-    QString t = fromUtf8(raw, qsizetype(n));
-    if (m_texty.size() < kNajviac) {
-        m_kluce.emplace_back(raw, n);
-        m_texty.emplace(std::string_view(m_kluce.back()), t);
+    const std::string_view kluc(raw, n);
+    const size_t h = hashTextu(kluc);
+    if (m_tabulka.empty())
+        m_tabulka.resize(64);
+    size_t maska = m_tabulka.size() - 1;
+    size_t i = h & maska;
+    while (m_tabulka[i].kluc.data()) {
+        if (m_tabulka[i].kluc == kluc)
+            return m_tabulka[i].text;
+        i = (i + 1) & maska;
     }
+    QString t = fromUtf8(raw, qsizetype(n));
+    if (m_pocet >= kNajviac)
+        return t;
+    if (2 * (m_pocet + 1) > m_tabulka.size()) {
+        std::vector<Zaznam> stara(m_tabulka.size() * 2);
+        stara.swap(m_tabulka);
+        maska = m_tabulka.size() - 1;
+        for (Zaznam &z : stara) {
+            if (!z.kluc.data())
+                continue;
+            size_t j = hashTextu(z.kluc) & maska;
+            while (m_tabulka[j].kluc.data())
+                j = (j + 1) & maska;
+            m_tabulka[j] = std::move(z);
+        }
+        i = h & maska;
+        while (m_tabulka[i].kluc.data())
+            i = (i + 1) & maska;
+    }
+    m_tabulka[i] = Zaznam{kluc, t};
+    ++m_pocet;
     return t;
 }
 
@@ -175,7 +225,7 @@ void XmlUzol::setText(const QString &text)
         // A save sets hundreds of thousands of texts: convert into one
         // reused buffer instead of allocating for each.
         thread_local std::string buf;
-        toUtf8(text, buf);
+        XmlZapisovac::doUtf8(text, buf, false);
         n.text().set(buf.data(), buf.size());
     }
 }
@@ -231,6 +281,27 @@ XmlUzol XmlUzol::firstChild() const
         if (!m_doc->isScratch(c.internal_object()))
             return XmlUzol(c.internal_object(), m_doc);
     return XmlUzol();
+}
+
+void XmlUzol::childrenByName(const char *const names[], int count, XmlUzol found[]) const
+{
+    for (int i = 0; i < count; ++i)
+        found[i] = XmlUzol();
+    if (!m_node)
+        return;
+    int missing = count;
+    for (pugi::xml_node c = node().first_child(); c && missing > 0; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element || m_doc->isScratch(c.internal_object()))
+            continue;
+        const char *name = c.name();
+        for (int i = 0; i < count; ++i) {
+            if (found[i].isNull() && names[i][0] == name[0] && std::strcmp(names[i], name) == 0) {
+                found[i] = XmlUzol(c.internal_object(), m_doc);
+                --missing;
+                break;
+            }
+        }
+    }
 }
 
 XmlUzol XmlUzol::appendChild(const XmlUzol &child)

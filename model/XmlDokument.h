@@ -3,12 +3,10 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
-#include <QVector>
 #include <memory>
-#include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace pugi {
 class xml_document;
@@ -41,6 +39,9 @@ public:
     XmlUzol selectSingleNode(const QString &name) const;
     XmlUzol selectSingleNode(const char *name) const;
     XmlUzol firstChild() const;
+    // found[i] = the first child element named names[i] (or null), in one
+    // walk over the children.
+    void childrenByName(const char *const names[], int count, XmlUzol found[]) const;
     // Walking without building lists (large files).
     XmlUzol nextSibling() const;
     bool nameIs(const char *name) const;
@@ -64,7 +65,8 @@ private:
 
 // Element texts as QStrings where equal short texts share one buffer: a
 // database repeats floors, flat numbers and first names many times, and a
-// shared text costs neither an allocation nor a conversion.
+// shared text costs neither an allocation nor a conversion. The keys are the
+// document's own bytes: an instance is used while its document lives.
 class XmlZdielaneTexty
 {
 public:
@@ -72,9 +74,14 @@ public:
 
 private:
     static constexpr size_t kNajdlhsi = 63;
-    static constexpr size_t kNajviac = 4096;  // distinct texts kept at most
-    std::deque<std::string> m_kluce;          // what the views below point at
-    std::unordered_map<std::string_view, QString> m_texty;
+    static constexpr size_t kNajviac = 4096; // distinct texts kept at most
+    struct Zaznam {
+        std::string_view kluc; // empty data(): a free slot
+        QString text;
+    };
+    // Open addressing, never more than half full; grows from a small start.
+    std::vector<Zaznam> m_tabulka;
+    size_t m_pocet = 0;
 };
 
 // The XML document the database file and the clipboard exchange use, over

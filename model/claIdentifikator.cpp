@@ -1,10 +1,10 @@
 #include "model/claIdentifikator.h"
 
 #include "model/XmlDokument.h"
+#include "model/XmlZapisovac.h"
+#include "platform/NumberText.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -65,74 +65,15 @@ QString claIdentifikator::NormalizovatRiadky(const QString &text)
     return t;
 }
 
-namespace {
-
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// A number in either decimal notation, from UTF-8 without a detour through
-// QString; false for anything else.
-bool parseNumber(const char *text, double *value)
-{
-    const char *b = text;
-    while (isSpace(*b))
-        ++b;
-    const char *e = b + std::strlen(b);
-    while (e > b && isSpace(e[-1]))
-        --e;
-    if (e == b || e - b > 60)
-        return false;
-    char buf[64];
-    int n = 0;
-    for (const char *p = b; p < e; ++p)
-        buf[n++] = *p == ',' ? '.' : *p;
-    const char *start = buf[0] == '+' ? buf + 1 : buf;
-    double v = 0;
-    const auto r = std::from_chars(start, buf + n, v, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != buf + n || !std::isfinite(v))
-        return false;
-    *value = v;
-    return true;
-}
-
-// A number in either decimal notation; false for anything else.
-bool parseNumber(const QString &text, double *value)
-{
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    *value = v;
-    return true;
-}
-
-} // namespace
-
 bool claIdentifikator::ParseXml(const XmlUzol &elem, QString *error, XmlZdielaneTexty *texty)
 {
     const auto text = [texty](const XmlUzol &e) { return texty ? texty->text(e) : e.text(); };
-    // One pass over the children; the first element of each name counts.
+    // The first element of each name counts.
     enum { Kod, Strateny, Priezvisko, Pc, Meno, Poschodie, CisloBK, Poznamky, Pocet };
     static const char *const names[Pocet] = {"Kod", "Strateny", "Priezvisko", "Pc",
                                              "Meno", "Poschodie", "CisloBK", "Poznamky"};
     XmlUzol found[Pocet];
-    int missing = Pocet;
-    for (XmlUzol c = elem.firstChild(); !c.isNull() && missing > 0; c = c.nextSibling()) {
-        // The first letter tells the names apart but for Poschodie and
-        // Poznamky; nodes that are not elements have an empty name.
-        const char *name = c.nameUtf8();
-        for (int i = 0; i < Pocet; ++i) {
-            if (names[i][0] == name[0] && found[i].isNull() && std::strcmp(names[i], name) == 0) {
-                found[i] = c;
-                --missing;
-                break;
-            }
-        }
-    }
+    elem.childrenByName(names, Pocet, found);
 
     bool ok = true;
     if (!found[Kod].isNull())
@@ -152,10 +93,10 @@ bool claIdentifikator::ParseXml(const XmlUzol &elem, QString *error, XmlZdielane
     if (!found[Pc].isNull()) {
         double v = 0;
         const char *raw = found[Pc].plainUtf8();
-        if (raw ? parseNumber(raw, &v) : parseNumber(found[Pc].text(), &v)) {
-            const double r = std::nearbyint(v); // halves to the even neighbour
-            if (r >= std::numeric_limits<qint32>::min() && r <= std::numeric_limits<qint32>::max()) {
-                m_pc = qint32(r);
+        if (raw ? NumberText::decimal(raw, qsizetype(std::strlen(raw)), &v) : NumberText::decimal(found[Pc].text(), &v)) {
+            qint64 n = 0;
+            if (NumberText::wholeNumber(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), &n)) {
+                m_pc = qint32(n);
             } else {
                 ok = false;
                 if (error)
@@ -174,27 +115,39 @@ bool claIdentifikator::ParseXml(const XmlUzol &elem, QString *error, XmlZdielane
     return ok;
 }
 
+// The fields a record writes, in their order, each where it has a value.
+template <typename F>
+void claIdentifikator::kazdePole(F pole) const
+{
+    pole("Kod", m_kod);
+    if (m_strateny)
+        pole("Strateny", QStringLiteral("1"));
+    if (!m_priezvisko.isEmpty())
+        pole("Priezvisko", m_priezvisko);
+    if (m_pc != 0)
+        pole("Pc", QString::number(m_pc));
+    if (!m_meno.isEmpty())
+        pole("Meno", m_meno);
+    if (!m_poschodie.isEmpty())
+        pole("Poschodie", m_poschodie);
+    if (!m_cisloBK.isEmpty())
+        pole("CisloBK", m_cisloBK);
+    if (!m_poznamky.isEmpty())
+        pole("Poznamky", m_poznamky);
+}
+
 bool claIdentifikator::SaveToXmlElem(XmlDokument &doc, XmlUzol &container) const
 {
-    auto add = [&](const char *name, const QString &text) {
+    bool ok = true;
+    kazdePole([&](const char *name, const QString &text) {
         XmlUzol e = doc.createElement(name);
         e.setText(text);
-        return !container.appendChild(e).isNull();
-    };
-    bool ok = add("Kod", m_kod);
-    if (m_strateny)
-        ok = add("Strateny", QStringLiteral("1")) && ok;
-    if (!m_priezvisko.isEmpty())
-        ok = add("Priezvisko", m_priezvisko) && ok;
-    if (m_pc != 0)
-        ok = add("Pc", QString::number(m_pc)) && ok;
-    if (!m_meno.isEmpty())
-        ok = add("Meno", m_meno) && ok;
-    if (!m_poschodie.isEmpty())
-        ok = add("Poschodie", m_poschodie) && ok;
-    if (!m_cisloBK.isEmpty())
-        ok = add("CisloBK", m_cisloBK) && ok;
-    if (!m_poznamky.isEmpty())
-        ok = add("Poznamky", m_poznamky) && ok;
+        ok = !container.appendChild(e).isNull() && ok;
+    });
     return ok;
+}
+
+void claIdentifikator::ZapisatXml(XmlZapisovac &zapisovac) const
+{
+    kazdePole([&zapisovac](const char *name, const QString &text) { zapisovac.prvok(name, text); });
 }

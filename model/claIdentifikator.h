@@ -4,6 +4,7 @@
 
 class XmlDokument;
 class XmlUzol;
+class XmlZapisovac;
 class XmlZdielaneTexty;
 
 // One access key and its owner.
@@ -40,11 +41,16 @@ public:
                   XmlZdielaneTexty *texty = nullptr);
     // Appends one child element per field that has a value.
     bool SaveToXmlElem(XmlDokument &xmlDoc, XmlUzol &elemContainer) const;
+    // The same elements written straight out, for a whole database file.
+    void ZapisatXml(XmlZapisovac &zapisovac) const;
 
     // CR LF, CR or LF line breaks to CR LF.
     static QString NormalizovatRiadky(const QString &text);
 
 private:
+    template <typename F>
+    void kazdePole(F pole) const;
+
     QString m_kod;
     QString m_priezvisko;
     QString m_meno;

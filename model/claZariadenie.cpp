@@ -3,7 +3,9 @@
 #include "app/modLokalizacia2_0.h"
 #include "app/modMain.h"
 #include "model/XmlDokument.h"
+#include "model/XmlZapisovac.h"
 #include "platform/BoundedFile.h"
+#include "platform/NumberText.h"
 #include "platform/UiDialogs.h"
 
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -186,16 +189,16 @@ QString claZariadenie::FormatovatCas(float sekundy)
     return t;
 }
 
+QString claZariadenie::FilterSuborov()
+{
+    return TitulAplikacie() + QStringLiteral(" (*.qz.xml)|*.qz.xml|") + LokalizujText(QStringLiteral("Všetky súbory"))
+           + QStringLiteral(" (*.*)|*.*");
+}
+
 bool claZariadenie::PrecitatCas(const QString &text, float *sekundy)
 {
-    QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    // A file written under other regional settings carries the other separator.
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v) || std::fabs(v) > 3.4e38)
+    double v = 0;
+    if (!NumberText::decimal(text, &v) || std::fabs(v) > double(std::numeric_limits<float>::max()))
         return false;
     *sekundy = float(v);
     return true;
@@ -208,7 +211,7 @@ bool claZariadenie::LoadFile(const QString &fname)
     bool result = false;
 
     // Refused before parsing when it is no regular file or too large.
-    const BoundedFile subor = BoundedFile::read(fname, XmlDokument::MaxFileSize);
+    BoundedFile subor = BoundedFile::read(fname, XmlDokument::MaxFileSize);
     if (subor.status() == BoundedFile::Missing) {
         message = LokalizujText(QStringLiteral("Neexistuje súbor")) + kCrLf + fname;
     } else if (!subor.ok()) {
@@ -217,7 +220,7 @@ bool claZariadenie::LoadFile(const QString &fname)
     } else {
         XmlDokument doc;
         QString parseError;
-        if (!doc.loadData(subor.data(), &parseError)) {
+        if (!doc.loadData(subor.takeData(), &parseError)) {
             message = LokalizujText(QStringLiteral("Nie je možné rozparsovať súbor")) + kCrLf + fname;
         } else {
             // Root among the top-level nodes: a declaration or a comment may
@@ -294,30 +297,7 @@ bool claZariadenie::saveOnce(QString *message)
         return false;
     }
 
-    // 1. The document.
-    XmlDokument doc;
-    XmlUzol root = doc.createElement(QStringLiteral("Root"));
-    XmlUzol e = doc.createElement(QStringLiteral("PmHeslo"));
-    e.setText(m_pmHeslo);
-    root.appendChild(e);
-    if (!m_poznamky.isEmpty()) {
-        e = doc.createElement(QStringLiteral("Poznamky"));
-        e.setText(m_poznamky);
-        root.appendChild(e);
-    }
-    e = doc.createElement(QStringLiteral("CasOtvaraniaSec"));
-    e.setText(FormatovatCas(CasOtvaraniaSec()));
-    root.appendChild(e);
-    XmlUzol zoznam = doc.createElement(QStringLiteral("Identifikatory"));
-    for (const IdentifikatorPtr &id : m_identifikatory) {
-        XmlUzol el = doc.createElement(QStringLiteral("Id"));
-        id->SaveToXmlElem(doc, el);
-        zoznam.appendChild(el);
-    }
-    root.appendChild(zoznam);
-    doc.appendChild(root);
-
-    // 2. A temporary file of its own in the target's folder, created
+    // 1. A temporary file of its own in the target's folder, created
     // exclusively and readable by nobody else until it is complete; it is
     // removed on every failure (the QSaveFile is discarded).
     auto zapisChyba = [&](const QString &err) {
@@ -343,10 +323,25 @@ bool claZariadenie::saveOnce(QString *message)
         mod = vytvoreny.st_mode & 07777;
     ::fchmod(novy.handle(), 0600);
 
-    // 3. Written, flushed and synced.
+    // 2. The document, written as it is made, flushed and synced.
     error = injected("write");
-    if (error.isEmpty())
-        doc.save(&novy, &error);
+    if (error.isEmpty()) {
+        XmlZapisovac w(&novy);
+        w.zaciatok("Root");
+        w.prvok("PmHeslo", m_pmHeslo);
+        if (!m_poznamky.isEmpty())
+            w.prvok("Poznamky", m_poznamky);
+        w.prvok("CasOtvaraniaSec", FormatovatCas(CasOtvaraniaSec()));
+        w.zaciatok("Identifikatory");
+        for (const IdentifikatorPtr &id : m_identifikatory) {
+            w.zaciatok("Id");
+            id->ZapisatXml(w);
+            w.koniec("Id");
+        }
+        w.koniec("Identifikatory");
+        w.koniec("Root");
+        w.dokoncit(&error);
+    }
     if (error.isEmpty() && !novy.flush())
         error = novy.errorString();
     if (error.isEmpty() && ::fsync(novy.handle()) != 0)
@@ -354,7 +349,7 @@ bool claZariadenie::saveOnce(QString *message)
     if (!error.isEmpty())
         return zapisChyba(error);
     if (existuje) {
-        // 4. The previous content goes to the backup.
+        // 3. The previous content goes to the backup.
         error = injected("backup");
         if (error.isEmpty())
             copyFileSafely(ciel, backup, &error);
@@ -374,7 +369,7 @@ bool claZariadenie::saveOnce(QString *message)
     }
     ::fchmod(novy.handle(), mod);
 
-    // 5. One atomic step replaces the database file: there is never a
+    // 4. One atomic step replaces the database file: there is never a
     // moment without a complete file at its name.
     error = injected("rename");
     if (error.isEmpty() && !novy.commit())
@@ -424,9 +419,7 @@ bool claZariadenie::SaveAsFile()
     req.kind = UiDialogs::SaveFile;
     req.initialDir = AdresarAplikacie;
     req.fileName = m_fileName;
-    req.filter = TitulAplikacie() + QStringLiteral(" (*.") + QStringLiteral("qz.xml") + QStringLiteral(")|*.")
-                 + QStringLiteral("qz.xml") + QStringLiteral("|") + LokalizujText(QStringLiteral("Všetky súbory"))
-                 + QStringLiteral(" (*.*)|*.*");
+    req.filter = FilterSuborov();
     req.defaultSuffix = QStringLiteral("qz.xml");
     req.overwritePrompt = true;
     const UiDialogs::FileResult r = UiDialogs::fileDialog(req, dialogParent());

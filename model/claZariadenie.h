@@ -44,6 +44,8 @@ public:
     QString Poznamky() const { return m_poznamky; }
     void setPoznamky(const QString &v) { m_poznamky = v; }
 
+    // The file dialogs' filter: database files first, then all files.
+    static QString FilterSuborov();
     // Opening time as the file writes it: shortest form, regional separator.
     static QString FormatovatCas(float sekundy);
     // Either separator is accepted; false for text that is no finite number.

@@ -4,6 +4,7 @@
 #include "model/claZariadenie.h"
 #include "model/modDowCRC.h"
 #include "platform/HourglassGuard.h"
+#include "platform/NumberText.h"
 #include "platform/UiDialogs.h"
 #include "platform/Win1250Codec.h"
 
@@ -14,7 +15,6 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <array>
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -256,23 +256,20 @@ bool rozobrat(const QString &text, QChar oddelovac, std::vector<Zaznam> *zaznamy
 // spreadsheet writes for "none") gives 0.
 bool precitatPc(const QString &text, qint32 *pc, QString *dovod)
 {
-    QString t = text.trimmed();
     *pc = 0;
-    if (t.isEmpty())
+    if (text.trimmed().isEmpty())
         return true;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    const double r = std::nearbyint(v);
-    if (!ok || !std::isfinite(v) || r > double(std::numeric_limits<qint32>::max())) {
+    qint64 n = 0;
+    // Any negative number, however large, is told as too small.
+    if (!NumberText::wholeNumber(text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint32>::max(), &n)) {
         *dovod = LokalizujText(QStringLiteral("Poradové číslo nie je číselná hodnota"));
         return false;
     }
-    if (r < 0) {
+    if (n < 0) {
         *dovod = LokalizujText(QStringLiteral("Poradové číslo musí mať aspoň hodnotu 1"));
         return false;
     }
-    *pc = qint32(r);
+    *pc = qint32(n);
     return true;
 }
 

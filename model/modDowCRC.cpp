@@ -1,6 +1,7 @@
 #include "model/modDowCRC.h"
 
 #include "app/modLokalizacia2_0.h"
+#include "platform/NumberText.h"
 #include "platform/UiDialogs.h"
 
 #include <array>
@@ -22,16 +23,6 @@ bool &naplnena()
 void varovanie(const QString &text)
 {
     UiDialogs::message(text, UiDialogs::Ok, UiDialogs::Exclamation);
-}
-
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -64,19 +55,18 @@ std::uint8_t DowCRCTabulka(int i)
 
 QString ChybaIdentifikatora(const QString &kod)
 {
-    // The length as typed: upper-casing a whole text may change its length
-    // ("ß" becomes "SS", the ligature "ﬀ" becomes "FF"), so each character
-    // is upper-cased on its own.
+    // The length as typed: no case mapping, which may change a text's length
+    // ("ß" becomes "SS").
     const QString &k = kod;
     if (k.size() != 16)
         return LokalizujText(QStringLiteral("Identifikátor musí mať dĺžku ~!1 znakov"), {16});
     for (QChar c : k) {
-        if (hexValue(c.toUpper()) < 0)
+        if (NumberText::hexDigit(c.unicode()) < 0)
             return LokalizujText(QStringLiteral("Identifikátor môže obsahovať len znaky 0..9, A..F"));
     }
     std::uint8_t crc = 0;
     for (int i = 0; i < 16; i += 2)
-        DowCRCByte(crc, std::uint8_t(hexValue(k[i].toUpper()) * 16 + hexValue(k[i + 1].toUpper())));
+        DowCRCByte(crc, std::uint8_t(NumberText::hexDigit(k[i].unicode()) * 16 + NumberText::hexDigit(k[i + 1].unicode())));
     if (crc != 0)
         return LokalizujText(QStringLiteral("Kontrolná suma identifikátora je nesprávna"));
     return QString();

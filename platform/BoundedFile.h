@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <utility>
+
 // Reads a whole file that comes from outside the program (database,
 // settings, translations, templates, a file the user picked) and takes it
 // only when it is a regular file of at most maxBytes. FIFOs, devices and
@@ -48,6 +50,9 @@ public:
     bool ok() const { return m_status == Ok; }
     Status status() const { return m_status; }
     const QByteArray &data() const { return m_data; }
+    // The content moved out, for a reader that works in place and would
+    // otherwise copy it.
+    QByteArray takeData() { return std::move(m_data); }
     // Why the file was refused: a short sentence for a message, without the
     // path (pass it through LokalizujText); empty when ok.
     QString reason() const;

@@ -3,22 +3,21 @@
 #include "platform/BoundedFile.h"
 #include "platform/Win1250Codec.h"
 
+#include <QHash>
 #include <QSaveFile>
 #include <QStringList>
 
 namespace {
 
-// A settings file is a few hundred bytes; one beyond this is no settings file.
-constexpr qint64 kMaxSize = 1024 * 1024;
-
-// The lines of the file; an absent file has none. False (with the reason)
-// when the file is there but cannot be taken: then it must not be written
-// over either, or every setting in it would be lost.
-bool readLines(const QString &file, QStringList *lines, QString *reason)
+// The lines of the file; an absent file has none unless it is wanted. False
+// (with the reason) when the file is there but cannot be taken: then it must
+// not be written over either, or every setting in it would be lost.
+bool readLines(const QString &file, QStringList *lines, QString *reason, qint64 maxSize = PrivateProfile::MaxSize,
+               bool missingFails = false)
 {
     lines->clear();
-    const BoundedFile f = BoundedFile::read(file, kMaxSize);
-    if (f.status() == BoundedFile::Missing)
+    const BoundedFile f = BoundedFile::read(file, maxSize);
+    if (f.status() == BoundedFile::Missing && !missingFails)
         return true;
     if (!f.ok()) {
         if (reason)
@@ -139,6 +138,28 @@ QString PrivateProfile::read(const QString &file, const QString &section, const 
     QString k, v;
     keyOf(lines[at], &k, &v);
     return v;
+}
+
+bool PrivateProfile::readSection(const QString &file, const QString &section, QHash<QString, QString> *values,
+                                 QString *reason, qint64 maxSize)
+{
+    values->clear();
+    QStringList lines;
+    if (!readLines(file, &lines, reason, maxSize, true))
+        return false;
+    const int header = findSection(lines, section);
+    if (header < 0)
+        return true;
+    const int end = sectionEnd(lines, header);
+    for (int i = header + 1; i < end; ++i) {
+        QString k, v;
+        if (!keyOf(lines[i], &k, &v))
+            continue;
+        k = k.toUpper();
+        if (!values->contains(k)) // the first of each name wins, as in read()
+            values->insert(k, v);
+    }
+    return true;
 }
 
 bool PrivateProfile::write(const QString &file, const QString &section, const QString &key,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 // Private-profile (INI) files with the semantics Windows programs expect:
@@ -15,7 +16,15 @@
 class PrivateProfile
 {
 public:
+    // A settings file is a few hundred bytes; one beyond this is no settings file.
+    static constexpr qint64 MaxSize = 1024 * 1024;
+
     static QString read(const QString &file, const QString &section, const QString &key);
+    // Every key of the section with its value as read() gives it, keys in
+    // upper case: one pass for a file of many keys. Unlike read(), an absent
+    // file fails too (with the reason): the caller asked for that file.
+    static bool readSection(const QString &file, const QString &section, QHash<QString, QString> *values,
+                            QString *reason, qint64 maxSize = MaxSize);
     // Creates the file, the section and the key as needed. False (with a
     // short reason for a message) when the file could not be written.
     static bool write(const QString &file, const QString &section, const QString &key,

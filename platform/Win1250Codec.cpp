@@ -66,3 +66,8 @@ bool Win1250Codec::canEncode(QChar c)
 {
     return encodeChar(c.unicode()) >= 0;
 }
+
+int Win1250Codec::toByte(QChar c)
+{
+    return encodeChar(c.unicode());
+}

@@ -14,4 +14,6 @@ public:
     // Characters outside the code page become '?'.
     static QByteArray fromUnicode(const QString &text);
     static bool canEncode(QChar c);
+    // The byte of one character, or -1 outside the code page.
+    static int toByte(QChar c);
 };

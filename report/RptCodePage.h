@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QByteArray>
 #include <QChar>
-#include <QString>
 
-// The 8-bit code pages RTF templates are written in. The component carries
-// its own tables because it links nothing of the main program.
+// The 8-bit code pages RTF templates are written in. The component links
+// nothing of the main program; the Windows-1250 table is compiled in from
+// the program's own codec.
 class RptCodePage
 {
 public:

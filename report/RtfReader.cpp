@@ -2,6 +2,7 @@
 
 #include "RptCodePage.h"
 #include "RtfWriter.h"
+#include "platform/NumberText.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -533,12 +534,6 @@ void Parser::handleSymbol(char c)
         addChar(QChar(char16_t(static_cast<unsigned char>(c))));
         return;
     case '\'': {
-        auto hex = [](int ch) -> int {
-            if (ch >= '0' && ch <= '9') return ch - '0';
-            if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-            if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-            return -1;
-        };
         // A bad escape is dropped with its two characters, as long as they
         // are not the file's structure.
         auto take = [&]() -> int {
@@ -546,7 +541,7 @@ void Parser::handleSymbol(char c)
             if (ch < 0 || ch == '\\' || ch == '{' || ch == '}')
                 return -2;
             ++m_pos;
-            return hex(ch);
+            return NumberText::hexDigit(char16_t(ch));
         };
         const int h1 = take();
         const int h2 = h1 == -2 ? -2 : take();
@@ -920,10 +915,7 @@ void Parser::addByte(unsigned char b)
         }
         return;
     case Dest::Picture: {
-        int v = -1;
-        if (b >= '0' && b <= '9') v = b - '0';
-        else if (b >= 'a' && b <= 'f') v = b - 'a' + 10;
-        else if (b >= 'A' && b <= 'F') v = b - 'A' + 10;
+        const int v = NumberText::hexDigit(b);
         if (v < 0 || m_pictOverflow)
             return;
         if (m_pictNibble < 0) {

@@ -11,12 +11,21 @@ QByteArray RtfWriter::emptyDocument()
                              "{\\colortbl ;}\\viewkind4\\uc1\\pard\\plain\\f0\\fs20 }\r\n");
 }
 
+namespace {
+const QLatin1String kCe(" CE");
+}
+
 QString RtfWriter::familyOf(const QString &fontName)
 {
     QString n = fontName;
-    if (n.endsWith(QLatin1String(" CE"), Qt::CaseInsensitive))
-        n.chop(3);
+    if (n.endsWith(kCe, Qt::CaseInsensitive))
+        n.chop(kCe.size());
     return n.trimmed();
+}
+
+QString RtfWriter::ceName(const QString &fontName)
+{
+    return fontName.endsWith(kCe, Qt::CaseInsensitive) ? fontName : fontName + kCe;
 }
 
 QByteArray RtfWriter::escapeText(const QString &text)

@@ -34,5 +34,7 @@ public:
                             const QVector<RtfPiece> &pieces);
     // Text as RTF: escapes, paragraphs, tabs, Unicode with a 1250 fallback byte.
     static QByteArray escapeText(const QString &text);
+    // The " CE" ending names a font's Central European character set.
     static QString familyOf(const QString &fontName); // "Arial CE" -> "Arial"
+    static QString ceName(const QString &fontName);   // "Arial" -> "Arial CE", "Arial CE" stays
 };

@@ -1,6 +1,7 @@
 #include "claLuReport1_4.h"
 
 #include "RichTextBox.h"
+#include "RtfWriter.h"
 #include "frmReport.h"
 #include "modKomponent.h"
 #include "modWysiwig.h"
@@ -9,7 +10,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
-#include <QMimeData>
 #include <QPrinter>
 
 namespace {
@@ -41,13 +41,6 @@ RichTextBox *control()
 
 } // namespace
 
-QString claLuReport1_4::PravidloCE(const QString &name)
-{
-    if (name.endsWith(QLatin1String(" CE"), Qt::CaseInsensitive))
-        return name;
-    return name + QLatin1String(" CE");
-}
-
 claLuReport1_4::claLuReport1_4()
 {
     ++modKomponent::LiveObjects;
@@ -56,7 +49,7 @@ claLuReport1_4::claLuReport1_4()
     contained([&] {
         RichTextBox *rtf = control();
         m_bold = rtf->selBold();
-        m_fontName = PravidloCE(rtf->selFontName());
+        m_fontName = RtfWriter::ceName(rtf->selFontName());
         m_italic = rtf->selItalic();
         m_color = toOle(rtf->selColor());
         m_fontSize = static_cast<float>(rtf->selFontSize());
@@ -106,7 +99,7 @@ void claLuReport1_4::put_Italic(bool bb) { m_italic = bb; }
 bool claLuReport1_4::get_Italic() { return m_italic; }
 void claLuReport1_4::put_Color(std::uint32_t bb) { m_color = bb; }
 std::uint32_t claLuReport1_4::get_Color() { return m_color; }
-void claLuReport1_4::put_FontName(const QString &bb) { m_fontName = PravidloCE(bb); }
+void claLuReport1_4::put_FontName(const QString &bb) { m_fontName = RtfWriter::ceName(bb); }
 QString claLuReport1_4::get_FontName() { return m_fontName; }
 void claLuReport1_4::put_FontSize(float bb) { m_fontSize = bb; }
 float claLuReport1_4::get_FontSize() { return m_fontSize; }

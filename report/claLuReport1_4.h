@@ -39,9 +39,6 @@ public:
     void put_ButtonTexts(const QStringList &text_array) override;
     QStringList get_ButtonTexts() override;
 
-    // " CE" goes onto every stored font name that lacks it.
-    static QString PravidloCE(const QString &name);
-
 private:
     ~claLuReport1_4() override;
 

@@ -6,7 +6,6 @@
 #include "modWysiwig.h"
 #include "platform/HourglassGuard.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QPrinter>
 #include <QPushButton>

@@ -5,6 +5,7 @@
 #include "modKomponent.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 

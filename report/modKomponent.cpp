@@ -2,7 +2,7 @@
 
 #include "frmReport.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QPrinter>
 

@@ -12,7 +12,6 @@
 #include <QPrinterInfo>
 #include <QTextDocument>
 
-#include <cmath>
 #include <memory>
 
 namespace modWysiwig {

@@ -7,13 +7,12 @@
 #include "model/modDowCRC.h"
 #include "platform/UiDialogs.h"
 #include "ui/claCitackaIdentifikatorov.h"
+#include "ui/claDialogSoZmenami.h"
 #include "ui/frmHladanieExec.h"
 #include "ui/modZoznamAdresarov.h"
 #include "ui/timPrekresliIdentifikatory.h"
 
-#include <QEvent>
 #include <QFontDatabase>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -124,7 +123,7 @@ frmHladanieMain::frmHladanieMain(QWidget *parent) : QDialog(parent)
     connect(cmdOk, &QPushButton::clicked, this, &frmHladanieMain::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmHladanieMain::cmdCancel_Click);
     connect(cmdPridatDalsiAdresar, &QPushButton::clicked, this, &frmHladanieMain::cmdPridatDalsiAdresar_Click);
-    txtZoznamAdresarovNaPRehladanie->installEventFilter(this);
+    claDialogSoZmenami::EnterVPoliNovyRiadok(txtZoznamAdresarovNaPRehladanie, cmdOk);
 }
 
 frmHladanieMain::~frmHladanieMain()
@@ -270,16 +269,4 @@ void frmHladanieMain::citackaStratena()
 {
     lblStavCitacky->setText(m_citacka->SpravaOStrate());
     lblStavCitacky->setVisible(true);
-}
-
-bool frmHladanieMain::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == txtZoznamAdresarovNaPRehladanie) {
-        // Enter in the folder list starts a new line.
-        if (event->type() == QEvent::FocusIn)
-            cmdOk->setDefault(false);
-        else if (event->type() == QEvent::FocusOut)
-            cmdOk->setDefault(true);
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -35,9 +35,6 @@ public Q_SLOTS:
     void cmdCancel_Click();
     void cmdPridatDalsiAdresar_Click();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void txtIdentifikator_Change();
     void citackaStratena();

@@ -25,10 +25,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -102,43 +100,6 @@ int frmMain::twipsY(int twips) const
     return qRound(twips * logicalDpiY() / 1440.0);
 }
 
-QPushButton *frmMain::tlacidlo(QWidget *rodic, const char *meno, const QString &text, const QString &tip)
-{
-    auto *b = new claTlacidloSObrazkom(rodic);
-    b->setObjectName(QLatin1String(meno));
-    b->setText(text);
-    b->setToolTip(tip);
-    return b;
-}
-
-void frmMain::nastavitObrazky()
-{
-    const struct {
-        QPushButton *tlacidlo;
-        const char *tema;
-        QStyle::StandardPixmap vlastny;
-    } obrazky[] = {
-        {cmdVolbaDatabazovehoSuboru, "document-open", QStyle::SP_DialogOpenButton},
-        {cmdUlozit, "document-save", QStyle::SP_DialogSaveButton},
-        {cmdVlastnostiZariadenia, "computer", QStyle::SP_ComputerIcon},
-        {cmdPoslatIdentifikatoryNaZariadenie, "network-transmit", QStyle::SP_ArrowUp},
-        {cmdPripravitPrenosovyCip, "media-flash", QStyle::SP_DriveFDIcon},
-        {cmdHladanieIdentifikatora, "edit-find", QStyle::SP_FileDialogContentsView},
-        {cmdNacitatIdentifikatoryZoZariadenia, "network-receive", QStyle::SP_ArrowDown},
-        {cmdNastavenieAplikacie, "preferences-system", QStyle::SP_FileDialogDetailedView},
-        {cmdPridatIdentifikator, "list-add", QStyle::SP_FileDialogNewFolder},
-        {cmdVlastnostiIdentifikatora, "document-properties", QStyle::SP_FileDialogInfoView},
-        {cmdVymazzatIdentifikator, "edit-delete", QStyle::SP_TrashIcon},
-    };
-    // One set: the desktop's icon theme when it has a picture for every
-    // button, the style's own pictures otherwise.
-    bool tema = true;
-    for (const auto &o : obrazky)
-        tema = tema && QIcon::hasThemeIcon(QLatin1String(o.tema));
-    for (const auto &o : obrazky)
-        o.tlacidlo->setIcon(tema ? QIcon::fromTheme(QLatin1String(o.tema)) : style()->standardIcon(o.vlastny));
-}
-
 void frmMain::vytvoritOvladacie()
 {
     auto *central = new QWidget(this);
@@ -150,30 +111,65 @@ void frmMain::vytvoritOvladacie()
     picMenuZariadenia = new QWidget(central);
     picMenuZariadenia->setObjectName(QStringLiteral("picMenuZariadenia"));
 
-    cmdVolbaDatabazovehoSuboru = tlacidlo(picSuboroveMenu, "cmdVolbaDatabazovehoSuboru",
-                                          QStringLiteral("Voľba databázy"),
-                                          QStringLiteral("Stlačte tlačidlo na voľbu databázového súboru"));
-    cmdUlozit = tlacidlo(picSuboroveMenu, "cmdUlozit", QStringLiteral("Uložiť"),
-                         QStringLiteral("Stlačte tlačidlo ak si želáte uložiť databázový súbor"));
-    cmdVlastnostiZariadenia = tlacidlo(picSuboroveMenu, "cmdVlastnostiZariadenia",
-                                       QStringLiteral("Vlastnosti zariadenia"),
-                                       QStringLiteral("Stlačte tlačidlo na zobrazenie vlastností zariadenia"));
-    cmdPoslatIdentifikatoryNaZariadenie = tlacidlo(
-        picSuboroveMenu, "cmdPoslatIdentifikatoryNaZariadenie", QStringLiteral("Poslať identifikátory na zariadenie"),
-        QStringLiteral("Stlačte tlačidlo, ak si želáte poslať identifikátory na zariadenie"));
-    cmdPripravitPrenosovyCip = tlacidlo(
-        picSuboroveMenu, "cmdPripravitPrenosovyCip", QStringLiteral("Pripraviť prenosový čip"),
-        QStringLiteral(
-            "Stlačte tlačidlo, ak si želáte pripraviť prenosový čip na prenos identifikátorov na zariadenie"));
-    cmdHladanieIdentifikatora = tlacidlo(
-        picSuboroveMenu, "cmdHladanieIdentifikatora", QStringLiteral("Hľadanie identifikátora"),
-        QStringLiteral("Stlačte tlačidlo, ak si želáte vyhľadať identifikátor v súboroch"));
-    cmdNacitatIdentifikatoryZoZariadenia = tlacidlo(
-        picSuboroveMenu, "cmdNacitatIdentifikatoryZoZariadenia", QStringLiteral("Načítať identifikátory"),
-        QStringLiteral("Stlačte tlačidlo, ak si želáte načítať identifikátory zo zariadenia"));
-    cmdNastavenieAplikacie = tlacidlo(picSuboroveMenu, "cmdNastavenieAplikacie",
-                                      QStringLiteral("Nastavenie aplikácie"),
-                                      QStringLiteral("Stlačte tlačidlo na zobrazenie/zmenu parametrov aplikácie"));
+    // The command buttons: the strip's eight, then the panel's three.
+    struct Tlacidlo {
+        QPushButton *frmMain::*pole;
+        bool vPase;
+        const char *meno;
+        const char *text;
+        const char *tip;
+        const char *tema;                // picture of the desktop's icon theme
+        QStyle::StandardPixmap vlastny; // the style's own picture
+        void (frmMain::*akcia)();
+    };
+    static const Tlacidlo tlacidla[] = {
+        {&frmMain::cmdVolbaDatabazovehoSuboru, true, "cmdVolbaDatabazovehoSuboru", "Voľba databázy",
+         "Stlačte tlačidlo na voľbu databázového súboru", "document-open", QStyle::SP_DialogOpenButton,
+         &frmMain::cmdVolbaDatabazovehoSuboru_Click},
+        {&frmMain::cmdUlozit, true, "cmdUlozit", "Uložiť", "Stlačte tlačidlo ak si želáte uložiť databázový súbor",
+         "document-save", QStyle::SP_DialogSaveButton, &frmMain::cmdUlozit_Click},
+        {&frmMain::cmdVlastnostiZariadenia, true, "cmdVlastnostiZariadenia", "Vlastnosti zariadenia",
+         "Stlačte tlačidlo na zobrazenie vlastností zariadenia", "computer", QStyle::SP_ComputerIcon,
+         &frmMain::cmdVlastnostiZariadenia_Click},
+        {&frmMain::cmdPoslatIdentifikatoryNaZariadenie, true, "cmdPoslatIdentifikatoryNaZariadenie",
+         "Poslať identifikátory na zariadenie", "Stlačte tlačidlo, ak si želáte poslať identifikátory na zariadenie",
+         "network-transmit", QStyle::SP_ArrowUp, &frmMain::cmdPoslatIdentifikatoryNaZariadenie_Click},
+        {&frmMain::cmdPripravitPrenosovyCip, true, "cmdPripravitPrenosovyCip", "Pripraviť prenosový čip",
+         "Stlačte tlačidlo, ak si želáte pripraviť prenosový čip na prenos identifikátorov na zariadenie",
+         "media-flash", QStyle::SP_DriveFDIcon, &frmMain::cmdPripravitPrenosovyCip_Click},
+        {&frmMain::cmdHladanieIdentifikatora, true, "cmdHladanieIdentifikatora", "Hľadanie identifikátora",
+         "Stlačte tlačidlo, ak si želáte vyhľadať identifikátor v súboroch", "edit-find", QStyle::SP_FileDialogContentsView,
+         &frmMain::cmdHladanieIdentifikatora_Click},
+        {&frmMain::cmdNacitatIdentifikatoryZoZariadenia, true, "cmdNacitatIdentifikatoryZoZariadenia",
+         "Načítať identifikátory", "Stlačte tlačidlo, ak si želáte načítať identifikátory zo zariadenia",
+         "network-receive", QStyle::SP_ArrowDown, &frmMain::cmdNacitatIdentifikatoryZoZariadenia_Click},
+        {&frmMain::cmdNastavenieAplikacie, true, "cmdNastavenieAplikacie", "Nastavenie aplikácie",
+         "Stlačte tlačidlo na zobrazenie/zmenu parametrov aplikácie", "preferences-system", QStyle::SP_FileDialogDetailedView,
+         &frmMain::cmdNastavenieAplikacie_Click},
+        {&frmMain::cmdPridatIdentifikator, false, "cmdPridatIdentifikator", "Pridať nový identifikátor do zoznamu",
+         "Stlačte tlačidlo, ak si želáte pridať nový identifikátor do zoznamu", "list-add", QStyle::SP_FileDialogNewFolder,
+         &frmMain::cmdPridatIdentifikator_Click},
+        {&frmMain::cmdVlastnostiIdentifikatora, false, "cmdVlastnostiIdentifikatora", "Vlastnosti identifikátora",
+         "Stlačte tlačidlo na zobrazenie vlastností označeného identifikátora", "document-properties", QStyle::SP_FileDialogInfoView,
+         &frmMain::cmdVlastnostiIdentifikatora_Click},
+        {&frmMain::cmdVymazzatIdentifikator, false, "cmdVymazzatIdentifikator", "Vymazať identifikátor",
+         "Stlačte tlačidlo, ak si želáte vymazať identifikátor zo zoznamu", "edit-delete", QStyle::SP_TrashIcon,
+         &frmMain::cmdVymazzatIdentifikator_Click},
+    };
+    // One set of pictures: the desktop's icon theme when it has a picture
+    // for every button, the style's own pictures otherwise.
+    bool tema = true;
+    for (const Tlacidlo &t : tlacidla)
+        tema = tema && QIcon::hasThemeIcon(QLatin1String(t.tema));
+    for (const Tlacidlo &t : tlacidla) {
+        auto *b = new claTlacidloSObrazkom(t.vPase ? picSuboroveMenu : picMenuZariadenia);
+        b->setObjectName(QLatin1String(t.meno));
+        b->setText(QString::fromUtf8(t.text));
+        b->setToolTip(QString::fromUtf8(t.tip));
+        b->setIcon(tema ? QIcon::fromTheme(QLatin1String(t.tema)) : style()->standardIcon(t.vlastny));
+        connect(b, &QPushButton::clicked, this, t.akcia);
+        this->*t.pole = b;
+    }
 
     // Design places of the strip buttons; the last two follow the right edge.
     const int sirka = twipsX(kSirkaTlacidlaPasu);
@@ -185,22 +181,11 @@ void frmMain::vytvoritOvladacie()
     cmdNacitatIdentifikatoryZoZariadenia->setGeometry(6 * sirka, 0, sirka, vyska);
     cmdNastavenieAplikacie->setGeometry(7 * sirka, 0, sirka, vyska);
 
-    cmdPridatIdentifikator = tlacidlo(
-        picMenuZariadenia, "cmdPridatIdentifikator", QStringLiteral("Pridať nový identifikátor do zoznamu"),
-        QStringLiteral("Stlačte tlačidlo, ak si želáte pridať nový identifikátor do zoznamu"));
-    cmdVlastnostiIdentifikatora = tlacidlo(
-        picMenuZariadenia, "cmdVlastnostiIdentifikatora", QStringLiteral("Vlastnosti identifikátora"),
-        QStringLiteral("Stlačte tlačidlo na zobrazenie vlastností označeného identifikátora"));
-    cmdVymazzatIdentifikator = tlacidlo(
-        picMenuZariadenia, "cmdVymazzatIdentifikator", QStringLiteral("Vymazať identifikátor"),
-        QStringLiteral("Stlačte tlačidlo, ak si želáte vymazať identifikátor zo zoznamu"));
     const int panel = twipsX(kSirkaPanelu);
     const int vyskaPanelu = twipsY(kVyskaTlacidlaPanelu);
     cmdPridatIdentifikator->setGeometry(0, 0, panel, vyskaPanelu);
     cmdVlastnostiIdentifikatora->setGeometry(0, vyskaPanelu, panel, vyskaPanelu);
     cmdVymazzatIdentifikator->setGeometry(0, 2 * vyskaPanelu, panel, vyskaPanelu);
-
-    nastavitObrazky();
 
     lblPocetIdentifikatorov = new QLabel(QStringLiteral("Počet identifikátorov"), picMenuZariadenia);
     lblPocetIdentifikatorov->setObjectName(QStringLiteral("lblPocetIdentifikatorov"));
@@ -240,20 +225,6 @@ void frmMain::vytvoritOvladacie()
     central->installEventFilter(this);
     picSuboroveMenu->installEventFilter(this);
     picMenuZariadenia->installEventFilter(this);
-
-    connect(cmdVolbaDatabazovehoSuboru, &QPushButton::clicked, this, &frmMain::cmdVolbaDatabazovehoSuboru_Click);
-    connect(cmdUlozit, &QPushButton::clicked, this, &frmMain::cmdUlozit_Click);
-    connect(cmdVlastnostiZariadenia, &QPushButton::clicked, this, &frmMain::cmdVlastnostiZariadenia_Click);
-    connect(cmdPoslatIdentifikatoryNaZariadenie, &QPushButton::clicked, this,
-            &frmMain::cmdPoslatIdentifikatoryNaZariadenie_Click);
-    connect(cmdPripravitPrenosovyCip, &QPushButton::clicked, this, &frmMain::cmdPripravitPrenosovyCip_Click);
-    connect(cmdHladanieIdentifikatora, &QPushButton::clicked, this, &frmMain::cmdHladanieIdentifikatora_Click);
-    connect(cmdNacitatIdentifikatoryZoZariadenia, &QPushButton::clicked, this,
-            &frmMain::cmdNacitatIdentifikatoryZoZariadenia_Click);
-    connect(cmdNastavenieAplikacie, &QPushButton::clicked, this, &frmMain::cmdNastavenieAplikacie_Click);
-    connect(cmdPridatIdentifikator, &QPushButton::clicked, this, &frmMain::cmdPridatIdentifikator_Click);
-    connect(cmdVlastnostiIdentifikatora, &QPushButton::clicked, this, &frmMain::cmdVlastnostiIdentifikatora_Click);
-    connect(cmdVymazzatIdentifikator, &QPushButton::clicked, this, &frmMain::cmdVymazzatIdentifikator_Click);
 
     cmdVlastnostiIdentifikatora->setEnabled(false);
     cmdVymazzatIdentifikator->setEnabled(false);
@@ -715,9 +686,7 @@ void frmMain::cmdVolbaDatabazovehoSuboru_Click()
     UiDialogs::FileRequest req;
     req.kind = UiDialogs::OpenFile;
     req.initialDir = PociatocnyAdresar();
-    req.filter = TitulAplikacie() + QStringLiteral(" (*.") + QStringLiteral("qz.xml") + QStringLiteral(")|*.")
-                 + QStringLiteral("qz.xml") + QStringLiteral("|") + LokalizujText(QStringLiteral("Všetky súbory"))
-                 + QStringLiteral(" (*.*)|*.*");
+    req.filter = claZariadenie::FilterSuborov();
     const UiDialogs::FileResult r = UiDialogs::fileDialog(req, this);
     if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())
         return;
@@ -896,37 +865,39 @@ void frmMain::VlozitZoSchranky()
         m_timPrekresliIdentifikatory->Prekreslit(QString());
 }
 
-// Each device task runs in a fresh communication window, after its question.
-void frmMain::cmdPoslatIdentifikatoryNaZariadenie_Click()
+// Each device task runs in a fresh communication window, after its question
+// (translated; none when empty).
+void frmMain::spustitUlohu(const QString &otazka, UiDialogs::Icon ikona,
+                           void (frmKomunikacia::*uloha)(timPrekresliIdentifikatory *))
 {
-    if (UiDialogs::message(LokalizujText(QStringLiteral("Poslať zoznam identifikátorov na pripojené zariadenie?")),
-                           UiDialogs::YesNoCancel, UiDialogs::Question, UiDialogs::AnswerNo, this)
-        != UiDialogs::AnswerYes)
+    if (!otazka.isEmpty()
+        && UiDialogs::message(otazka, UiDialogs::YesNoCancel, ikona, UiDialogs::AnswerNo, this)
+               != UiDialogs::AnswerYes)
         return;
     frmKomunikacia okno(this);
-    okno.PoslatIdentifikatoryNaZariadenia(m_timPrekresliIdentifikatory);
+    (okno.*uloha)(m_timPrekresliIdentifikatory);
+}
+
+void frmMain::cmdPoslatIdentifikatoryNaZariadenie_Click()
+{
+    spustitUlohu(LokalizujText(QStringLiteral("Poslať zoznam identifikátorov na pripojené zariadenie?")),
+                 UiDialogs::Question, &frmKomunikacia::PoslatIdentifikatoryNaZariadenia);
 }
 
 void frmMain::cmdPripravitPrenosovyCip_Click()
 {
-    if (UiDialogs::message(LokalizujText(QStringLiteral("Pripraviť prenosový čip so zoznamom identifikátorov?")),
-                           UiDialogs::YesNoCancel, UiDialogs::Question, UiDialogs::AnswerNo, this)
-        != UiDialogs::AnswerYes)
-        return;
-    frmKomunikacia okno(this);
-    okno.PripravitPrenosovyCip(m_timPrekresliIdentifikatory);
+    spustitUlohu(LokalizujText(QStringLiteral("Pripraviť prenosový čip so zoznamom identifikátorov?")),
+                 UiDialogs::Question, &frmKomunikacia::PripravitPrenosovyCip);
 }
 
 void frmMain::cmdNacitatIdentifikatoryZoZariadenia_Click()
 {
-    if (Zariadenie && Zariadenie->Identifikatory().Count() > 0
-        && UiDialogs::message(LokalizujText(QStringLiteral("Už existujú identifikátory v zozname. Doplniť zoznam s "
-                                                           "identifikátormi načítanými zo zariadenia?")),
-                              UiDialogs::YesNoCancel, UiDialogs::Exclamation, UiDialogs::AnswerNo, this)
-            != UiDialogs::AnswerYes)
-        return;
-    frmKomunikacia okno(this);
-    okno.NacitatIdentifikatoryZoZariadenia(m_timPrekresliIdentifikatory);
+    // The question only when the read list would be merged into one.
+    const bool zoznamJe = Zariadenie && Zariadenie->Identifikatory().Count() > 0;
+    spustitUlohu(zoznamJe ? LokalizujText(QStringLiteral("Už existujú identifikátory v zozname. Doplniť zoznam s "
+                                                         "identifikátormi načítanými zo zariadenia?"))
+                          : QString(),
+                 UiDialogs::Exclamation, &frmKomunikacia::NacitatIdentifikatoryZoZariadenia);
 }
 
 void frmMain::cmdHladanieIdentifikatora_Click()

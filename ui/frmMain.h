@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/UiDialogs.h"
+
 #include <QMainWindow>
 #include <QStringList>
 #include <vector>
@@ -12,6 +14,7 @@ class QPushButton;
 class QTimer;
 class QTreeView;
 class claModelZoznamuIdentifikatorov;
+class frmKomunikacia;
 class frmVlastnostiZariadenia;
 class timPrekresliIdentifikatory;
 
@@ -84,9 +87,9 @@ private Q_SLOTS:
 
 private:
     void vytvoritOvladacie();
+    void spustitUlohu(const QString &otazka, UiDialogs::Icon ikona,
+                      void (frmKomunikacia::*uloha)(timPrekresliIdentifikatory *));
     void vytvoritMenu();
-    QPushButton *tlacidlo(QWidget *rodic, const char *meno, const QString &text, const QString &tip);
-    void nastavitObrazky();
     void Form_Load(const QString &subor);
     // Loads the file into a fresh record that replaces Zariadenie on success.
     bool OtvoritSubor(const QString &subor);

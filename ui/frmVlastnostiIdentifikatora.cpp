@@ -12,10 +12,8 @@
 #include "ui/timPrekresliIdentifikatory.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -43,7 +41,7 @@ QLineEdit *pole(const char *meno, const QString &tip, QWidget *rodic)
 }
 } // namespace
 
-frmVlastnostiIdentifikatora::frmVlastnostiIdentifikatora(QWidget *parent) : QDialog(parent)
+frmVlastnostiIdentifikatora::frmVlastnostiIdentifikatora(QWidget *parent) : claDialogSoZmenami(parent)
 {
     setObjectName(QStringLiteral("frmVlastnostiIdentifikatora"));
     setModal(true);
@@ -96,12 +94,7 @@ frmVlastnostiIdentifikatora::frmVlastnostiIdentifikatora(QWidget *parent) : QDia
     cmdVytvoritPodobnyIdentifikator->setToolTip(
         QStringLiteral("Stlačte tlačidlo, ak si želáte  vytvoriť nový identifikátor s podobnými vlastnosťami"));
     cmdVytvoritPodobnyIdentifikator->setAutoDefault(false);
-    cmdOk = new QPushButton(QStringLiteral("OK"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Naspäť"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
+    vytvoritOkNaspat();
 
     auto *grid = new QGridLayout;
     int r = 0;
@@ -136,15 +129,7 @@ frmVlastnostiIdentifikatora::frmVlastnostiIdentifikatora(QWidget *parent) : QDia
     cmdVygenerovatNovePoradoveCislo->setFixedWidth(
         cmdVygenerovatNovePoradoveCislo->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
 
-    auto *tlacidla = new QHBoxLayout;
-    tlacidla->addWidget(cmdVytvoritPodobnyIdentifikator);
-    tlacidla->addStretch(1);
-    tlacidla->addWidget(cmdOk);
-    tlacidla->addWidget(cmdCancel);
-
-    auto *hlavny = new QVBoxLayout(this);
-    hlavny->addLayout(grid, 1);
-    hlavny->addLayout(tlacidla);
+    rozlozit(grid, cmdVytvoritPodobnyIdentifikator);
     resize(560, 420);
 
     m_citacka = new claCitackaIdentifikatorov(txtIdentifikator, this);
@@ -152,7 +137,6 @@ frmVlastnostiIdentifikatora::frmVlastnostiIdentifikatora(QWidget *parent) : QDia
             &frmVlastnostiIdentifikatora::citackaStratena);
 
     connect(cmdOk, &QPushButton::clicked, this, &frmVlastnostiIdentifikatora::cmdOk_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmVlastnostiIdentifikatora::cmdCancel_Click);
     connect(cmdVytvoritPodobnyIdentifikator, &QPushButton::clicked, this,
             &frmVlastnostiIdentifikatora::cmdVytvoritPodobnyIdentifikator_Click);
     connect(cmdVygenerovatNovePoradoveCislo, &QPushButton::clicked, this,
@@ -166,7 +150,7 @@ frmVlastnostiIdentifikatora::frmVlastnostiIdentifikatora(QWidget *parent) : QDia
     connect(txtPoschodie, &QLineEdit::textChanged, this, &frmVlastnostiIdentifikatora::zmena);
     connect(txtCisloBytuKancelarie, &QLineEdit::textChanged, this, &frmVlastnostiIdentifikatora::zmena);
     connect(txtPoznamky, &QPlainTextEdit::textChanged, this, &frmVlastnostiIdentifikatora::zmena);
-    txtPoznamky->installEventFilter(this);
+    EnterVPoliNovyRiadok(txtPoznamky, cmdOk);
 }
 
 frmVlastnostiIdentifikatora::~frmVlastnostiIdentifikatora()
@@ -259,7 +243,7 @@ void frmVlastnostiIdentifikatora::Form_Load()
         zobrazitZoznam(false);
         cmdVytvoritPodobnyIdentifikator->setVisible(true);
     }
-    m_zmenyVOkne = false;
+    setZmenyBoli(false);
 }
 
 bool frmVlastnostiIdentifikatora::hromadne() const
@@ -298,7 +282,7 @@ void frmVlastnostiIdentifikatora::cmdOk_Click()
 
     if (kod.isEmpty() && chkAutomatickeZalozenieIdentifikatorov->isChecked()
         && lstPosledneZalozeneIdentifikatory->count() > 0) {
-        m_zmenyVOkne = false;
+        setZmenyBoli(false);
         accept();
         return;
     }
@@ -366,7 +350,7 @@ void frmVlastnostiIdentifikatora::cmdOk_Click()
 
     if (m_timerPrekreslenia)
         m_timerPrekreslenia->Prekreslit(kod);
-    m_zmenyVOkne = false;
+    setZmenyBoli(false);
 
     if (hromadne() && m_aktualny) {
         lstPosledneZalozeneIdentifikatory->addItem(TeboClock::now().toString(QStringLiteral("HH:mm:ss"))
@@ -384,7 +368,7 @@ void frmVlastnostiIdentifikatora::cmdOk_Click()
 
 void frmVlastnostiIdentifikatora::txtIdentifikator_Change()
 {
-    m_zmenyVOkne = true;
+    zmena();
     if (hromadne() && !m_potvrdzuje && KontrolaIdentifikatora(txtIdentifikator->text(), false))
         cmdOk_Click();
 }
@@ -418,7 +402,7 @@ void frmVlastnostiIdentifikatora::nastavitVzhladStrateneho()
 void frmVlastnostiIdentifikatora::chkStrateny_Click()
 {
     nastavitVzhladStrateneho();
-    m_zmenyVOkne = true;
+    zmena();
 }
 
 void frmVlastnostiIdentifikatora::chkAutomatickeZalozenieIdentifikatorov_Click()
@@ -437,36 +421,4 @@ void frmVlastnostiIdentifikatora::citackaStratena()
 {
     lblStavCitacky->setText(m_citacka->SpravaOStrate());
     lblStavCitacky->setVisible(true);
-}
-
-void frmVlastnostiIdentifikatora::cmdCancel_Click()
-{
-    reject();
-}
-
-void frmVlastnostiIdentifikatora::reject()
-{
-    if (Form_QueryUnload())
-        QDialog::reject();
-}
-
-bool frmVlastnostiIdentifikatora::Form_QueryUnload()
-{
-    if (!m_zmenyVOkne)
-        return true;
-    return UiDialogs::message(LokalizujText(QStringLiteral("Zmeny boli. Zatvoriť okno bez uloženia?")),
-                              UiDialogs::YesNoCancel, UiDialogs::Question, UiDialogs::AnswerNo, this)
-           == UiDialogs::AnswerYes;
-}
-
-bool frmVlastnostiIdentifikatora::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == txtPoznamky) {
-        // Enter in the notes starts a new line instead of confirming.
-        if (event->type() == QEvent::FocusIn)
-            cmdOk->setDefault(false);
-        else if (event->type() == QEvent::FocusOut)
-            cmdOk->setDefault(true);
-    }
-    return QDialog::eventFilter(watched, event);
 }

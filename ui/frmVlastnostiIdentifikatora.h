@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/colKolekciaIdentifikatorov.h"
+#include "ui/claDialogSoZmenami.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <QString>
 
@@ -19,7 +19,7 @@ class timPrekresliIdentifikatory;
 // "Nový identifikátor" / "Vlastnosti identifikátora": creates one identifier
 // (typed or held to the reader; in bulk mode one per key held) or edits the
 // owner data of an existing one. Results go straight into Zariadenie.
-class frmVlastnostiIdentifikatora : public QDialog
+class frmVlastnostiIdentifikatora : public claDialogSoZmenami
 {
     Q_OBJECT
 public:
@@ -36,36 +36,25 @@ public:
     // The load step (also run again by create similar).
     void Form_Load();
     IdentifikatorPtr AktualnyIdentifikator() const { return m_aktualny; }
-    bool ZmenyVOkne() const { return m_zmenyVOkne; }
     claCitackaIdentifikatorov *Citacka() const { return m_citacka; }
 
 public Q_SLOTS:
     void cmdOk_Click();
-    void cmdCancel_Click();
     void cmdVytvoritPodobnyIdentifikator_Click();
     void cmdVygenerovatNovePoradoveCislo_Click();
     void chkStrateny_Click();
     void chkAutomatickeZalozenieIdentifikatorov_Click();
 
-public:
-    void reject() override; // every way of closing asks first
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    bool Form_QueryUnload();
     void txtIdentifikator_Change();
     void nastavitVzhladStrateneho();
     void citackaStratena();
-    void zmena() { m_zmenyVOkne = true; }
     bool hromadne() const;
     void varovanie(const QString &text);
     void zobrazitZoznam(bool viditelny);
 
     IdentifikatorPtr m_aktualny;
     QPointer<timPrekresliIdentifikatory> m_timerPrekreslenia;
-    bool m_zmenyVOkne = false;
     bool m_prelozene = false;
     bool m_potvrdzuje = false;
     QGridLayout *m_grid = nullptr;
@@ -84,7 +73,5 @@ private:
     QListWidget *lstPosledneZalozeneIdentifikatory;
     QLabel *lblStavCitacky;
     QPushButton *cmdVytvoritPodobnyIdentifikator;
-    QPushButton *cmdOk;
-    QPushButton *cmdCancel;
     claCitackaIdentifikatorov *m_citacka;
 };

@@ -7,10 +7,8 @@
 #include "platform/UiDialogs.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -24,7 +22,7 @@ constexpr int kMaxDlzkaHesla = 10;
 const QString kAbeceda = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz ");
 } // namespace
 
-frmVlastnostiZariadenia::frmVlastnostiZariadenia(QWidget *parent) : QDialog(parent)
+frmVlastnostiZariadenia::frmVlastnostiZariadenia(QWidget *parent) : claDialogSoZmenami(parent)
 {
     setObjectName(QStringLiteral("frmVlastnostiZariadenia"));
     setWindowTitle(QStringLiteral("Vlastnosti zariadenia"));
@@ -65,12 +63,7 @@ frmVlastnostiZariadenia::frmVlastnostiZariadenia(QWidget *parent) : QDialog(pare
     txtPoznamky->setTabChangesFocus(true);
     lblPoznamky->setBuddy(txtPoznamky);
 
-    cmdOk = new QPushButton(QStringLiteral("OK"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Naspäť"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
+    vytvoritOkNaspat();
 
     auto *grid = new QGridLayout;
     grid->addWidget(lblCas, 0, 0);
@@ -84,24 +77,16 @@ frmVlastnostiZariadenia::frmVlastnostiZariadenia(QWidget *parent) : QDialog(pare
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(3, 1);
 
-    auto *tlacidla = new QHBoxLayout;
-    tlacidla->addStretch(1);
-    tlacidla->addWidget(cmdOk);
-    tlacidla->addWidget(cmdCancel);
-
-    auto *hlavny = new QVBoxLayout(this);
-    hlavny->addLayout(grid, 1);
-    hlavny->addLayout(tlacidla);
+    rozlozit(grid);
     resize(520, 340);
 
     connect(cmdOk, &QPushButton::clicked, this, &frmVlastnostiZariadenia::cmdOk_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmVlastnostiZariadenia::cmdCancel_Click);
     connect(cmdGenerovatNoveHeslo, &QPushButton::clicked, this, &frmVlastnostiZariadenia::cmdGenerovatNoveHeslo_Click);
     connect(chkZobrazitZnakyHesla, &QCheckBox::toggled, this, &frmVlastnostiZariadenia::chkZobrazitZnakyHesla_Click);
     connect(txtCasOtvaraniaSec, &QLineEdit::textChanged, this, &frmVlastnostiZariadenia::zmena);
     connect(txtHeslo, &QLineEdit::textChanged, this, &frmVlastnostiZariadenia::zmena);
     connect(txtPoznamky, &QPlainTextEdit::textChanged, this, &frmVlastnostiZariadenia::zmena);
-    txtPoznamky->installEventFilter(this);
+    EnterVPoliNovyRiadok(txtPoznamky, cmdOk);
 }
 
 void frmVlastnostiZariadenia::Form_Load()
@@ -118,7 +103,7 @@ void frmVlastnostiZariadenia::Form_Load()
     QString poznamky = Zariadenie->Poznamky();
     poznamky.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     txtPoznamky->setPlainText(poznamky);
-    m_zmenyBoli = false;
+    setZmenyBoli(false);
 }
 
 void frmVlastnostiZariadenia::Zobrazit()
@@ -159,29 +144,8 @@ void frmVlastnostiZariadenia::cmdOk_Click()
         z.setPoznamky(poznamky);
         z.setZmenyBoli(true);
     }
-    m_zmenyBoli = false;
+    setZmenyBoli(false);
     accept();
-}
-
-void frmVlastnostiZariadenia::cmdCancel_Click()
-{
-    reject();
-}
-
-void frmVlastnostiZariadenia::reject()
-{
-    if (Form_QueryUnload())
-        QDialog::reject();
-}
-
-bool frmVlastnostiZariadenia::Form_QueryUnload()
-{
-    if (!m_zmenyBoli)
-        return true;
-    const UiDialogs::Answer a =
-        UiDialogs::message(LokalizujText(QStringLiteral("Zmeny boli. Zatvoriť okno bez uloženia?")),
-                           UiDialogs::YesNoCancel, UiDialogs::Question, UiDialogs::AnswerNo, this);
-    return a == UiDialogs::AnswerYes;
 }
 
 QString frmVlastnostiZariadenia::NahodneHeslo(int dlzka)
@@ -212,16 +176,4 @@ void frmVlastnostiZariadenia::cmdGenerovatNoveHeslo_Click()
 void frmVlastnostiZariadenia::chkZobrazitZnakyHesla_Click()
 {
     txtHeslo->setEchoMode(chkZobrazitZnakyHesla->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
-}
-
-bool frmVlastnostiZariadenia::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == txtPoznamky) {
-        // Enter in the notes starts a new line instead of confirming.
-        if (event->type() == QEvent::FocusIn)
-            cmdOk->setDefault(false);
-        else if (event->type() == QEvent::FocusOut)
-            cmdOk->setDefault(true);
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -1,11 +1,9 @@
 #include "ui/modVlastnostiIdentifikatora.h"
 
 #include "model/colKolekciaIdentifikatorov.h"
+#include "platform/NumberText.h"
 
-#include <QLocale>
 #include <QSet>
-#include <cfenv>
-#include <cmath>
 #include <limits>
 
 qint32 NavrhnutPoradoveCislo(const colKolekciaIdentifikatorov &identifikatory, const QString &priezvisko,
@@ -32,20 +30,12 @@ qint32 NavrhnutPoradoveCislo(const colKolekciaIdentifikatorov &identifikatory, c
 
 PoradoveCisloStav PrecitatPoradoveCislo(const QString &text, qint32 *cislo)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    if (text.trimmed().isEmpty())
         return PoradoveCisloStav::Prazdne;
-    bool ok = false;
-    double v = QLocale().toDouble(t, &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
+    qint64 n = 0;
+    if (!NumberText::wholeNumber(text, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), &n))
         return PoradoveCisloStav::NieJeCislo;
-    std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(v);
-    if (r > double(std::numeric_limits<qint32>::max()) || r < double(std::numeric_limits<qint32>::min()))
-        return PoradoveCisloStav::NieJeCislo;
-    *cislo = qint32(r);
+    *cislo = qint32(n);
     return *cislo <= 0 ? PoradoveCisloStav::MensieAkoJedna : PoradoveCisloStav::Platne;
 }
 

@@ -22,8 +22,8 @@ enum class PoradoveCisloStav {
     MensieAkoJedna, // 0 or negative
     NieJeCislo,     // not a number, or beyond 32 bits
 };
-// A typed sequence number: the regional decimal separator (or a dot), a
-// fraction rounded to the nearest integer with halves to the even one.
+// A typed sequence number: either decimal separator, a fraction rounded to
+// the nearest integer with halves to the even one.
 PoradoveCisloStav PrecitatPoradoveCislo(const QString &text, qint32 *cislo);
 
 // The dialog's field values as they go into a record (already trimmed).

@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
-#include <memory>
 
 namespace {
 

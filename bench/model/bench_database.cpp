@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <vector>
@@ -98,8 +99,15 @@ int main(int argc, char *argv[])
 
     std::printf("%-8s %12s %12s %7s %12s %12s %7s %14s %14s\n", "ids", "LoadFile ms", "pugixml ms", "ratio",
                 "SaveFile ms", "pugixml ms", "ratio", "load peak MB", "empty peak MB");
+    // Sizes to run may be named on the command line (one at a time under a
+    // profiler); by default all three.
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty())
+        sizes = {1000, 10000, 100000};
     double worst = 0;
-    for (int n : {1000, 10000, 100000}) {
+    for (int n : sizes) {
         const QString file = dir.filePath(QStringLiteral("bench%1.qz.xml").arg(n));
         claZariadenie z;
         z.setFileName(file);

@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QPrinter>
 #include <QTemporaryDir>
-#include <QTextDocument>
 
 #include <cstdio>
 

@@ -5,7 +5,6 @@
 
 #include "claLuReport1_4Interface.h"
 
-#include <QDir>
 #include <QStandardPaths>
 #include <QString>
 

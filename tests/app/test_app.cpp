@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,8 +25,6 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -267,12 +264,7 @@ void TestApp::iniStringCutAt254AndAbsentDefaults()
 
 void TestApp::unreadableSettingsKeepTheirFileAndSaySoOnce_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("folder") << "folder" << "Nie je to obyčajný súbor.";
-    QTest::newRow("FIFO") << "fifo" << "Nie je to obyčajný súbor.";
-    QTest::newRow("read error") << "ioerror" << systemErrorText(EIO);
-    QTest::newRow("over the size cap") << "oversize:33554432" << "Súbor je príliš veľký.";
+    oddFileRows(33554432);
 }
 
 void TestApp::unreadableSettingsKeepTheirFileAndSaySoOnce()
@@ -312,12 +304,7 @@ void TestApp::unreadableSettingsKeepTheirFileAndSaySoOnce()
 
 void TestApp::unreadableLocalizationIsRefused_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("folder") << "folder" << "Nie je to obyčajný súbor.";
-    QTest::newRow("FIFO") << "fifo" << "Nie je to obyčajný súbor.";
-    QTest::newRow("device") << "device" << "Nie je to obyčajný súbor.";
-    QTest::newRow("over the size cap") << "oversize:33554432" << "Súbor je príliš veľký.";
+    oddFileRows(33554432);
 }
 
 void TestApp::unreadableLocalizationIsRefused()

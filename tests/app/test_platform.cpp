@@ -1,4 +1,5 @@
 #include "platform/BoundedFile.h"
+#include "platform/NumberText.h"
 #include "platform/PrivateProfile.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UiDialogs.h"
@@ -10,10 +11,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
+#include <cstdlib>
 #include <iconv.h>
+#include <limits>
 
 class TestPlatform : public QObject
 {
@@ -39,6 +42,11 @@ private Q_SLOTS:
     void profileOfAnUnreadableFileIsNeverWritten_data();
     void profileOfAnUnreadableFileIsNeverWritten();
     void profileValueWithLineBreaksStaysOnItsLine();
+    void decimalNumbers_data();
+    void decimalNumbers();
+    void wholeNumbers_data();
+    void wholeNumbers();
+    void hexDigitOfEveryCharacter();
 
 private:
     QTemporaryDir m_dir;
@@ -113,6 +121,15 @@ void TestPlatform::profileReadRules()
     QVERIFY(writeFile(p, file));
     QCOMPARE(PrivateProfile::read(p, section, key), expected);
     QCOMPARE(PrivateProfile::read(path(QStringLiteral("missing.ini")), section, key), QString());
+    // The whole section at once reads the same.
+    QHash<QString, QString> values;
+    QString reason;
+    QVERIFY(PrivateProfile::readSection(p, section, &values, &reason));
+    QCOMPARE(values.value(key.trimmed().toUpper()), expected);
+    // Unlike a single value, a section of a missing file is a failure with the reason.
+    QVERIFY(!PrivateProfile::readSection(path(QStringLiteral("missing.ini")), section, &values, &reason));
+    QVERIFY(values.isEmpty());
+    QVERIFY(!reason.isEmpty());
 }
 
 void TestPlatform::profileWriteKeepsOtherLines()
@@ -292,12 +309,7 @@ void TestPlatform::boundedReadIdentityFollowsChanges()
 
 void TestPlatform::profileOfAnUnreadableFileIsNeverWritten_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("folder") << "folder" << "Nie je to obyčajný súbor.";
-    QTest::newRow("FIFO") << "fifo" << "Nie je to obyčajný súbor.";
-    QTest::newRow("read error") << "ioerror" << systemErrorText(EIO);
-    QTest::newRow("over the size of a settings file") << "oversize:33554432" << "Súbor je príliš veľký.";
+    oddFileRows(PrivateProfile::MaxSize + 1);
 }
 
 void TestPlatform::profileOfAnUnreadableFileIsNeverWritten()
@@ -347,4 +359,98 @@ void TestPlatform::profileValueWithLineBreaksStaysOnItsLine()
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)
+void TestPlatform::decimalNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("value");
+    QTest::newRow("integer") << "42" << true << 42.0;
+    QTest::newRow("decimal point") << "2.5" << true << 2.5;
+    QTest::newRow("decimal comma") << "2,5" << true << 2.5;
+    QTest::newRow("blanks around") << " \t 2,25 \r\n" << true << 2.25;
+    QTest::newRow("no-break space around") << QString(QChar(0xa0)) + "7" + QChar(0xa0) << true << 7.0;
+    QTest::newRow("plus sign") << "+3" << true << 3.0;
+    QTest::newRow("minus sign") << "-0,5" << true << -0.5;
+    QTest::newRow("exponent") << "1e3" << true << 1000.0;
+    QTest::newRow("leading point") << ".5" << true << 0.5;
+    QTest::newRow("long run of zeros") << QString(100, QLatin1Char('0')) + "1" << true << 1.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("blanks only") << "   " << false << 0.0;
+    QTest::newRow("letters") << "abc" << false << 0.0;
+    QTest::newRow("trailing letters") << "12abc" << false << 0.0;
+    QTest::newRow("two separators") << "1,5.3" << false << 0.0;
+    QTest::newRow("blank inside") << "1 000" << false << 0.0;
+    QTest::newRow("two signs") << "+-5" << false << 0.0;
+    QTest::newRow("sign alone") << "+" << false << 0.0;
+    QTest::newRow("hexadecimal") << "0x10" << false << 0.0;
+    QTest::newRow("infinity") << "inf" << false << 0.0;
+    QTest::newRow("not a number") << "nan" << false << 0.0;
+    QTest::newRow("beyond double") << "1e400" << false << 0.0;
+    QTest::newRow("arabic-indic digit") << QString(QChar(0x0661)) << false << 0.0;
+}
+
+void TestPlatform::decimalNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(double, value);
+    double v = -99;
+    QCOMPARE(NumberText::decimal(text, &v), ok);
+    QCOMPARE(v, ok ? value : -99.0);
+    // The UTF-8 reading gives the same.
+    const QByteArray utf8 = text.toUtf8();
+    double w = -99;
+    QCOMPARE(NumberText::decimal(utf8.constData(), utf8.size(), &w), ok);
+    QCOMPARE(w, v);
+}
+
+void TestPlatform::wholeNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<qint64>("value");
+    QTest::newRow("plain") << " 7 " << true << qint64(7);
+    QTest::newRow("half to even, down") << "2,5" << true << qint64(2);
+    QTest::newRow("half to even, up") << "3.5" << true << qint64(4);
+    QTest::newRow("under a half") << "0,4" << true << qint64(0);
+    QTest::newRow("over a half") << "1,6" << true << qint64(2);
+    QTest::newRow("negative half to even") << "-2,5" << true << qint64(-2);
+    QTest::newRow("negative odd half") << "-3,5" << true << qint64(-4);
+    QTest::newRow("largest 32-bit") << "2147483647" << true << qint64(2147483647);
+    QTest::newRow("rounds past 32 bits") << "2147483647,5" << false << qint64(0);
+    QTest::newRow("beyond 32 bits") << "3000000000" << false << qint64(0);
+    QTest::newRow("smallest 32-bit") << "-2147483648" << true << qint64(-2147483648LL);
+    QTest::newRow("below 32 bits") << "-2147483649" << false << qint64(0);
+    QTest::newRow("no number") << "x" << false << qint64(0);
+}
+
+void TestPlatform::wholeNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(qint64, value);
+    qint64 n = -99;
+    QCOMPARE(NumberText::wholeNumber(text, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), &n),
+             ok);
+    QCOMPARE(n, ok ? value : qint64(-99));
+    // A 64-bit limit does not let 2^63 through.
+    QVERIFY(!NumberText::wholeNumber(9223372036854775808.0, std::numeric_limits<qint64>::min(),
+                                     std::numeric_limits<qint64>::max(), &n));
+}
+
+void TestPlatform::hexDigitOfEveryCharacter()
+{
+    int digits = 0;
+    for (int u = 0; u <= 0xffff; ++u) {
+        int expected = -1;
+        if (u < 0x80 && std::isxdigit(u)) {
+            const char s[2] = {char(u), 0};
+            expected = int(std::strtol(s, nullptr, 16));
+            ++digits;
+        }
+        QCOMPARE(NumberText::hexDigit(char16_t(u)), expected);
+    }
+    QCOMPARE(digits, 22);
+}
+
 #include "test_platform.moc"

@@ -3,6 +3,7 @@
 #include "platform/TeboClock.h"
 #include "platform/Win1250Codec.h"
 
+#include "AppDir.h"
 #include "PtyPair.h"
 #include "TestFiles.h"
 
@@ -43,9 +44,7 @@ class TestClaComm6_9 : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_tmp = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_tmp->isValid());
-        AdresarAplikacie = m_tmp->path() + QLatin1Char('/');
+        QVERIFY(freshAppDir(m_tmp));
         TeboClock::setSource({});
     }
     void cleanup() { TeboClock::setSource({}); }

@@ -6,6 +6,7 @@
 #include "model/claZariadenie.h"
 #include "model/modDowCRC.h"
 
+#include "AppDir.h"
 #include "BehUlohy.h"
 #include "TestFiles.h"
 
@@ -58,9 +59,7 @@ private Q_SLOTS:
     void initTestCase() { DowCRCInit(); }
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        AdresarAplikacie = m_dir->path() + QLatin1Char('/');
+        QVERIFY(freshAppDir(m_dir));
         QLocale::setDefault(QLocale(QLocale::Slovak, QLocale::Slovakia));
     }
     void cleanup() { QLocale::setDefault(QLocale::c()); }

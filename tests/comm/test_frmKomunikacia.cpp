@@ -7,6 +7,7 @@
 #include "model/modDowCRC.h"
 #include "ui/timPrekresliIdentifikatory.h"
 
+#include "AppDir.h"
 #include "DialogScript.h"
 #include "ModalScript.h"
 #include "SimProcess.h"
@@ -51,10 +52,7 @@ private Q_SLOTS:
     void initTestCase() { DowCRCInit(); }
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        AdresarAplikacie = m_dir->path() + QLatin1Char('/');
-        Ini.setFileName(AdresarAplikacie + QStringLiteral("tebo.ini"));
+        QVERIFY(freshAppDir(m_dir));
         Zariadenie = std::make_shared<claZariadenie>();
         Zariadenie->setPmHeslo(QStringLiteral("heslo"));
         m_tim = std::make_unique<timPrekresliIdentifikatory>();

@@ -3,6 +3,7 @@
 #include "comm/frmUrcenieSeriovejLinky.h"
 #include "comm/modKomunikacnyPort.h"
 
+#include "AppDir.h"
 #include "DialogScript.h"
 #include "ModalScript.h"
 #include "PtyPair.h"
@@ -46,9 +47,7 @@ class TestFrmNastavenia : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_tmp = std::make_unique<QTemporaryDir>();
-        AdresarAplikacie = m_tmp->path() + QLatin1Char('/');
-        Ini.setFileName(AdresarAplikacie + QStringLiteral("tebo.ini"));
+        QVERIFY(freshAppDir(m_tmp));
         NastavitZdrojZoznamuLiniek([] {
             return QStringList{QStringLiteral("ttyS0 (/dev/ttyS0)"),
                                QStringLiteral("ttyUSB0 (/dev/ttyUSB0, FT232R USB UART)")};

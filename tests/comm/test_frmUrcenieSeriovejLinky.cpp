@@ -2,6 +2,7 @@
 #include "comm/frmUrcenieSeriovejLinky.h"
 #include "comm/modKomunikacnyPort.h"
 
+#include "AppDir.h"
 #include "DialogScript.h"
 #include "ModalScript.h"
 #include "PtyPair.h"
@@ -42,9 +43,7 @@ class TestFrmUrcenieSeriovejLinky : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_tmp = std::make_unique<QTemporaryDir>();
-        AdresarAplikacie = m_tmp->path() + QLatin1Char('/');
-        Ini.setFileName(AdresarAplikacie + QStringLiteral("tebo.ini"));
+        QVERIFY(freshAppDir(m_tmp));
         m_ports.clear();
         NastavitZdrojZoznamuLiniek([this] { return m_ports; });
     }

@@ -2,6 +2,7 @@
 #include "comm/frmUrcenieSeriovejLinky.h"
 #include "comm/modKomunikacnyPort.h"
 
+#include "AppDir.h"
 #include "DialogScript.h"
 #include "ModalScript.h"
 #include "PtyPair.h"
@@ -46,10 +47,7 @@ class TestModKomunikacnyPort : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_tmp = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_tmp->isValid());
-        AdresarAplikacie = m_tmp->path() + QLatin1Char('/');
-        Ini.setFileName(AdresarAplikacie + QStringLiteral("tebo.ini"));
+        QVERIFY(freshAppDir(m_tmp));
     }
 
     void roles_data()

@@ -5,6 +5,7 @@
 #include "DialogScript.h"
 #include "TestFiles.h"
 
+#include <QBuffer>
 #include <QLocale>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -12,15 +13,23 @@
 #include <QtTest>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const QString kCode1 = QStringLiteral("021cb801000000a2");
+
+// The most memory the process has held so far.
+long peakKilobytes()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
 const QString kCode2 = QStringLiteral("0000000000000000");
 
 // A small mount of our own for the file-system failures; needs root.
@@ -85,6 +94,8 @@ private Q_SLOTS:
     void roundTripKeepsEverything_data();
     void roundTripKeepsEverything();
     void fileFormatIsExact();
+    void savedBytesAreTheDocumentWritersBytes_data();
+    void savedBytesAreTheDocumentWritersBytes();
     void textsKeepLeadingZeroWidthSpace();
     void notesLineBreaksBecomeCrLf();
     void duplicatesAreListedAndMarkChanged();
@@ -230,6 +241,91 @@ void TestZariadenie::fileFormatIsExact()
 }
 
 // U+FEFF at the start of a text is content, not a byte order mark.
+void TestZariadenie::savedBytesAreTheDocumentWritersBytes_data()
+{
+    QTest::addColumn<QString>("heslo");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("vratiSa"); // the text comes back as it was
+    const QString riadiace = QString::fromUtf16(u"a\u0001b\u001fc\td\u000be");
+    QTest::newRow("empty database") << QString() << QString() << true;
+    QTest::newRow("diacritics") << QStringLiteral("Ťažké heslo") << QStringLiteral("Ľubomír Šťastný, ôsmy dvor") << true;
+    QTest::newRow("markup characters") << QStringLiteral("<&>\"'") << QStringLiteral("a < b && c > \"d\" 'e' ]]>")
+                                       << true;
+    QTest::newRow("entity-like text") << QStringLiteral("&amp;") << QStringLiteral("&lt;&#65;&nbsp;") << true;
+    // Outside the notes a CR LF reads back as LF, as XML reads line ends.
+    QTest::newRow("line breaks and tab") << QStringLiteral("x") << QStringLiteral("r1\r\nr2\tkoniec") << false;
+    QTest::newRow("tab") << QStringLiteral("x\ty") << QStringLiteral("r1\tkoniec") << true;
+    QTest::newRow("control characters") << riadiace << riadiace << false;
+    QTest::newRow("beyond the basic plane") << QStringLiteral("x") << QString::fromUtf16(u"kľúč \U0001F511 \uFEFF") << true;
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QString::fromUtf16(u"a\xDC00z") << false;
+    QTest::newRow("zero character") << QStringLiteral("x") << QString::fromUtf16(u"pred\u0000po", 7) << false;
+}
+
+void TestZariadenie::savedBytesAreTheDocumentWritersBytes()
+{
+    QFETCH(QString, heslo);
+    QFETCH(QString, text);
+    QFETCH(bool, vratiSa);
+    claZariadenie a;
+    a.setPmHeslo(heslo);
+    a.setPoznamky(text);
+    a.setCasOtvaraniaSec(2.5f);
+    if (!text.isEmpty()) {
+        a.Identifikatory().Add(kCode1, true, -7, text, text, text, text, text);
+        a.Identifikatory().Add(kCode2, false, 0, {}, {}, {}, {}, QStringLiteral("Čierny"));
+    }
+    a.setFileName(path(QStringLiteral("stream.qz.xml")));
+    DialogScript script;
+    QVERIFY(a.SaveFile());
+
+    // The same database through the document and its writer.
+    XmlDokument doc;
+    XmlUzol root = doc.createElement("Root");
+    auto pridat = [&](XmlUzol &kam, const char *meno, const QString &t) {
+        XmlUzol e = doc.createElement(meno);
+        e.setText(t);
+        kam.appendChild(e);
+    };
+    pridat(root, "PmHeslo", a.PmHeslo());
+    if (!a.Poznamky().isEmpty())
+        pridat(root, "Poznamky", a.Poznamky());
+    pridat(root, "CasOtvaraniaSec", claZariadenie::FormatovatCas(a.CasOtvaraniaSec()));
+    XmlUzol zoznam = doc.createElement("Identifikatory");
+    for (int i = 1; i <= a.Identifikatory().Count(); ++i) {
+        XmlUzol id = doc.createElement("Id");
+        QVERIFY(a.Identifikatory().Item(i)->SaveToXmlElem(doc, id));
+        zoznam.appendChild(id);
+    }
+    root.appendChild(zoznam);
+    doc.appendChild(root);
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(doc.save(&buffer));
+    QCOMPARE(readFile(a.FileName()), buffer.data());
+
+    // And what was saved loads back as it was.
+    claZariadenie b;
+    QVERIFY(b.LoadFile(a.FileName()));
+    QVERIFY(script.messages.isEmpty());
+    QCOMPARE(b.Identifikatory().Count(), a.Identifikatory().Count());
+    if (!vratiSa)
+        return;
+    QCOMPARE(b.PmHeslo(), a.PmHeslo());
+    QCOMPARE(b.Poznamky(), a.Poznamky());
+    for (int i = 1; i <= a.Identifikatory().Count(); ++i) {
+        const IdentifikatorPtr x = a.Identifikatory().Item(i);
+        const IdentifikatorPtr y = b.Identifikatory().Item(i);
+        QCOMPARE(y->KodIdentifikatoraLCase(), x->KodIdentifikatoraLCase());
+        QCOMPARE(y->FlagStrateny(), x->FlagStrateny());
+        QCOMPARE(y->PoradoveCisloPreDanePriezvisko(), x->PoradoveCisloPreDanePriezvisko());
+        QCOMPARE(y->Priezvisko(), x->Priezvisko());
+        QCOMPARE(y->Meno(), x->Meno());
+        QCOMPARE(y->Poschodie(), x->Poschodie());
+        QCOMPARE(y->CisloBytuKancelarie(), x->CisloBytuKancelarie());
+        QCOMPARE(y->Poznamky(), x->Poznamky());
+    }
+}
+
 void TestZariadenie::textsKeepLeadingZeroWidthSpace()
 {
     const QString feff(QChar(0xFEFF));
@@ -375,18 +471,16 @@ void TestZariadenie::entitiesAreNeverExpanded()
                                "<Identifikatory><Id><Kod>&lol9;</Kod></Id></Identifikatory></Root>"));
     DialogScript script;
     claZariadenie z;
-    const bool loaded = z.LoadFile(p);
-    // Either refused with the parse message or read with the references as
-    // written; never the expanded text.
-    if (!loaded) {
-        QCOMPARE(script.texts(), QStringList{QStringLiteral("Nie je možné rozparsovať súbor\r\n") + p});
-    } else {
-        QVERIFY(script.texts().isEmpty());
-        QCOMPARE(z.PmHeslo(), QStringLiteral("&lol9;"));
-        QCOMPARE(z.Poznamky(), QStringLiteral("x&lol1;y"));
-        QCOMPARE(z.Identifikatory().Count(), 1);
-        QCOMPARE(z.Identifikatory().Item(1)->KodIdentifikatoraLCase(), QStringLiteral("&lol9;"));
-    }
+    const long peakBefore = peakKilobytes();
+    // Read with the references as written: the only fault is the entities.
+    QVERIFY(z.LoadFile(p));
+    QVERIFY(script.texts().isEmpty());
+    QCOMPARE(z.PmHeslo(), QStringLiteral("&lol9;"));
+    QCOMPARE(z.Poznamky(), QStringLiteral("x&lol1;y"));
+    QCOMPARE(z.Identifikatory().Count(), 1);
+    QCOMPARE(z.Identifikatory().Item(1)->KodIdentifikatoraLCase(), QStringLiteral("&lol9;"));
+    // Expanded, &lol9; alone would be three gigabytes of text.
+    QVERIFY2(peakKilobytes() - peakBefore < 64 * 1024, qPrintable(QString::number(peakKilobytes() - peakBefore)));
 }
 
 void TestZariadenie::badInputIsRefused()

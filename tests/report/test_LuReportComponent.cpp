@@ -4,6 +4,8 @@
 #include "TeboComponentRegistry.h"
 #include "platform/ComponentFactory.h"
 
+#include "TestFiles.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -18,14 +20,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray fixture(const char *name)
-{
-    QFile f(qEnvironmentVariable("TEBO_TEST_DATA") + QStringLiteral("/report/") + QLatin1String(name));
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return f.readAll();
-}
 
 const QStringList kDesignTexts = {
     QStringLiteral("Uložiť do RTF..."),
@@ -299,7 +293,7 @@ void test_LuReportComponent::addTextRuns()
 void test_LuReportComponent::addTextAppendsToRichText()
 {
     auto report = create();
-    const QByteArray tpl = fixture("protokol-dve-strany.rtf");
+    const QByteArray tpl = reportFixture("protokol-dve-strany.rtf");
     report->get_RichText()->SetTextRTF(tpl);
     QCOMPARE(report->get_RichText()->TextRTF(), tpl);
     report->AddText(QStringLiteral("Doplnok {s} \\zátvorkami"));
@@ -345,7 +339,7 @@ void test_LuReportComponent::addPictureFile()
 
 void test_LuReportComponent::saveUnchangedIsByteIdentical()
 {
-    const QByteArray tpl = fixture("protokol-dve-strany.rtf");
+    const QByteArray tpl = reportFixture("protokol-dve-strany.rtf");
     const QString target = m_dir.filePath(QStringLiteral("unchanged"));
     ReportDialogs::Handlers h;
     QString filter, suffix;
@@ -378,7 +372,7 @@ void test_LuReportComponent::saveAppendedDocument()
     h.message = [&](const QString &t, ReportDialogs::Icon) { messages << t; };
     setHandlers(h);
     auto report = create();
-    report->get_RichText()->SetTextRTF(fixture("unicode.rtf"));
+    report->get_RichText()->SetTextRTF(reportFixture("unicode.rtf"));
     report->put_FontName(QStringLiteral("Verdana"));
     report->put_Italic(true);
     report->AddText(QStringLiteral("\r\nKoniec šťastne"));

@@ -6,13 +6,11 @@
 #include "modWysiwig.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 namespace {

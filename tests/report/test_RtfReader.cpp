@@ -2,31 +2,22 @@
 #include "RtfReader.h"
 #include "RtfWriter.h"
 
+#include "TestFiles.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QTextLayout>
 
 #include <QBuffer>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextFragment>
 #include <QTextTable>
 #include <QtTest>
 
 #include <functional>
 
 namespace {
-
-QByteArray fixture(const char *name)
-{
-    QFile f(qEnvironmentVariable("TEBO_TEST_DATA") + QStringLiteral("/report/") + QLatin1String(name));
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return f.readAll();
-}
 
 // Text fragments of the root frame with their formats, tables left out.
 struct Frag {
@@ -84,6 +75,7 @@ private Q_SLOTS:
     void realisticTemplate();
     void malformed_data();
     void malformed();
+    void notRtfIsShownAsPlainText();
     void wideTableScaledToTextWidth();
     void nestedTableShownOnce();
     void footnoteShownAfterText();
@@ -127,7 +119,7 @@ void test_RtfReader::formatting()
 {
     QFETCH(QString, text);
     QTextDocument doc;
-    const RtfDocInfo info = RtfReader::read(fixture("formatting.rtf"), &doc, 96);
+    const RtfDocInfo info = RtfReader::read(reportFixture("formatting.rtf"), &doc, 96);
     QVERIFY(info.isRtf);
     QVERIFY(!info.damaged);
     const Frag f = fragmentWith(doc, text);
@@ -155,7 +147,7 @@ void test_RtfReader::formatting()
 void test_RtfReader::codePages()
 {
     QTextDocument doc;
-    RtfReader::read(fixture("codepage-1250.rtf"), &doc, 96);
+    RtfReader::read(reportFixture("codepage-1250.rtf"), &doc, 96);
     const QString text = doc.toPlainText();
     QVERIFY2(text.contains(QStringLiteral("Šťastný ďateľ žltý kôň úpel ódy: ČŽŠ ĽĹŔ")), qPrintable(text));
     // Raw 8-bit bytes in the text are Windows-1250 as well.
@@ -165,7 +157,7 @@ void test_RtfReader::codePages()
 void test_RtfReader::unicodeSkipCounts()
 {
     QTextDocument doc;
-    RtfReader::read(fixture("unicode.rtf"), &doc, 96);
+    RtfReader::read(reportFixture("unicode.rtf"), &doc, 96);
     // \uc1 skips one fallback, \uc0 none, \uc2 two; a negative value wraps.
     QCOMPARE(doc.toPlainText(), QStringLiteral("ač bcždeš f") + QChar(0xF020) + QStringLiteral("g\n"));
 }
@@ -173,7 +165,7 @@ void test_RtfReader::unicodeSkipCounts()
 void test_RtfReader::paragraphs()
 {
     QTextDocument doc;
-    RtfReader::read(fixture("paragraphs.rtf"), &doc, 1440); // one unit per twip
+    RtfReader::read(reportFixture("paragraphs.rtf"), &doc, 1440); // one unit per twip
     QStringList texts;
     QList<QTextBlockFormat> formats;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
@@ -202,7 +194,7 @@ void test_RtfReader::paragraphs()
 void test_RtfReader::tableStructure()
 {
     QTextDocument doc;
-    const RtfDocInfo info = RtfReader::read(fixture("table.rtf"), &doc, 1440);
+    const RtfDocInfo info = RtfReader::read(reportFixture("table.rtf"), &doc, 1440);
     QCOMPARE(info.tables, 1);
     QTextTable *t = firstTable(doc);
     QVERIFY(t);
@@ -243,7 +235,7 @@ void test_RtfReader::tableStructure()
 void test_RtfReader::pictures()
 {
     QTextDocument doc;
-    const RtfDocInfo info = RtfReader::read(fixture("pictures.rtf"), &doc, 1440);
+    const RtfDocInfo info = RtfReader::read(reportFixture("pictures.rtf"), &doc, 1440);
     QCOMPARE(info.pictures, 3);
     QList<QTextImageFormat> images;
     QString letters;
@@ -294,7 +286,7 @@ void test_RtfReader::jpegPicture()
 void test_RtfReader::fieldsShowResultOnly()
 {
     QTextDocument doc;
-    RtfReader::read(fixture("fields.rtf"), &doc, 96);
+    RtfReader::read(reportFixture("fields.rtf"), &doc, 96);
     const QString text = doc.toPlainText();
     QCOMPARE(text, QStringLiteral("Page 7 of link shown\n"));
     QVERIFY(!text.contains(QStringLiteral("passwd")));
@@ -304,7 +296,7 @@ void test_RtfReader::fieldsShowResultOnly()
 void test_RtfReader::destinationsSkipped()
 {
     QTextDocument doc;
-    RtfReader::read(fixture("destinations.rtf"), &doc, 96);
+    RtfReader::read(reportFixture("destinations.rtf"), &doc, 96);
     // Unknown words are ignored and their text kept; unknown \* groups,
     // headers, footers and hidden text are not shown.
     QCOMPARE(doc.toPlainText(), QStringLiteral("visiblekept\n"));
@@ -313,7 +305,7 @@ void test_RtfReader::destinationsSkipped()
 void test_RtfReader::realisticTemplate()
 {
     QTextDocument doc;
-    const RtfDocInfo info = RtfReader::read(fixture("protokol-dve-strany.rtf"), &doc, 96);
+    const RtfDocInfo info = RtfReader::read(reportFixture("protokol-dve-strany.rtf"), &doc, 96);
     QVERIFY(!info.damaged);
     QCOMPARE(info.ansiCodePage, 1250);
     QCOMPARE(info.fonts.value(1).name, QStringLiteral("Arial CE"));
@@ -376,7 +368,6 @@ void test_RtfReader::malformed_data()
     QTest::newRow("many cellx") << QByteArray("{\\rtf1 \\trowd") + QByteArray("\\cellx-5").repeated(5000) + "\\intbl q\\cell\\row}" << "q";
     QTest::newRow("picture unterminated") << QByteArray("{\\rtf1 a{\\pict\\pngblip 89504e47") << "a";
     QTest::newRow("huge picture size") << QByteArray("{\\rtf1 {\\pict\\wmetafile8\\picwgoal2147483647\\pichgoal2147483647 00}z}") << "z";
-    QTest::newRow("not rtf at all") << QByteArray("hello") << "";
     QTest::newRow("font table garbage") << QByteArray("{\\rtf1{\\fonttbl{\\f0{{{;}}}}}\\f99999 x}") << "x";
 }
 
@@ -385,16 +376,36 @@ void test_RtfReader::malformed()
     QFETCH(QByteArray, rtf);
     QFETCH(QString, mustShow);
     QTextDocument doc;
-    QElapsedTimer timer;
-    timer.start();
-    RtfReader::read(rtf, &doc, 96);
+    const RtfDocInfo info = RtfReader::read(rtf, &doc, 96);
+    // Read as the RTF it begins as, whatever follows.
+    QVERIFY(info.isRtf);
     const QString text = doc.toPlainText().remove(QLatin1Char('\n')).remove(QChar(0xFFFC));
     QVERIFY2(text.startsWith(mustShow), qPrintable(text.left(80)));
 }
 
+void test_RtfReader::notRtfIsShownAsPlainText()
+{
+    // The reader says it is no RTF and shows nothing of it as RTF...
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("previous"));
+    const RtfDocInfo info = RtfReader::read(QByteArray("hello {\\b x}"), &doc, 96);
+    QVERIFY(!info.isRtf);
+    QCOMPARE(info.headerEnd, qsizetype(-1));
+    QVERIFY(!doc.toPlainText().contains(QStringLiteral("previous")));
+    // ...so the control shows the text as it is and saves it as RTF.
+    RichTextBox box;
+    box.SetTextRTF(QByteArray("hello {\\b x} \xe8"));
+    QCOMPARE(box.Text(), QStringLiteral("hello {\\b x} \u010d"));
+    const QByteArray saved = box.TextRTF();
+    QVERIFY2(saved.startsWith("{\\rtf1"), saved.constData());
+    QTextDocument back;
+    QVERIFY(RtfReader::read(saved, &back, 96).isRtf);
+    QCOMPARE(back.toPlainText().trimmed(), QStringLiteral("hello {\\b x} \u010d"));
+}
+
 void test_RtfReader::offsetsForAppending()
 {
-    const QByteArray rtf = fixture("protokol-dve-strany.rtf");
+    const QByteArray rtf = reportFixture("protokol-dve-strany.rtf");
     QTextDocument doc;
     const RtfDocInfo info = RtfReader::read(rtf, &doc, 96);
     QCOMPARE(rtf.at(info.documentEnd), '}');
@@ -422,7 +433,7 @@ QTextBlock blockStartingWith(const QTextDocument &doc, const QString &prefix)
 void test_RtfReader::wideTableScaledToTextWidth()
 {
     QTextDocument doc;
-    RtfReader::read(fixture("sirokatabulka.rtf"), &doc, kUpi);
+    RtfReader::read(reportFixture("sirokatabulka.rtf"), &doc, kUpi);
     QTextTable *t = firstTable(doc);
     QVERIFY(t);
     QCOMPARE(t->columns(), 6);
@@ -450,7 +461,7 @@ void test_RtfReader::wideTableScaledToTextWidth()
 void test_RtfReader::nestedTableShownOnce()
 {
     QTextDocument doc;
-    RtfReader::read(fixture("vnorenatabulka.rtf"), &doc, kUpi);
+    RtfReader::read(reportFixture("vnorenatabulka.rtf"), &doc, kUpi);
     QTextTable *t = firstTable(doc);
     QVERIFY(t);
     QCOMPARE(cellText(t, 0, 0), QStringLiteral("Vonku"));
@@ -465,7 +476,7 @@ void test_RtfReader::nestedTableShownOnce()
 void test_RtfReader::footnoteShownAfterText()
 {
     QTextDocument doc;
-    RtfReader::read(fixture("poznamkapodciarou.rtf"), &doc, kUpi);
+    RtfReader::read(reportFixture("poznamkapodciarou.rtf"), &doc, kUpi);
     const QTextBlock text = blockStartingWith(doc, QStringLiteral("Text s poznamkou"));
     QVERIFY(text.isValid());
     QCOMPARE(text.text(), QStringLiteral("Text s poznamkou1 a dalsi text."));
@@ -503,7 +514,7 @@ void test_RtfReader::tabStops()
     QFETCH(QString, after);
     QFETCH(int, twips);
     QTextDocument doc;
-    RtfReader::read(fixture(file.constData()), &doc, kUpi);
+    RtfReader::read(reportFixture(file.constData()), &doc, kUpi);
     doc.setDocumentMargin(0);
     doc.setTextWidth(units(10000));
     const QTextBlock b = blockStartingWith(doc, block);
@@ -517,7 +528,7 @@ void test_RtfReader::tabStops()
 void test_RtfReader::hiddenParagraphKeepsTableWhole()
 {
     QTextDocument doc;
-    RtfReader::read(fixture("skrytyodsek.rtf"), &doc, kUpi);
+    RtfReader::read(reportFixture("skrytyodsek.rtf"), &doc, kUpi);
     QVERIFY(!doc.toPlainText().contains(QStringLiteral("skryte")));
     int tables = 0;
     for (QTextFrame *f : doc.rootFrame()->childFrames())
@@ -541,8 +552,8 @@ void test_RtfReader::appendedTextStartsPlainParagraph_data()
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("block");
     QTest::addColumn<bool>("plain");
-    QTest::newRow("after a list") << fixture("zoznam.rtf") << "Dodatok" << true;
-    QTest::newRow("after a table") << fixture("skrytyodsek.rtf") << "Dodatok" << true;
+    QTest::newRow("after a list") << reportFixture("zoznam.rtf") << "Dodatok" << true;
+    QTest::newRow("after a table") << reportFixture("skrytyodsek.rtf") << "Dodatok" << true;
     QTest::newRow("inside an open paragraph")
         << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\li720\\qc abc}") << "abcDodatok" << false;
 }

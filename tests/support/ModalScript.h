@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
-#include <QVariant>
 #include <deque>
 #include <functional>
 

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QtTest>
 
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -50,4 +52,29 @@ inline bool makeOddFile(const QString &kind, const QString &path)
 inline QString systemErrorText(int err)
 {
     return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// The columns "kind" and "reason" and a row for each kind of makeOddFile: a
+// file that is no readable regular file, with the reason its message gives;
+// oversize is a size beyond the reader's cap.
+inline void oddFileRows(qint64 oversize)
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    const QString notRegular = QStringLiteral("Nie je to obyčajný súbor.");
+    QTest::newRow("folder") << QStringLiteral("folder") << notRegular;
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << notRegular;
+    QTest::newRow("endless device") << QStringLiteral("device") << notRegular;
+    QTest::newRow("read error") << QStringLiteral("ioerror") << systemErrorText(EIO);
+    QTest::newRow("over the size cap") << QStringLiteral("oversize:%1").arg(oversize)
+                                       << QStringLiteral("Súbor je príliš veľký.");
+}
+
+// A file of tests/data/report; a missing one ends the test program.
+inline QByteArray reportFixture(const char *name)
+{
+    QFile f(qEnvironmentVariable("TEBO_TEST_DATA") + QStringLiteral("/report/") + QLatin1String(name));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    return f.readAll();
 }

@@ -1,7 +1,6 @@
 #include "ProcesCli.h"
 #include "TestFiles.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>

@@ -3,6 +3,7 @@
 #include "model/modDowCRC.h"
 #include "ui/claCitackaIdentifikatorov.h"
 
+#include "AppDir.h"
 #include "DialogScript.h"
 #include "PtyPair.h"
 #include "SimProcess.h"
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -35,9 +35,7 @@ private Q_SLOTS:
     void initTestCase() { DowCRCInit(); }
     void init()
     {
-        m_tmp = std::make_unique<QTemporaryDir>();
-        AdresarAplikacie = m_tmp->path() + QLatin1Char('/');
-        Ini.setFileName(AdresarAplikacie + QStringLiteral("tebo.ini"));
+        QVERIFY(freshAppDir(m_tmp));
     }
 
     void lines_data()

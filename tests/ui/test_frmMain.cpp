@@ -889,13 +889,15 @@ void TestFrmMain::layoutFollowsTheWindow()
     // skipped, so nothing is turned inside out and the counter stays whole.
     const QRect panelPred = panel->geometry();
     const QRect lblPred = lbl->geometry();
+    const QString pocetPred = lbl->text();
+    QVERIFY(!pocetPred.isEmpty());
     m_w->resize(60, 80);
     QTRY_COMPARE_WITH_TIMEOUT(m_w->size(), QSize(60, 80), 30000);
     QVERIFY(m_w->centralWidget()->width() < sirkaPanelu);
     QCOMPARE(pas->geometry(), QRect(0, 0, m_w->centralWidget()->width(), vyskaPasu)); // the resize was handled
-    QVERIFY(m_w->isVisible());
     QCOMPARE(panel->size(), panelPred.size());
     QCOMPARE(lbl->geometry(), lblPred);
+    QCOMPARE(lbl->text(), pocetPred);
     QVERIFY(m_list->width() >= 0 && m_list->height() >= 0);
     QVERIFY(pas->width() >= 0);
 }

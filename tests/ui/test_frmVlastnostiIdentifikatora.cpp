@@ -385,7 +385,7 @@ void TestFrmVlastnostiIdentifikatora::lostCheckBoxLooks()
         chk->click();
         QCOMPARE(chk->palette().color(QPalette::WindowText), normal);
         QVERIFY(!chk->font().bold());
-        QVERIFY(d->ZmenyVOkne());
+        QVERIFY(d->ZmenyBoli());
     }));
 }
 

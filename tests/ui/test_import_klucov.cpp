@@ -10,8 +10,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -248,13 +246,7 @@ void TestImportKlucov::hostileFilesFinish()
 
 void TestImportKlucov::notAFileIsRefusedWithItsName_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("FIFO") << "fifo" << "Nie je to obyčajný súbor.";
-    QTest::newRow("endless device") << "device" << "Nie je to obyčajný súbor.";
-    QTest::newRow("folder") << "folder" << "Nie je to obyčajný súbor.";
-    QTest::newRow("read error") << "ioerror" << systemErrorText(EIO);
-    QTest::newRow("over the cap") << "oversize:16777217" << "Súbor je príliš veľký.";
+    oddFileRows(16777217);
 }
 
 void TestImportKlucov::notAFileIsRefusedWithItsName()

@@ -13,7 +13,6 @@
 #include "TestFiles.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QLibrary>
