@@ -245,27 +245,36 @@ bool claZariadenie::LoadFile(const QString &fname)
 
                 n = root.selectSingleNode(QStringLiteral("Identifikatory"));
                 if (!n.isNull()) {
-                    int pocet = 0;
-                    for (XmlUzol e = n.firstChild(); !e.isNull(); e = e.nextSibling())
-                        pocet += e.isElement() ? 1 : 0;
-                    m_identifikatory.Reserve(m_identifikatory.Count() + pocet);
+                    // Stored in parts small enough that their records are
+                    // still in the cache when the index takes them.
+                    constexpr size_t kCast = 512;
+                    std::vector<IdentifikatorPtr> nove;
+                    nove.reserve(kCast);
                     int poradie = 0;
+                    const auto ulozit = [&] {
+                        // A code met twice keeps its first record.
+                        for (const size_t i : m_identifikatory.VlozitVsetky(nove)) {
+                            if (!message.isEmpty())
+                                message += kCrLf;
+                            message += nove[i]->KodIdentifikatoraLCase() + QLatin1Char('(')
+                                       + QString::number(poradie + int(i) + 1) + QStringLiteral("):")
+                                       + colKolekciaIdentifikatorov::ChybaDuplicitnyKluc();
+                            m_zmenyBoli = true;
+                        }
+                        poradie += int(nove.size());
+                        nove.clear();
+                    };
                     XmlZdielaneTexty texty;
                     for (XmlUzol e = n.firstChild(); !e.isNull(); e = e.nextSibling()) {
                         if (!e.isElement())
                             continue;
-                        ++poradie;
                         auto id = std::make_shared<claIdentifikator>();
                         id->ParseXml(e, nullptr, &texty);
-                        QString error;
-                        if (!m_identifikatory.Vlozit(id, &error)) {
-                            if (!message.isEmpty())
-                                message += kCrLf;
-                            message += id->KodIdentifikatoraLCase() + QLatin1Char('(') + QString::number(poradie)
-                                       + QStringLiteral("):") + error;
-                            m_zmenyBoli = true;
-                        }
+                        nove.push_back(std::move(id));
+                        if (nove.size() == kCast)
+                            ulozit();
                     }
+                    ulozit();
                 }
                 m_fileName = fname;
                 m_identita = subor.identity();

@@ -2,7 +2,7 @@
 
 #include "app/modLokalizacia2_0.h"
 
-#include <QSet>
+#include <QHash>
 
 #include <algorithm>
 
@@ -21,18 +21,128 @@ QString colKolekciaIdentifikatorov::ChybaMimoRozsahu()
     return NA_PREKLAD(QStringLiteral("Index je mimo rozsahu"));
 }
 
-bool colKolekciaIdentifikatorov::vlozitPodKlucom(const QString &k, const IdentifikatorPtr &id, QString *error)
+quint32 colKolekciaIdentifikatorov::hashKluca(const QString &k)
 {
-    IdentifikatorPtr &miesto = m_podlaKluca[k];
-    if (miesto) {
-        if (error)
-            *error = ChybaDuplicitnyKluc();
-        return false;
+    // Seeded per process, as Qt's own hashes: a file of codes chosen to
+    // collide cannot make loading quadratic.
+    return quint32(qHash(k, QHashSeed::globalSeed()));
+}
+
+size_t colKolekciaIdentifikatorov::najstMiesto(const QString &k, quint32 h) const
+{
+    const size_t maska = m_index.size() - 1;
+    for (size_t i = h & maska;; i = (i + 1) & maska) {
+        const Miesto &m = m_index[i];
+        if (m.pozicia == 0 || (m.hash == h && m_kluce[m.pozicia - 1] == k))
+            return i;
     }
-    miesto = id;
+}
+
+void colKolekciaIdentifikatorov::uvolnitMiesto(size_t i)
+{
+    const size_t maska = m_index.size() - 1;
+    for (size_t j = (i + 1) & maska; m_index[j].pozicia != 0; j = (j + 1) & maska) {
+        // A slot may fill the gap when the gap lies on its way from home.
+        const size_t domov = m_index[j].hash & maska;
+        if (((j - domov) & maska) >= ((j - i) & maska)) {
+            m_index[i] = m_index[j];
+            i = j;
+        }
+    }
+    m_index[i] = Miesto();
+}
+
+void colKolekciaIdentifikatorov::zvacsitIndex(size_t n)
+{
+    size_t velkost = 16;
+    while (velkost < 2 * n)
+        velkost *= 2;
+    if (velkost <= m_index.size())
+        return;
+    std::vector<Miesto> stary(velkost);
+    stary.swap(m_index);
+    const size_t maska = velkost - 1;
+    for (const Miesto &m : stary) {
+        if (m.pozicia == 0)
+            continue;
+        size_t i = m.hash & maska;
+        while (m_index[i].pozicia != 0)
+            i = (i + 1) & maska;
+        m_index[i] = m;
+    }
+}
+
+void colKolekciaIdentifikatorov::prestavatIndex()
+{
+    std::fill(m_index.begin(), m_index.end(), Miesto());
+    zvacsitIndex(m_kluce.size());
+    for (size_t p = 0; p < m_kluce.size(); ++p) {
+        const quint32 h = hashKluca(m_kluce[p]);
+        m_index[najstMiesto(m_kluce[p], h)] = Miesto{h, quint32(p + 1)};
+    }
+}
+
+void colKolekciaIdentifikatorov::Reserve(int count)
+{
+    if (count <= 0)
+        return;
+    m_poradie.reserve(size_t(count));
+    m_kluce.reserve(size_t(count));
+    zvacsitIndex(size_t(count));
+}
+
+bool colKolekciaIdentifikatorov::vlozitSHashom(const QString &k, quint32 h, const IdentifikatorPtr &id)
+{
+    Miesto &m = m_index[najstMiesto(k, h)];
+    if (m.pozicia != 0)
+        return false;
     m_poradie.push_back(id);
     m_kluce.push_back(k);
+    m = Miesto{h, quint32(m_kluce.size())};
     return true;
+}
+
+bool colKolekciaIdentifikatorov::vlozitPodKlucom(const QString &k, const IdentifikatorPtr &id, QString *error)
+{
+    zvacsitIndex(m_kluce.size() + 1);
+    if (vlozitSHashom(k, hashKluca(k), id))
+        return true;
+    if (error)
+        *error = ChybaDuplicitnyKluc();
+    return false;
+}
+
+std::vector<size_t> colKolekciaIdentifikatorov::VlozitVsetky(const std::vector<IdentifikatorPtr> &ids)
+{
+    // Called for one part of a large file after another: grow by half at
+    // least, or each call would copy all that came before.
+    const size_t treba = m_kluce.size() + ids.size();
+    if (treba > m_kluce.capacity()) {
+        const size_t n = std::max(treba, m_kluce.capacity() + m_kluce.capacity() / 2);
+        m_poradie.reserve(n);
+        m_kluce.reserve(n);
+    }
+    zvacsitIndex(treba);
+    std::vector<QString> kluce(ids.size());
+    std::vector<quint32> hashe(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        kluce[i] = ids[i]->KodIdentifikatoraLCase();
+        hashe[i] = hashKluca(kluce[i]);
+    }
+    // The slots are spread over the whole index: ask for a later record's
+    // slot while this one is stored, so that the memory is not waited on.
+    constexpr size_t kDopredu = 8;
+    const size_t maska = m_index.size() - 1;
+    std::vector<size_t> odmietnute;
+    for (size_t i = 0; i < ids.size(); ++i) {
+#if defined(__GNUC__)
+        if (i + kDopredu < ids.size())
+            __builtin_prefetch(&m_index[hashe[i + kDopredu] & maska]);
+#endif
+        if (!vlozitSHashom(kluce[i], hashe[i], ids[i]))
+            odmietnute.push_back(i);
+    }
+    return odmietnute;
 }
 
 IdentifikatorPtr colKolekciaIdentifikatorov::Add(const QString &kod, bool strateny, qint32 pc,
@@ -42,7 +152,7 @@ IdentifikatorPtr colKolekciaIdentifikatorov::Add(const QString &kod, bool strate
                                                  QString *error)
 {
     const QString k = kluc(kod);
-    if (m_podlaKluca.contains(k)) {
+    if (!m_index.empty() && m_index[najstMiesto(k, hashKluca(k))].pozicia != 0) {
         if (error)
             *error = ChybaDuplicitnyKluc();
         return nullptr;
@@ -68,13 +178,15 @@ bool colKolekciaIdentifikatorov::Vlozit(const IdentifikatorPtr &id, QString *err
 
 IdentifikatorPtr colKolekciaIdentifikatorov::Item(const QString &kod, QString *error) const
 {
-    const auto it = m_podlaKluca.constFind(kluc(kod));
-    if (it == m_podlaKluca.constEnd()) {
-        if (error)
-            *error = ChybaNeplatnyArgument();
-        return nullptr;
+    if (!m_index.empty()) {
+        const QString k = kluc(kod);
+        const Miesto &m = m_index[najstMiesto(k, hashKluca(k))];
+        if (m.pozicia != 0)
+            return m_poradie[m.pozicia - 1];
     }
-    return it.value();
+    if (error)
+        *error = ChybaNeplatnyArgument();
+    return nullptr;
 }
 
 IdentifikatorPtr colKolekciaIdentifikatorov::Item(int pozicia, QString *error) const
@@ -89,42 +201,51 @@ IdentifikatorPtr colKolekciaIdentifikatorov::Item(int pozicia, QString *error) c
 
 bool colKolekciaIdentifikatorov::Remove(const QString &kod, QString *error)
 {
-    const auto it = m_podlaKluca.find(kluc(kod));
-    if (it == m_podlaKluca.end()) {
-        if (error)
-            *error = ChybaNeplatnyArgument();
-        return false;
+    if (!m_index.empty()) {
+        const QString k = kluc(kod);
+        const size_t i = najstMiesto(k, hashKluca(k));
+        if (m_index[i].pozicia != 0)
+            return Remove(int(m_index[i].pozicia), error);
     }
-    const IdentifikatorPtr id = it.value();
-    m_podlaKluca.erase(it);
-    const auto pos = std::find(m_poradie.begin(), m_poradie.end(), id) - m_poradie.begin();
-    m_poradie.erase(m_poradie.begin() + pos);
-    m_kluce.erase(m_kluce.begin() + pos);
-    return true;
+    if (error)
+        *error = ChybaNeplatnyArgument();
+    return false;
 }
 
 bool colKolekciaIdentifikatorov::Remove(int pozicia, QString *error)
 {
-    const IdentifikatorPtr id = Item(pozicia, error);
-    if (!id)
+    if (!Item(pozicia, error))
         return false;
-    m_podlaKluca.remove(m_kluce[size_t(pozicia - 1)]);
+    const QString &k = m_kluce[size_t(pozicia - 1)];
+    uvolnitMiesto(najstMiesto(k, hashKluca(k)));
     m_poradie.erase(m_poradie.begin() + (pozicia - 1));
     m_kluce.erase(m_kluce.begin() + (pozicia - 1));
+    // The records behind it moved up by one.
+    for (Miesto &m : m_index)
+        if (m.pozicia > quint32(pozicia))
+            --m.pozicia;
     return true;
 }
 
 int colKolekciaIdentifikatorov::RemoveMany(const QStringList &kody)
 {
-    QSet<QString> prec;
-    for (const QString &kod : kody)
-        if (m_podlaKluca.remove(kluc(kod)))
-            prec.insert(kluc(kod));
-    if (prec.isEmpty())
+    if (m_index.empty())
+        return 0;
+    std::vector<bool> prec(m_kluce.size());
+    int pocet = 0;
+    for (const QString &kod : kody) {
+        const QString k = kluc(kod);
+        const Miesto &m = m_index[najstMiesto(k, hashKluca(k))];
+        if (m.pozicia != 0 && !prec[m.pozicia - 1]) {
+            prec[m.pozicia - 1] = true;
+            ++pocet;
+        }
+    }
+    if (pocet == 0)
         return 0;
     size_t ciel = 0;
     for (size_t i = 0; i < m_poradie.size(); ++i) {
-        if (prec.contains(m_kluce[i]))
+        if (prec[i])
             continue;
         if (ciel != i) {
             m_poradie[ciel] = std::move(m_poradie[i]);
@@ -134,5 +255,6 @@ int colKolekciaIdentifikatorov::RemoveMany(const QStringList &kody)
     }
     m_poradie.resize(ciel);
     m_kluce.resize(ciel);
-    return prec.size();
+    prestavatIndex();
+    return pocet;
 }

@@ -2,7 +2,6 @@
 
 #include "model/claIdentifikator.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -24,14 +23,15 @@ public:
                          const QString &Priezvisko, const QString &sKey = QString(),
                          QString *error = nullptr);
 
-    void Reserve(int count)
-    {
-        m_poradie.reserve(size_t(count));
-        m_kluce.reserve(size_t(count));
-        m_podlaKluca.reserve(count);
-    }
+    void Reserve(int count);
     // Stores an existing record under its code; false on a duplicate.
     bool Vlozit(const IdentifikatorPtr &id, QString *error = nullptr);
+
+    // Stores the records in their order, each under its code, as Vlozit
+    // would one by one; faster for many. Returns the indexes (into ids) of
+    // those refused because their code was taken, also by an earlier one
+    // of ids.
+    std::vector<size_t> VlozitVsetky(const std::vector<IdentifikatorPtr> &ids);
 
     // Null when absent or out of range.
     IdentifikatorPtr Item(const QString &kod, QString *error = nullptr) const;
@@ -53,11 +53,31 @@ public:
     static QString ChybaMimoRozsahu();
 
 private:
+    // One slot of the index: part of the key's hash, and the position of
+    // the record (0-based) plus one; 0 marks a free slot. Eight bytes a
+    // record, so finding a key rarely leaves the processor's cache: a large
+    // database loads at the speed of reading its file.
+    struct Miesto {
+        quint32 hash = 0;
+        quint32 pozicia = 0;
+    };
+
     static QString kluc(const QString &kod) { return kod.toLower(); }
-    // Stores id under k unless k is taken; one hash look-up.
+    static quint32 hashKluca(const QString &k);
+    // The slot that holds k, or the free slot where it would go.
+    size_t najstMiesto(const QString &k, quint32 h) const;
+    // Stores id under k unless k is taken; one look-up.
     bool vlozitPodKlucom(const QString &k, const IdentifikatorPtr &id, QString *error);
+    // The same with the key's hash known and the index large enough.
+    bool vlozitSHashom(const QString &k, quint32 h, const IdentifikatorPtr &id);
+    // Frees slot i and moves up the slots behind it that would otherwise
+    // be cut off from their keys (linear probing keeps no tombstones).
+    void uvolnitMiesto(size_t i);
+    // Room for at least n keys at most half full.
+    void zvacsitIndex(size_t n);
+    void prestavatIndex();
 
     std::vector<IdentifikatorPtr> m_poradie;
     std::vector<QString> m_kluce; // key of each position
-    QHash<QString, IdentifikatorPtr> m_podlaKluca;
+    std::vector<Miesto> m_index;  // power-of-two size, at most half full
 };

@@ -92,6 +92,14 @@ int main(int argc, char *argv[])
         std::printf("%ld\n", highWaterKb());
         return 0;
     }
+    // "--repeat FILE N": loads FILE N times and frees each, for a profiler.
+    if (argc == 4 && qstrcmp(argv[1], "--repeat") == 0) {
+        for (int i = 0, n = std::atoi(argv[3]); i < n; ++i) {
+            claZariadenie z;
+            z.LoadFile(QFile::decodeName(argv[2]));
+        }
+        return 0;
+    }
     UiDialogs::setMessageHandler([](const UiDialogs::MessageRequest &r) {
         std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
         return UiDialogs::AnswerOk;

@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <random>
+
 class TestIdentifikator : public QObject
 {
     Q_OBJECT
@@ -27,6 +29,7 @@ private Q_SLOTS:
     void collectionRecordsAreShared();
     void removeMany_data();
     void removeMany();
+    void collectionAgreesWithAPlainList();
     void elementText_data();
     void elementText();
     void sharedTextsAreEqualTexts();
@@ -266,6 +269,78 @@ void TestIdentifikator::removeMany()
         QCOMPARE(c.Item(left.at(i - 1).toUpper()), c.Item(i));
     for (const QString &k : remove)
         QVERIFY(!c.Item(k));
+}
+
+// Random adds, batch adds, removals and look-ups against a plain list of
+// keys. A small pool of codes keeps keys coming back after removal, and
+// many of them share slots, so the index's probe chains are cut and mended
+// all the time.
+void TestIdentifikator::collectionAgreesWithAPlainList()
+{
+    std::mt19937 rng(20261212);
+    const auto kod = [&rng](int pool) { return QStringLiteral("%1").arg(int(rng() % unsigned(pool)), 16, 16, QLatin1Char('0')); };
+    colKolekciaIdentifikatorov c;
+    QStringList list; // keys in collection order
+    for (int step = 0; step < 4000; ++step) {
+        const int pool = step < 2000 ? 300 : 3000;
+        switch (rng() % 6) {
+        case 0:
+        case 1: {
+            const QString k = kod(pool);
+            const bool added = bool(c.Add(step % 2 ? k.toUpper() : k, false, 0, {}, {}, {}, {}, {}));
+            QCOMPARE(added, !list.contains(k));
+            if (added)
+                list << k;
+            break;
+        }
+        case 2: {
+            std::vector<IdentifikatorPtr> batch;
+            std::vector<size_t> expectRefused;
+            QStringList expectAdded;
+            for (int i = 0, n = int(rng() % 40); i < n; ++i) {
+                auto id = std::make_shared<claIdentifikator>();
+                id->setKodIdentifikatoraLCase(kod(pool));
+                if (list.contains(id->KodIdentifikatoraLCase()) || expectAdded.contains(id->KodIdentifikatoraLCase()))
+                    expectRefused.push_back(batch.size());
+                else
+                    expectAdded << id->KodIdentifikatoraLCase();
+                batch.push_back(id);
+            }
+            QCOMPARE(c.VlozitVsetky(batch), expectRefused);
+            list << expectAdded;
+            break;
+        }
+        case 3:
+            if (!list.isEmpty()) {
+                const int pos = int(rng() % unsigned(list.size()));
+                QVERIFY(rng() % 2 ? c.Remove(pos + 1) : c.Remove(list.at(pos).toUpper()));
+                list.removeAt(pos);
+            }
+            break;
+        case 4: {
+            QStringList prec;
+            for (int i = 0, n = int(rng() % 8); i < n; ++i)
+                prec << kod(pool);
+            int expected = 0;
+            for (const QString &k : prec)
+                expected += list.removeAll(k);
+            QCOMPARE(c.RemoveMany(prec), expected);
+            break;
+        }
+        default: {
+            const QString k = kod(pool);
+            QCOMPARE(bool(c.Item(k)), list.contains(k));
+            break;
+        }
+        }
+        QCOMPARE(c.Count(), list.size());
+        if (step % 97 == 0 || step == 3999) {
+            for (int i = 0; i < list.size(); ++i) {
+                QCOMPARE(c.Item(i + 1)->KodIdentifikatoraLCase(), list.at(i));
+                QCOMPARE(c.Item(list.at(i)), c.Item(i + 1));
+            }
+        }
+    }
 }
 
 void TestIdentifikator::elementText_data()

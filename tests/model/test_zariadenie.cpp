@@ -99,6 +99,7 @@ private Q_SLOTS:
     void textsKeepLeadingZeroWidthSpace();
     void notesLineBreaksBecomeCrLf();
     void duplicatesAreListedAndMarkChanged();
+    void duplicatesFarApartInALargeFile();
     void elementWithoutCodeIsKept();
     void rootAfterDeclarationOrComment();
     void openingTimeFromOtherLocale_data();
@@ -371,6 +372,34 @@ void TestZariadenie::duplicatesAreListedAndMarkChanged()
     QCOMPARE(script.messages[0].text, kCode1 + QStringLiteral("(2):") + err + QStringLiteral("\r\n") + kCode2
                                           + QStringLiteral("(4):") + err);
     QCOMPARE(script.messages[0].icon, UiDialogs::Exclamation);
+}
+
+// Records far apart in a large file are still compared, and each refused
+// one is named by its place in the file.
+void TestZariadenie::duplicatesFarApartInALargeFile()
+{
+    const auto kod = [](int i) { return QStringLiteral("%1").arg(i, 16, 16, QLatin1Char('0')); };
+    QByteArray xml = "<Root><Identifikatory>";
+    for (int i = 1; i <= 3000; ++i) {
+        const int k = i == 1100 ? 5 : i == 3000 ? 2999 : i;
+        xml += "<Id><Kod>" + (i == 1100 ? kod(k).toUpper() : kod(k)).toLatin1() + "</Kod><Pc>"
+               + QByteArray::number(i) + "</Pc></Id>";
+    }
+    xml += "</Identifikatory></Root>";
+    const QString p = path(QStringLiteral("large-dup.qz.xml"));
+    QVERIFY(writeFile(p, xml));
+    DialogScript script;
+    claZariadenie z;
+    QVERIFY(z.LoadFile(p));
+    QCOMPARE(z.Identifikatory().Count(), 2998);
+    QCOMPARE(z.Identifikatory().Item(kod(5))->PoradoveCisloPreDanePriezvisko(), 5);
+    QCOMPARE(z.Identifikatory().Item(kod(2999))->PoradoveCisloPreDanePriezvisko(), 2999);
+    QCOMPARE(z.Identifikatory().Item(1099)->PoradoveCisloPreDanePriezvisko(), 1099);
+    QCOMPARE(z.Identifikatory().Item(1100)->PoradoveCisloPreDanePriezvisko(), 1101);
+    QCOMPARE(script.messages.size(), 1);
+    const QString err = colKolekciaIdentifikatorov::ChybaDuplicitnyKluc();
+    QCOMPARE(script.messages[0].text, kod(5) + QStringLiteral("(1100):") + err + QStringLiteral("\r\n") + kod(2999)
+                                          + QStringLiteral("(3000):") + err);
 }
 
 void TestZariadenie::elementWithoutCodeIsKept()
