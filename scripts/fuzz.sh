@@ -32,5 +32,9 @@ export QT_QPA_PLATFORM=offscreen
 # Font caches of the system libraries live until exit; they are no leak of ours.
 export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Recording where each block was allocated takes most of a run's time with
+# inputs that allocate much; run a finding again with an empty ASAN_OPTIONS
+# to see those stacks.
+export ASAN_OPTIONS="${ASAN_OPTIONS-malloc_context_size=0}"
 "$exe" "$corpus" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
   -print_final_stats=1 -artifact_prefix="$build/artifacts/$name-" "$@"
