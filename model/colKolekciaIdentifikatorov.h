@@ -55,8 +55,8 @@ public:
 private:
     // One slot of the index: part of the key's hash, and the position of
     // the record (0-based) plus one; 0 marks a free slot. Eight bytes a
-    // record, so finding a key rarely leaves the processor's cache: a large
-    // database loads at the speed of reading its file.
+    // record, so a look-up costs one cache miss at most and compares keys
+    // only when their hashes agree.
     struct Miesto {
         quint32 hash = 0;
         quint32 pozicia = 0;
