@@ -38,6 +38,14 @@ size_t colKolekciaIdentifikatorov::najstMiesto(const QString &k, quint32 h) cons
     }
 }
 
+quint32 colKolekciaIdentifikatorov::poziciaKodu(const QString &kod) const
+{
+    if (m_index.empty())
+        return 0;
+    const QString k = kluc(kod);
+    return m_index[najstMiesto(k, hashKluca(k))].pozicia;
+}
+
 void colKolekciaIdentifikatorov::uvolnitMiesto(size_t i)
 {
     const size_t maska = m_index.size() - 1;
@@ -151,8 +159,7 @@ IdentifikatorPtr colKolekciaIdentifikatorov::Add(const QString &kod, bool strate
                                                  const QString &priezvisko, const QString &,
                                                  QString *error)
 {
-    const QString k = kluc(kod);
-    if (!m_index.empty() && m_index[najstMiesto(k, hashKluca(k))].pozicia != 0) {
+    if (poziciaKodu(kod) != 0) {
         if (error)
             *error = ChybaDuplicitnyKluc();
         return nullptr;
@@ -166,7 +173,7 @@ IdentifikatorPtr colKolekciaIdentifikatorov::Add(const QString &kod, bool strate
     id->setPoznamky(poznamky);
     id->setMeno(meno);
     id->setPriezvisko(priezvisko);
-    vlozitPodKlucom(k, id, error);
+    vlozitPodKlucom(kluc(kod), id, error);
     return id;
 }
 
@@ -178,12 +185,8 @@ bool colKolekciaIdentifikatorov::Vlozit(const IdentifikatorPtr &id, QString *err
 
 IdentifikatorPtr colKolekciaIdentifikatorov::Item(const QString &kod, QString *error) const
 {
-    if (!m_index.empty()) {
-        const QString k = kluc(kod);
-        const Miesto &m = m_index[najstMiesto(k, hashKluca(k))];
-        if (m.pozicia != 0)
-            return m_poradie[m.pozicia - 1];
-    }
+    if (const quint32 p = poziciaKodu(kod))
+        return m_poradie[p - 1];
     if (error)
         *error = ChybaNeplatnyArgument();
     return nullptr;
@@ -201,12 +204,8 @@ IdentifikatorPtr colKolekciaIdentifikatorov::Item(int pozicia, QString *error) c
 
 bool colKolekciaIdentifikatorov::Remove(const QString &kod, QString *error)
 {
-    if (!m_index.empty()) {
-        const QString k = kluc(kod);
-        const size_t i = najstMiesto(k, hashKluca(k));
-        if (m_index[i].pozicia != 0)
-            return Remove(int(m_index[i].pozicia), error);
-    }
+    if (const quint32 p = poziciaKodu(kod))
+        return Remove(int(p), error);
     if (error)
         *error = ChybaNeplatnyArgument();
     return false;
@@ -234,10 +233,9 @@ int colKolekciaIdentifikatorov::RemoveMany(const QStringList &kody)
     std::vector<bool> prec(m_kluce.size());
     int pocet = 0;
     for (const QString &kod : kody) {
-        const QString k = kluc(kod);
-        const Miesto &m = m_index[najstMiesto(k, hashKluca(k))];
-        if (m.pozicia != 0 && !prec[m.pozicia - 1]) {
-            prec[m.pozicia - 1] = true;
+        const quint32 p = poziciaKodu(kod);
+        if (p != 0 && !prec[p - 1]) {
+            prec[p - 1] = true;
             ++pocet;
         }
     }

@@ -66,6 +66,8 @@ private:
     static quint32 hashKluca(const QString &k);
     // The slot that holds k, or the free slot where it would go.
     size_t najstMiesto(const QString &k, quint32 h) const;
+    // The 1-based position of the record under kod in any case; 0 when absent.
+    quint32 poziciaKodu(const QString &kod) const;
     // Stores id under k unless k is taken; one look-up.
     bool vlozitPodKlucom(const QString &k, const IdentifikatorPtr &id, QString *error);
     // The same with the key's hash known and the index large enough.
