@@ -295,7 +295,9 @@ void XmlUzol::childrenByName(const char *const names[], int count, XmlUzol found
             continue;
         const char *name = c.name();
         for (int i = 0; i < count; ++i) {
-            if (found[i].isNull() && names[i][0] == name[0] && std::strcmp(names[i], name) == 0) {
+            // Several names share a first letter: two letters before the call.
+            if (found[i].isNull() && names[i][0] == name[0] && (name[0] == 0 || names[i][1] == name[1])
+                && std::strcmp(names[i], name) == 0) {
                 found[i] = XmlUzol(c.internal_object(), m_doc);
                 --missing;
                 break;

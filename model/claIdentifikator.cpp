@@ -76,8 +76,20 @@ bool claIdentifikator::ParseXml(const XmlUzol &elem, QString *error, XmlZdielane
     elem.childrenByName(names, Pocet, found);
 
     bool ok = true;
-    if (!found[Kod].isNull())
-        setKodIdentifikatoraLCase(found[Kod].text());
+    if (!found[Kod].isNull()) {
+        // A code as stored (plain lower-case ASCII) is taken as it is.
+        const char *raw = found[Kod].plainUtf8();
+        qsizetype n = 0;
+        bool jednoduchy = raw != nullptr;
+        for (; jednoduchy && raw[n]; ++n) {
+            const unsigned char c = static_cast<unsigned char>(raw[n]);
+            jednoduchy = c > ' ' && c < 0x80 && !(c >= 'A' && c <= 'Z');
+        }
+        if (jednoduchy)
+            m_kod = QString::fromLatin1(raw, n);
+        else
+            setKodIdentifikatoraLCase(found[Kod].text());
+    }
     if (!found[Strateny].isNull()) {
         const char *raw = found[Strateny].plainUtf8();
         if (raw && raw[0] == '1' && raw[1] == 0) {
@@ -89,7 +101,7 @@ bool claIdentifikator::ParseXml(const XmlUzol &elem, QString *error, XmlZdielane
         }
     }
     if (!found[Priezvisko].isNull())
-        setPriezvisko(text(found[Priezvisko]));
+        m_priezvisko = text(found[Priezvisko]);
     if (!found[Pc].isNull()) {
         double v = 0;
         const char *raw = found[Pc].plainUtf8();
@@ -105,7 +117,7 @@ bool claIdentifikator::ParseXml(const XmlUzol &elem, QString *error, XmlZdielane
         }
     }
     if (!found[Meno].isNull())
-        setMeno(text(found[Meno]));
+        m_meno = text(found[Meno]);
     if (!found[Poschodie].isNull())
         m_poschodie = text(found[Poschodie]);
     if (!found[CisloBK].isNull())

@@ -28,7 +28,7 @@ public:
     void setPriezvisko(const QString &v) { m_priezvisko = v; }
     QString PriezviskoUCase() const { return m_priezvisko.toUpper(); }
     // Stored trimmed and in lower case.
-    QString KodIdentifikatoraLCase() const { return m_kod; }
+    const QString &KodIdentifikatoraLCase() const { return m_kod; }
     void setKodIdentifikatoraLCase(const QString &v);
 
     QString SuhrnnyPopis() const;

@@ -1,6 +1,7 @@
 #include "model/colKolekciaIdentifikatorov.h"
 
 #include "app/modLokalizacia2_0.h"
+#include "model/SipHash.h"
 
 #include <QHash>
 
@@ -23,9 +24,12 @@ QString colKolekciaIdentifikatorov::ChybaMimoRozsahu()
 
 quint32 colKolekciaIdentifikatorov::hashKluca(const QString &k)
 {
-    // Seeded per process, as Qt's own hashes: a file of codes chosen to
-    // collide cannot make loading quadratic.
-    return quint32(qHash(k, QHashSeed::globalSeed()));
+    // Keyed per process from Qt's hash seed: a file of codes chosen to
+    // collide cannot make loading quadratic. (Qt's own string hash does the
+    // same, at several times the cost here.)
+    static const quint64 k0 = quint64(QHashSeed::globalSeed());
+    static const quint64 k1 = (k0 ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+    return quint32(SipHash::hash13(k.constData(), size_t(k.size()) * sizeof(QChar), k0, k1));
 }
 
 size_t colKolekciaIdentifikatorov::najstMiesto(const QString &k, quint32 h) const
@@ -131,12 +135,9 @@ std::vector<size_t> colKolekciaIdentifikatorov::VlozitVsetky(const std::vector<I
         m_kluce.reserve(n);
     }
     zvacsitIndex(treba);
-    std::vector<QString> kluce(ids.size());
     std::vector<quint32> hashe(ids.size());
-    for (size_t i = 0; i < ids.size(); ++i) {
-        kluce[i] = ids[i]->KodIdentifikatoraLCase();
-        hashe[i] = hashKluca(kluce[i]);
-    }
+    for (size_t i = 0; i < ids.size(); ++i)
+        hashe[i] = hashKluca(ids[i]->KodIdentifikatoraLCase());
     // The slots are spread over the whole index: ask for a later record's
     // slot while this one is stored, so that the memory is not waited on.
     constexpr size_t kDopredu = 8;
@@ -147,7 +148,7 @@ std::vector<size_t> colKolekciaIdentifikatorov::VlozitVsetky(const std::vector<I
         if (i + kDopredu < ids.size())
             __builtin_prefetch(&m_index[hashe[i + kDopredu] & maska]);
 #endif
-        if (!vlozitSHashom(kluce[i], hashe[i], ids[i]))
+        if (!vlozitSHashom(ids[i]->KodIdentifikatoraLCase(), hashe[i], ids[i]))
             odmietnute.push_back(i);
     }
     return odmietnute;

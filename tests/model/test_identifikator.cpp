@@ -1,4 +1,5 @@
 #include "app/modMain.h"
+#include "model/SipHash.h"
 #include "model/XmlDokument.h"
 #include "model/claIdentifikator.h"
 #include "model/colKolekciaIdentifikatorov.h"
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void parseRules_data();
     void parseRules();
     void parseKeepsOtherFieldsWhenNumberOverflows();
+    void codeFromXml_data();
+    void codeFromXml();
     void collectionKeysIgnoreCase();
     void collectionPositionsAndRemoval();
     void collectionRecordsAreShared();
@@ -33,6 +36,7 @@ private Q_SLOTS:
     void elementText_data();
     void elementText();
     void sharedTextsAreEqualTexts();
+    void sipHashKnownValues();
     void crcTable();
     void codeCheck_data();
     void codeCheck();
@@ -343,6 +347,32 @@ void TestIdentifikator::collectionAgreesWithAPlainList()
     }
 }
 
+void TestIdentifikator::codeFromXml_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("as stored") << "<Id><Kod>021cb801000000a2</Kod></Id>" << "021cb801000000a2";
+    QTest::newRow("upper case") << "<Id><Kod>021CB801000000A2</Kod></Id>" << "021cb801000000a2";
+    QTest::newRow("blanks") << "<Id><Kod> 0a1 </Kod></Id>" << "0a1";
+    QTest::newRow("line break") << "<Id><Kod>0a1\n</Kod></Id>" << "0a1";
+    QTest::newRow("not ASCII") << "<Id><Kod>ÁB-ďé</Kod></Id>" << "áb-ďé";
+    QTest::newRow("split by a comment") << "<Id><Kod>AB<!-- x -->cd</Kod></Id>" << "abcd";
+    QTest::newRow("cdata") << "<Id><Kod><![CDATA[Ab]]></Kod></Id>" << "ab";
+    QTest::newRow("empty") << "<Id><Kod/></Id>" << "";
+    QTest::newRow("none") << "<Id><Meno>x</Meno></Id>" << "";
+}
+
+void TestIdentifikator::codeFromXml()
+{
+    QFETCH(QString, xml);
+    QFETCH(QString, code);
+    XmlDokument doc;
+    QVERIFY(doc.loadXML(xml));
+    claIdentifikator id;
+    QVERIFY(id.ParseXml(doc.firstChild()));
+    QCOMPARE(id.KodIdentifikatoraLCase(), code);
+}
+
 void TestIdentifikator::elementText_data()
 {
     QTest::addColumn<QString>("xml");
@@ -390,6 +420,20 @@ void TestIdentifikator::sharedTextsAreEqualTexts()
     QCOMPARE(got.at(0).constData(), got.at(1).constData());
     QVERIFY(got.at(0).constData() != got.at(2).constData());
     QVERIFY(got.at(3).constData() != got.at(4).constData());
+}
+
+void TestIdentifikator::sipHashKnownValues()
+{
+    // Published values of SipHash-1-3 with an all-zero key.
+    QCOMPARE(SipHash::hash13("", 0, 0, 0), Q_UINT64_C(0xd1fba762150c532c));
+    QCOMPARE(SipHash::hash13("siphash", 7, 0, 0), Q_UINT64_C(0x8264ceeccb16bcbe));
+    // Every byte and both key halves count, also past the first 8 bytes.
+    const QByteArray a("0123456789abcdef0");
+    QByteArray b = a;
+    b[16] = '1';
+    QVERIFY(SipHash::hash13(a.constData(), 17, 1, 2) != SipHash::hash13(b.constData(), 17, 1, 2));
+    QVERIFY(SipHash::hash13(a.constData(), 17, 1, 2) != SipHash::hash13(a.constData(), 17, 1, 3));
+    QVERIFY(SipHash::hash13(a.constData(), 17, 1, 2) != SipHash::hash13(a.constData(), 17, 4, 2));
 }
 
 void TestIdentifikator::crcTable()
