@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -79,12 +80,21 @@ BoundedFile BoundedFile::read(const QString &path, qint64 maxBytes)
         return f;
     }
     // The size on record is a hint only (files of /proc show 0, a file may
-    // grow while it is read): read to the end, never past the cap.
-    QByteArray data;
-    data.reserve(qsizetype(st.st_size) + 1);
-    char buf[65536];
+    // grow while it is read): read to the end, never past the cap. Read
+    // straight into the result; one byte more than the cap allows tells a
+    // file that is too large.
+    const qint64 limit = maxBytes + 1;
+    QByteArray data(qsizetype(std::min<qint64>(qint64(st.st_size) + 1, limit)), Qt::Uninitialized);
+    qint64 used = 0;
     for (;;) {
-        const ssize_t n = ::read(d.fd, buf, sizeof buf);
+        if (used == data.size()) {
+            if (used >= limit) {
+                f.m_status = TooLarge;
+                return f;
+            }
+            data.resize(qsizetype(std::min<qint64>(std::max<qint64>(2 * used, 4096), limit)));
+        }
+        const ssize_t n = ::read(d.fd, data.data() + used, size_t(data.size() - used));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -94,12 +104,9 @@ BoundedFile BoundedFile::read(const QString &path, qint64 maxBytes)
         }
         if (n == 0)
             break;
-        if (qint64(data.size()) + n > maxBytes) {
-            f.m_status = TooLarge;
-            return f;
-        }
-        data.append(buf, qsizetype(n));
+        used += n;
     }
+    data.truncate(qsizetype(used));
     f.m_data = std::move(data);
     f.m_identity = identityFrom(st);
     f.m_status = Ok;

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void terminationSignalReachesTheEventLoop();
     void boundedReadTakesRegularFiles_data();
     void boundedReadTakesRegularFiles();
+    void boundedReadGrowsPastASizeOfZero();
     void boundedReadRefuses_data();
     void boundedReadRefuses();
     void boundedReadIdentityFollowsChanges();
@@ -246,6 +247,18 @@ void TestPlatform::boundedReadTakesRegularFiles()
     QCOMPARE(f.reason(), QString());
     QVERIFY(f.identity() == BoundedFile::identityOf(real));
     QCOMPARE(f.identity().size, qint64(content.size()));
+}
+
+void TestPlatform::boundedReadGrowsPastASizeOfZero()
+{
+    // A file that says it is empty and holds text within the cap.
+    const QString p = QStringLiteral("/proc/version");
+    const QByteArray expected = readFile(p);
+    if (QFileInfo(p).size() != 0 || expected.isEmpty() || expected.size() > 4096)
+        QSKIP("/proc/version is not a file of size 0 on record and a little text here");
+    const BoundedFile f = BoundedFile::read(p, 4096);
+    QCOMPARE(f.status(), BoundedFile::Ok);
+    QCOMPARE(f.data(), expected);
 }
 
 void TestPlatform::boundedReadRefuses_data()
