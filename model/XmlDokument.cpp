@@ -109,7 +109,11 @@ QString describe(const pugi::xml_parse_result &r)
 
 QString XmlZdielaneTexty::text(const XmlUzol &elem)
 {
-    const char *raw = elem.plainUtf8();
+    return text(elem, elem.plainUtf8());
+}
+
+QString XmlZdielaneTexty::text(const XmlUzol &elem, const char *raw)
+{
     if (!raw)
         return elem.text();
     const size_t n = std::strlen(raw);
@@ -194,6 +198,22 @@ QString XmlUzol::text() const
     return fromUtf8(acc.data(), qsizetype(acc.size()));
 }
 
+namespace {
+
+// plainUtf8() of an element.
+const char *plainOfElement(const pugi::xml_node &n)
+{
+    const char *own = n.value();
+    const pugi::xml_node only = n.first_child();
+    if (!only)
+        return own;
+    if (*own == 0 && !only.next_sibling() && (only.type() == pugi::node_pcdata || only.type() == pugi::node_cdata))
+        return only.value();
+    return nullptr;
+}
+
+} // namespace
+
 const char *XmlUzol::plainUtf8() const
 {
     if (!m_node)
@@ -204,13 +224,7 @@ const char *XmlUzol::plainUtf8() const
         return n.value();
     if (type != pugi::node_element)
         return nullptr;
-    const char *own = n.value();
-    const pugi::xml_node only = n.first_child();
-    if (!only)
-        return own;
-    if (*own == 0 && !only.next_sibling() && (only.type() == pugi::node_pcdata || only.type() == pugi::node_cdata))
-        return only.value();
-    return nullptr;
+    return plainOfElement(n);
 }
 
 void XmlUzol::setText(const QString &text)
@@ -283,15 +297,21 @@ XmlUzol XmlUzol::firstChild() const
     return XmlUzol();
 }
 
-void XmlUzol::childrenByName(const char *const names[], int count, XmlUzol found[]) const
+void XmlUzol::childrenByName(const char *const names[], int count, XmlUzol found[], const char *plain[]) const
 {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         found[i] = XmlUzol();
+        if (plain)
+            plain[i] = nullptr;
+    }
     if (!m_node)
         return;
+    // Only the document's own children may be the holder of created
+    // elements; asked only when there is one.
+    const bool scratch = m_doc->m_scratch != nullptr;
     int missing = count;
     for (pugi::xml_node c = node().first_child(); c && missing > 0; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element || m_doc->isScratch(c.internal_object()))
+        if (c.type() != pugi::node_element || (scratch && m_doc->isScratch(c.internal_object())))
             continue;
         const char *name = c.name();
         for (int i = 0; i < count; ++i) {
@@ -299,6 +319,8 @@ void XmlUzol::childrenByName(const char *const names[], int count, XmlUzol found
             if (found[i].isNull() && names[i][0] == name[0] && (name[0] == 0 || names[i][1] == name[1])
                 && std::strcmp(names[i], name) == 0) {
                 found[i] = XmlUzol(c.internal_object(), m_doc);
+                if (plain)
+                    plain[i] = plainOfElement(c);
                 --missing;
                 break;
             }

@@ -40,8 +40,9 @@ public:
     XmlUzol selectSingleNode(const char *name) const;
     XmlUzol firstChild() const;
     // found[i] = the first child element named names[i] (or null), in one
-    // walk over the children.
-    void childrenByName(const char *const names[], int count, XmlUzol found[]) const;
+    // walk over the children; with plain, plain[i] = found[i].plainUtf8().
+    void childrenByName(const char *const names[], int count, XmlUzol found[],
+                        const char *plain[] = nullptr) const;
     // Walking without building lists (large files).
     XmlUzol nextSibling() const;
     bool nameIs(const char *name) const;
@@ -71,6 +72,8 @@ class XmlZdielaneTexty
 {
 public:
     QString text(const XmlUzol &elem);
+    // The same with elem.plainUtf8() known.
+    QString text(const XmlUzol &elem, const char *plain);
 
 private:
     static constexpr size_t kNajdlhsi = 63;

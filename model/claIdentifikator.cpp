@@ -67,18 +67,19 @@ QString claIdentifikator::NormalizovatRiadky(const QString &text)
 
 bool claIdentifikator::ParseXml(const XmlUzol &elem, QString *error, XmlZdielaneTexty *texty)
 {
-    const auto text = [texty](const XmlUzol &e) { return texty ? texty->text(e) : e.text(); };
+    const auto text = [texty](const XmlUzol &e, const char *plain) { return texty ? texty->text(e, plain) : e.text(); };
     // The first element of each name counts.
     enum { Kod, Strateny, Priezvisko, Pc, Meno, Poschodie, CisloBK, Poznamky, Pocet };
     static const char *const names[Pocet] = {"Kod", "Strateny", "Priezvisko", "Pc",
                                              "Meno", "Poschodie", "CisloBK", "Poznamky"};
     XmlUzol found[Pocet];
-    elem.childrenByName(names, Pocet, found);
+    const char *plain[Pocet];
+    elem.childrenByName(names, Pocet, found, plain);
 
     bool ok = true;
     if (!found[Kod].isNull()) {
         // A code as stored (plain lower-case ASCII) is taken as it is.
-        const char *raw = found[Kod].plainUtf8();
+        const char *raw = plain[Kod];
         qsizetype n = 0;
         bool jednoduchy = raw != nullptr;
         for (; jednoduchy && raw[n]; ++n) {
@@ -91,7 +92,7 @@ bool claIdentifikator::ParseXml(const XmlUzol &elem, QString *error, XmlZdielane
             setKodIdentifikatoraLCase(found[Kod].text());
     }
     if (!found[Strateny].isNull()) {
-        const char *raw = found[Strateny].plainUtf8();
+        const char *raw = plain[Strateny];
         if (raw && raw[0] == '1' && raw[1] == 0) {
             m_strateny = true;
         } else {
@@ -101,10 +102,10 @@ bool claIdentifikator::ParseXml(const XmlUzol &elem, QString *error, XmlZdielane
         }
     }
     if (!found[Priezvisko].isNull())
-        m_priezvisko = text(found[Priezvisko]);
+        m_priezvisko = text(found[Priezvisko], plain[Priezvisko]);
     if (!found[Pc].isNull()) {
         double v = 0;
-        const char *raw = found[Pc].plainUtf8();
+        const char *raw = plain[Pc];
         if (raw ? NumberText::decimal(raw, qsizetype(std::strlen(raw)), &v) : NumberText::decimal(found[Pc].text(), &v)) {
             qint64 n = 0;
             if (NumberText::wholeNumber(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), &n)) {
@@ -117,11 +118,11 @@ bool claIdentifikator::ParseXml(const XmlUzol &elem, QString *error, XmlZdielane
         }
     }
     if (!found[Meno].isNull())
-        m_meno = text(found[Meno]);
+        m_meno = text(found[Meno], plain[Meno]);
     if (!found[Poschodie].isNull())
-        m_poschodie = text(found[Poschodie]);
+        m_poschodie = text(found[Poschodie], plain[Poschodie]);
     if (!found[CisloBK].isNull())
-        m_cisloBK = text(found[CisloBK]);
+        m_cisloBK = text(found[CisloBK], plain[CisloBK]);
     if (!found[Poznamky].isNull())
         m_poznamky = NormalizovatRiadky(found[Poznamky].text());
     return ok;
