@@ -378,6 +378,13 @@ void TestPlatform::decimalNumbers_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<double>("value");
     QTest::newRow("integer") << "42" << true << 42.0;
+    QTest::newRow("negative integer") << "-42" << true << -42.0;
+    QTest::newRow("leading zeros") << "007" << true << 7.0;
+    QTest::newRow("15 digits") << "-123456789012345" << true << -123456789012345.0;
+    QTest::newRow("16 digits") << "1234567890123456" << true << 1234567890123456.0;
+    QTest::newRow("20 digits") << "12345678901234567890" << true << 12345678901234567890.0;
+    QTest::newRow("minus alone") << "-" << false << 0.0;
+    QTest::newRow("minus twice") << "--1" << false << 0.0;
     QTest::newRow("decimal point") << "2.5" << true << 2.5;
     QTest::newRow("decimal comma") << "2,5" << true << 2.5;
     QTest::newRow("blanks around") << " \t 2,25 \r\n" << true << 2.25;
