@@ -103,18 +103,18 @@ void colKolekciaIdentifikatorov::Reserve(int count)
     zvacsitIndex(size_t(count));
 }
 
-bool colKolekciaIdentifikatorov::vlozitSHashom(const QString &k, quint32 h, const IdentifikatorPtr &id)
+bool colKolekciaIdentifikatorov::vlozitSHashom(const QString &k, quint32 h, IdentifikatorPtr &id)
 {
     Miesto &m = m_index[najstMiesto(k, h)];
     if (m.pozicia != 0)
         return false;
-    m_poradie.push_back(id);
-    m_kluce.push_back(k);
+    m_kluce.push_back(k); // before the move: k may be the record's own code
+    m_poradie.push_back(std::move(id));
     m = Miesto{h, quint32(m_kluce.size())};
     return true;
 }
 
-bool colKolekciaIdentifikatorov::vlozitPodKlucom(const QString &k, const IdentifikatorPtr &id, QString *error)
+bool colKolekciaIdentifikatorov::vlozitPodKlucom(const QString &k, IdentifikatorPtr id, QString *error)
 {
     zvacsitIndex(m_kluce.size() + 1);
     if (vlozitSHashom(k, hashKluca(k), id))
@@ -124,7 +124,7 @@ bool colKolekciaIdentifikatorov::vlozitPodKlucom(const QString &k, const Identif
     return false;
 }
 
-std::vector<size_t> colKolekciaIdentifikatorov::VlozitVsetky(const std::vector<IdentifikatorPtr> &ids)
+std::vector<size_t> colKolekciaIdentifikatorov::VlozitVsetky(std::vector<IdentifikatorPtr> &ids)
 {
     // Called for one part of a large file after another: grow by half at
     // least, or each call would copy all that came before.

@@ -28,10 +28,11 @@ public:
     bool Vlozit(const IdentifikatorPtr &id, QString *error = nullptr);
 
     // Stores the records in their order, each under its code, as Vlozit
-    // would one by one; faster for many. Returns the indexes (into ids) of
-    // those refused because their code was taken, also by an earlier one
-    // of ids.
-    std::vector<size_t> VlozitVsetky(const std::vector<IdentifikatorPtr> &ids);
+    // would one by one; faster for many. The records stored are moved out
+    // of ids (their places become null); those refused because their code
+    // was taken, also by an earlier one of ids, stay, and their indexes are
+    // returned.
+    std::vector<size_t> VlozitVsetky(std::vector<IdentifikatorPtr> &ids);
 
     // Null when absent or out of range.
     IdentifikatorPtr Item(const QString &kod, QString *error = nullptr) const;
@@ -69,9 +70,10 @@ private:
     // The 1-based position of the record under kod in any case; 0 when absent.
     quint32 poziciaKodu(const QString &kod) const;
     // Stores id under k unless k is taken; one look-up.
-    bool vlozitPodKlucom(const QString &k, const IdentifikatorPtr &id, QString *error);
-    // The same with the key's hash known and the index large enough.
-    bool vlozitSHashom(const QString &k, quint32 h, const IdentifikatorPtr &id);
+    bool vlozitPodKlucom(const QString &k, IdentifikatorPtr id, QString *error);
+    // The same with the key's hash known and the index large enough; id is
+    // moved from when it is stored.
+    bool vlozitSHashom(const QString &k, quint32 h, IdentifikatorPtr &id);
     // Frees slot i and moves up the slots behind it that would otherwise
     // be cut off from their keys (linear probing keeps no tombstones).
     void uvolnitMiesto(size_t i);

@@ -311,6 +311,9 @@ void TestIdentifikator::collectionAgreesWithAPlainList()
                 batch.push_back(id);
             }
             QCOMPARE(c.VlozitVsetky(batch), expectRefused);
+            // The stored records left the batch; the refused ones are there.
+            for (size_t k = 0; k < batch.size(); ++k)
+                QCOMPARE(batch[k] != nullptr, std::count(expectRefused.begin(), expectRefused.end(), k) == 1);
             list << expectAdded;
             break;
         }
