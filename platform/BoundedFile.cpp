@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,7 +84,7 @@ BoundedFile BoundedFile::read(const QString &path, qint64 maxBytes)
     // grow while it is read): read to the end, never past the cap. Read
     // straight into the result; one byte more than the cap allows tells a
     // file that is too large.
-    const qint64 limit = maxBytes + 1;
+    const qint64 limit = maxBytes < std::numeric_limits<qint64>::max() ? maxBytes + 1 : maxBytes;
     QByteArray data(qsizetype(std::min<qint64>(qint64(st.st_size) + 1, limit)), Qt::Uninitialized);
     qint64 used = 0;
     for (;;) {
