@@ -7,19 +7,27 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <type_traits>
+
+namespace {
+
+// A code as it is stored: ASCII without blanks and capitals, nothing to trim
+// or lower. Codes are nearly always plain lower-case hex, and these are taken
+// without the case mapping.
+template <typename Znak>
+bool jeUlozenyKod(const Znak *s, qsizetype n)
+{
+    return std::all_of(s, s + n, [](Znak z) {
+        const auto c = static_cast<std::make_unsigned_t<Znak>>(z);
+        return c > ' ' && c < 0x80 && !(c >= 'A' && c <= 'Z');
+    });
+}
+
+} // namespace
 
 void claIdentifikator::setKodIdentifikatoraLCase(const QString &v)
 {
-    // Codes are nearly always plain lower-case hex: skip the case mapping then.
-    bool jednoduchy = true;
-    for (const QChar c : v) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80 || (u >= 'A' && u <= 'Z') || u <= ' ') {
-            jednoduchy = false;
-            break;
-        }
-    }
-    m_kod = jednoduchy ? v : v.trimmed().toLower();
+    m_kod = jeUlozenyKod(v.utf16(), v.size()) ? v : v.trimmed().toLower();
 }
 
 QString claIdentifikator::SuhrnnyPopis() const
@@ -78,15 +86,10 @@ bool claIdentifikator::ParseXml(const XmlUzol &elem, QString *error, XmlZdielane
 
     bool ok = true;
     if (!found[Kod].isNull()) {
-        // A code as stored (plain lower-case ASCII) is taken as it is.
+        // A code as stored is ASCII: no UTF-8 decoding, no second look.
         const char *raw = plain[Kod];
-        qsizetype n = 0;
-        bool jednoduchy = raw != nullptr;
-        for (; jednoduchy && raw[n]; ++n) {
-            const unsigned char c = static_cast<unsigned char>(raw[n]);
-            jednoduchy = c > ' ' && c < 0x80 && !(c >= 'A' && c <= 'Z');
-        }
-        if (jednoduchy)
+        const qsizetype n = raw ? qsizetype(std::strlen(raw)) : 0;
+        if (raw && jeUlozenyKod(raw, n))
             m_kod = QString::fromLatin1(raw, n);
         else
             setKodIdentifikatoraLCase(found[Kod].text());

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -62,20 +63,17 @@ bool NumberText::decimal(QStringView text, double *value)
 
 bool NumberText::decimal(const char *utf8, qsizetype length, double *value)
 {
-    // Whole numbers as they are stored (a sign and up to 15 digits) are
+    // Whole numbers as they are stored (a minus and up to 15 digits) are
     // exact in a double: read them without the general parse.
-    if (length > 0 && length <= 16) {
-        const bool minus = utf8[0] == '-';
-        qsizetype i = minus ? 1 : 0;
+    const bool minus = length > 0 && utf8[0] == '-';
+    const qsizetype od = minus ? 1 : 0;
+    if (length - od >= 1 && length - od <= 15
+        && std::all_of(utf8 + od, utf8 + length, [](char c) { return c >= '0' && c <= '9'; })) {
         quint64 n = 0;
-        if (i < length && length - i <= 15) {
-            for (; i < length && utf8[i] >= '0' && utf8[i] <= '9'; ++i)
-                n = n * 10 + quint64(utf8[i] - '0');
-            if (i == length) {
-                *value = minus ? -double(n) : double(n);
-                return true;
-            }
-        }
+        for (qsizetype i = od; i < length; ++i)
+            n = n * 10 + quint64(utf8[i] - '0');
+        *value = minus ? -double(n) : double(n);
+        return true;
     }
     for (qsizetype i = 0; i < length; ++i) {
         // Other blanks than ASCII ones are trimmed the way QString trims them.
