@@ -120,38 +120,39 @@ QString XmlZdielaneTexty::text(const XmlUzol &elem, const char *raw)
     if (n > kNajdlhsi || n == 0)
         return fromUtf8(raw, qsizetype(n));
     const std::string_view kluc(raw, n);
-    const size_t h = hashTextu(kluc);
-    if (m_tabulka.empty())
-        m_tabulka.resize(64);
-    size_t maska = m_tabulka.size() - 1;
-    size_t i = h & maska;
-    while (m_tabulka[i].kluc.data()) {
-        if (m_tabulka[i].kluc == kluc)
-            return m_tabulka[i].text;
-        i = (i + 1) & maska;
+    const auto h = quint32(hashTextu(kluc));
+    if (!m_miesta.empty()) {
+        const size_t maska = m_miesta.size() - 1;
+        for (size_t i = h & maska; m_miesta[i].zaznam; i = (i + 1) & maska) {
+            if (m_miesta[i].hash != h)
+                continue;
+            const Zaznam &z = m_zaznamy[m_miesta[i].zaznam - 1];
+            if (z.kluc == kluc)
+                return z.text;
+        }
     }
     QString t = fromUtf8(raw, qsizetype(n));
-    if (m_pocet >= kNajviac)
+    if (m_zaznamy.size() >= kNajviac)
         return t;
-    if (2 * (m_pocet + 1) > m_tabulka.size()) {
-        std::vector<Zaznam> stara(m_tabulka.size() * 2);
-        stara.swap(m_tabulka);
-        maska = m_tabulka.size() - 1;
-        for (Zaznam &z : stara) {
-            if (!z.kluc.data())
-                continue;
-            size_t j = hashTextu(z.kluc) & maska;
-            while (m_tabulka[j].kluc.data())
-                j = (j + 1) & maska;
-            m_tabulka[j] = std::move(z);
-        }
-        i = h & maska;
-        while (m_tabulka[i].kluc.data())
-            i = (i + 1) & maska;
+    if (2 * (m_zaznamy.size() + 1) > m_miesta.size()) {
+        std::vector<Miesto> stare(std::max<size_t>(64, m_miesta.size() * 2));
+        stare.swap(m_miesta);
+        for (const Miesto &m : stare)
+            if (m.zaznam)
+                vlozitMiesto(m.hash, m.zaznam);
     }
-    m_tabulka[i] = Zaznam{kluc, t};
-    ++m_pocet;
+    m_zaznamy.push_back(Zaznam{kluc, t});
+    vlozitMiesto(h, quint32(m_zaznamy.size()));
     return t;
+}
+
+void XmlZdielaneTexty::vlozitMiesto(quint32 hash, quint32 zaznam)
+{
+    const size_t maska = m_miesta.size() - 1;
+    size_t i = hash & maska;
+    while (m_miesta[i].zaznam)
+        i = (i + 1) & maska;
+    m_miesta[i] = Miesto{hash, zaznam};
 }
 
 // --- XmlUzol ---------------------------------------------------------------

@@ -78,13 +78,20 @@ public:
 private:
     static constexpr size_t kNajdlhsi = 63;
     static constexpr size_t kNajviac = 4096; // distinct texts kept at most
+    // A slot of the table: the key's hash and its entry's index plus one
+    // (0: free). Eight bytes, so growing and probing touch little memory.
+    struct Miesto {
+        quint32 hash = 0;
+        quint32 zaznam = 0;
+    };
     struct Zaznam {
-        std::string_view kluc; // empty data(): a free slot
+        std::string_view kluc;
         QString text;
     };
+    void vlozitMiesto(quint32 hash, quint32 zaznam);
     // Open addressing, never more than half full; grows from a small start.
-    std::vector<Zaznam> m_tabulka;
-    size_t m_pocet = 0;
+    std::vector<Miesto> m_miesta;
+    std::vector<Zaznam> m_zaznamy;
 };
 
 // The XML document the database file and the clipboard exchange use, over

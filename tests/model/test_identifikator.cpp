@@ -36,6 +36,7 @@ private Q_SLOTS:
     void elementText_data();
     void elementText();
     void sharedTextsAreEqualTexts();
+    void sharedTextsPastTheTableLimits();
     void sipHashKnownValues();
     void crcTable();
     void codeCheck_data();
@@ -423,6 +424,32 @@ void TestIdentifikator::sharedTextsAreEqualTexts()
     QCOMPARE(got.at(0).constData(), got.at(1).constData());
     QVERIFY(got.at(0).constData() != got.at(2).constData());
     QVERIFY(got.at(3).constData() != got.at(4).constData());
+}
+
+// Past several doublings of the table and past the number of texts it
+// keeps, every text is still the element's own.
+void TestIdentifikator::sharedTextsPastTheTableLimits()
+{
+    constexpr int kRozne = 5000;
+    QString xml = QStringLiteral("<r>");
+    for (int kolo = 0; kolo < 2; ++kolo)
+        for (int i = 0; i < kRozne; ++i)
+            xml += QStringLiteral("<a>t%1</a>").arg(i);
+    xml += QStringLiteral("</r>");
+    XmlDokument doc;
+    QVERIFY(doc.loadXML(xml));
+    XmlZdielaneTexty texty;
+    QStringList got;
+    for (XmlUzol e = doc.firstChild().firstChild(); !e.isNull(); e = e.nextSibling())
+        got << texty.text(e);
+    QCOMPARE(got.size(), 2 * kRozne);
+    for (int i = 0; i < kRozne; ++i) {
+        QCOMPARE(got.at(i), QStringLiteral("t%1").arg(i));
+        QCOMPARE(got.at(kRozne + i), got.at(i));
+    }
+    // The first texts were kept, and their second elements share them.
+    QCOMPARE(got.at(kRozne).constData(), got.at(0).constData());
+    QCOMPARE(got.at(kRozne + 1000).constData(), got.at(1000).constData());
 }
 
 void TestIdentifikator::sipHashKnownValues()
