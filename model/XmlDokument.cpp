@@ -312,12 +312,14 @@ void XmlUzol::childrenByName(const char *const names[], int count, XmlUzol found
     const bool scratch = m_doc->m_scratch != nullptr;
     int missing = count;
     for (pugi::xml_node c = node().first_child(); c && missing > 0; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element || (scratch && m_doc->isScratch(c.internal_object())))
-            continue;
+        // Only elements have names here: the parse keeps no comments,
+        // instructions or declarations, and nothing else creates them.
         const char *name = c.name();
+        if (!*name || (scratch && m_doc->isScratch(c.internal_object())))
+            continue;
         for (int i = 0; i < count; ++i) {
             // Several names share a first letter: two letters before the call.
-            if (found[i].isNull() && names[i][0] == name[0] && (name[0] == 0 || names[i][1] == name[1])
+            if (found[i].isNull() && names[i][0] == name[0] && names[i][1] == name[1]
                 && std::strcmp(names[i], name) == 0) {
                 found[i] = XmlUzol(c.internal_object(), m_doc);
                 if (plain)

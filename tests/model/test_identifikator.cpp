@@ -160,6 +160,8 @@ void TestIdentifikator::parseRules_data()
     QTest::newRow("pc half to even up") << "<Id><Pc>3,5</Pc></Id>" << false << 4 << "";
     QTest::newRow("pc first element counts") << "<Id><Pc>7</Pc><Pc>8</Pc></Id>" << false << 7 << "";
     QTest::newRow("names are case-sensitive") << "<Id><pc>7</pc><STRATENY>1</STRATENY></Id>" << false << 0 << "";
+    QTest::newRow("text between fields") << "<Id>x<Pc>7</Pc> y <![CDATA[z]]><Strateny>1</Strateny>w</Id>" << true << 7
+                                         << "";
     QTest::newRow("notes LF") << "<Id><Poznamky>a\nb</Poznamky></Id>" << false << 0 << "a\r\nb";
     QTest::newRow("notes CR entity") << "<Id><Poznamky>a&#13;b&#13;&#10;c</Poznamky></Id>" << false << 0
                                      << "a\r\nb\r\nc";
