@@ -51,12 +51,13 @@ private:
     template <typename F>
     void kazdePole(F pole) const;
 
+    // The texts first and the small fields together: no padding between.
     QString m_kod;
     QString m_priezvisko;
     QString m_meno;
-    qint32 m_pc = 0;
     QString m_poschodie;
     QString m_cisloBK;
     QString m_poznamky;
+    qint32 m_pc = 0;
     bool m_strateny = false;
 };
