@@ -2,6 +2,7 @@
 
 #include "app/modLokalizacia2_0.h"
 #include "app/modMain.h"
+#include "model/StavbaZaznamov.h"
 #include "model/XmlDokument.h"
 #include "model/XmlZapisovac.h"
 #include "platform/BoundedFile.h"
@@ -20,6 +21,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <climits>
 #include <cstring>
 #include <limits>
 #include <fcntl.h>
@@ -245,36 +247,22 @@ bool claZariadenie::LoadFile(const QString &fname)
 
                 n = root.selectSingleNode(QStringLiteral("Identifikatory"));
                 if (!n.isNull()) {
-                    // Stored in parts small enough that their records are
-                    // still in the cache when the index takes them.
-                    constexpr size_t kCast = 512;
-                    std::vector<IdentifikatorPtr> nove;
-                    nove.reserve(kCast);
-                    int poradie = 0;
-                    const auto ulozit = [&] {
+                    std::vector<XmlUzol> prvky;
+                    for (XmlUzol e = n.firstChild(); !e.isNull(); e = e.nextSibling())
+                        if (e.isElement())
+                            prvky.push_back(e);
+                    m_identifikatory.Reserve(int(std::min<size_t>(prvky.size(), INT_MAX)));
+                    StavbaZaznamov::postavit(prvky, [&](size_t prvy, std::vector<IdentifikatorPtr> &nove) {
                         // A code met twice keeps its first record.
                         for (const size_t i : m_identifikatory.VlozitVsetky(nove)) {
                             if (!message.isEmpty())
                                 message += kCrLf;
                             message += nove[i]->KodIdentifikatoraLCase() + QLatin1Char('(')
-                                       + QString::number(poradie + int(i) + 1) + QStringLiteral("):")
+                                       + QString::number(prvy + i + 1) + QStringLiteral("):")
                                        + colKolekciaIdentifikatorov::ChybaDuplicitnyKluc();
                             m_zmenyBoli = true;
                         }
-                        poradie += int(nove.size());
-                        nove.clear();
-                    };
-                    XmlZdielaneTexty texty;
-                    for (XmlUzol e = n.firstChild(); !e.isNull(); e = e.nextSibling()) {
-                        if (!e.isElement())
-                            continue;
-                        auto id = std::make_shared<claIdentifikator>();
-                        id->ParseXml(e, nullptr, &texty);
-                        nove.push_back(std::move(id));
-                        if (nove.size() == kCast)
-                            ulozit();
-                    }
-                    ulozit();
+                    });
                 }
                 m_fileName = fname;
                 m_identita = subor.identity();
