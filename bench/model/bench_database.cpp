@@ -2,6 +2,8 @@
 // the same file (with fsync, as the save does), for three database sizes,
 // and the peak memory of a process that loads the file. The loaded record is
 // freed outside the timed part: freeing belongs to whoever replaces it.
+// LoadFile builds records on up to four cores; "taskset -c 0" gives the
+// figures of a single core.
 #include "app/modMain.h"
 #include "model/claZariadenie.h"
 #include "platform/UiDialogs.h"
@@ -125,7 +127,11 @@ int main(int argc, char *argv[])
                                    QString::number(i % 90), QString::number(i % 12),
                                    i % 5 ? QString() : QStringLiteral("prvý riadok\r\ndruhý riadok"),
                                    kMena[i % 8], QStringLiteral("Kováčová-Novák %1").arg(i % 2000));
-        const int runs = n >= 100000 ? 3 : 7;
+        // Best of enough runs that a busy moment of the machine does not
+        // decide a size's figure. Loaded databases stay alive until the size
+        // is done (each load gets new memory, as beside the database it
+        // replaces), so the largest size gets fewer.
+        const int runs = n >= 100000 ? 5 : n >= 10000 ? 15 : 31;
 
         const double save = bestOf(runs, [&] { z.SaveFile(); });
         const QByteArray path = QFile::encodeName(file);
