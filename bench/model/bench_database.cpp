@@ -1,7 +1,8 @@
 // LoadFile and SaveFile against a plain pugixml parse and serialisation of
 // the same file (with fsync, as the save does), for three database sizes,
-// and the peak memory of a process that loads the file. The loaded record is
-// freed outside the timed part: freeing belongs to whoever replaces it.
+// and the peak memory of a process that loads the file. What a load builds
+// (our database, pugixml's document) is freed outside the timed part:
+// freeing belongs to whoever replaces it.
 // LoadFile builds records on up to four cores; "taskset -c 0" gives the
 // figures of a single core.
 #include "app/modMain.h"
@@ -153,10 +154,15 @@ int main(int argc, char *argv[])
         if (loaded.back()->Identifikatory().Count() != n)
             std::fprintf(stderr, "load of %d identifiers gave %d\n", n, loaded.back()->Identifikatory().Count());
         loaded.clear();
+        // The plain documents are kept and freed as the databases are: each
+        // side's result lives in new memory, and neither side's freeing is
+        // timed.
+        std::vector<std::unique_ptr<pugi::xml_document>> plainDocs;
         const double plainLoad = bestOf(runs, [&] {
-            pugi::xml_document d;
-            d.load_file(path.constData());
+            plainDocs.push_back(std::make_unique<pugi::xml_document>());
+            plainDocs.back()->load_file(path.constData());
         });
+        plainDocs.clear();
         const double peak = peakMemoryMb(file);
         const double emptyPeak = peakMemoryMb(QString());
         std::printf("%-8d %12.2f %12.2f %7.2f %12.2f %12.2f %7.2f %14.1f %14.1f\n", n, load, plainLoad,
