@@ -76,7 +76,10 @@ public:
     QString text(const XmlUzol &elem, const char *plain);
 
 private:
-    static constexpr size_t kNajdlhsi = 63;
+    // Names, floors and flat numbers fit; longer texts (double surnames,
+    // notes) are seldom repeated, and looking them up costs more than it
+    // saves.
+    static constexpr size_t kNajdlhsi = 15;
     static constexpr size_t kNajviac = 4096; // distinct texts kept at most
     // A slot of the table: the key's hash and its entry's index plus one
     // (0: free). Eight bytes, so growing and probing touch little memory.
