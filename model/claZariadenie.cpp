@@ -251,7 +251,8 @@ bool claZariadenie::LoadFile(const QString &fname)
                     for (XmlUzol e = n.firstChild(); !e.isNull(); e = e.nextSibling())
                         if (e.isElement())
                             prvky.push_back(e);
-                    m_identifikatory.Reserve(int(std::min<size_t>(prvky.size(), INT_MAX)));
+                    m_identifikatory.Reserve(
+                        int(std::min<size_t>(size_t(m_identifikatory.Count()) + prvky.size(), INT_MAX)));
                     StavbaZaznamov::postavit(prvky, [&](size_t prvy, std::vector<IdentifikatorPtr> &nove) {
                         // A code met twice keeps its first record.
                         for (const size_t i : m_identifikatory.VlozitVsetky(nove)) {
