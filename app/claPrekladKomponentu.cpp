@@ -1,6 +1,6 @@
 #include "app/claPrekladKomponentu.h"
 
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "app/claPrikazovyRiadok.h"
 
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
 #include "app/modMain.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "app/claPrikazovyRiadok.h"
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
 #include "app/modMain.h"
+#include "app/modSpustenie.h"
 #include "platform/TerminationSignals.h"
 #include "ui/frmMain.h"
 

@@ -1,7 +1,7 @@
 #include "app/modJazyk.h"
 
 #include "app/claPrekladKomponentu.h"
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
 #include "app/modMain.h"
 #include "platform/BoundedFile.h"
 

@@ -3,17 +3,14 @@
 #include "app/claPrikazovyRiadok.h"
 #include "app/modInstalacia.h"
 #include "app/modJazyk.h"
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
 #include "model/claZariadenie.h"
 #include "model/modDowCRC.h"
-#include "platform/NumberText.h"
 #include "platform/UiDialogs.h"
-#include "ui/frmMain.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 #include <QLocale>
 
 QString AdresarAplikacie;
@@ -73,7 +70,7 @@ void PripravitAplikaciu(const QString &adresarAplikacie)
     SuborJednotlivyProtokolVzor = AdresarAplikacie + QStringLiteral("jednotlivy_preberaci_protokol_vzor.rtf");
 }
 
-void Main(const QStringList &arguments)
+QString PripravitSpustenie(const QStringList &arguments)
 {
     bool nainstalovany = false;
     const QString adresar = UrcitAdresarAplikacie(arguments, &nainstalovany);
@@ -93,37 +90,5 @@ void Main(const QStringList &arguments)
     if (!prvyJazyk.isEmpty())
         ZapisatJazyk(prvyJazyk);
     NacitatPrekladyQt(JazykProgramu());
-    // Outside a desktop there is no icon theme; GNOME's, when installed,
-    // gives the buttons one coherent set of pictures.
-    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
-    auto *w = new frmMain;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    if (!chyba.isEmpty())
-        UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation);
-    w->Zobrazit(claPrikazovyRiadok(arguments).Subor());
-}
-
-QByteArray HexNaRetazec(const QString &text)
-{
-    QByteArray out;
-    out.reserve(text.size() / 2 + 1);
-    for (qsizetype i = 0; i < text.size(); i += 2) {
-        const int hi = NumberText::hexDigit(text[i].unicode());
-        if (hi < 0)
-            return QByteArray();
-        if (i + 1 < text.size()) {
-            const int lo = NumberText::hexDigit(text[i + 1].unicode());
-            if (lo < 0)
-                return QByteArray();
-            out += char(hi * 16 + lo);
-        } else {
-            out += char(hi);
-        }
-    }
-    return out;
-}
-
-QString RetazecNaHex(const QByteArray &bytes)
-{
-    return QString::fromLatin1(bytes.toHex());
+    return chyba;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "app/claIni1_3.h"
+#include "platform/claIni1_3.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -29,15 +28,10 @@ QString UrcitAdresarAplikacie(const QStringList &arguments, bool *nainstalovany 
 // Prepares the globals in their fixed order. Main then shows the main window;
 // tests call this part alone.
 void PripravitAplikaciu(const QString &adresarAplikacie);
-// Start-up: prepares the application directory and the globals and shows
-// the main window non-modally, with the database file named on the command
-// line or else the last one.
-void Main(const QStringList &arguments);
-
-// Hex text to bytes; any invalid pair gives the empty result.
-QByteArray HexNaRetazec(const QString &text);
-// Bytes to lower-case hex, two digits per byte.
-QString RetazecNaHex(const QByteArray &bytes);
+// Start-up without a window: the application directory (an installed
+// program's first start included), the globals and the language. Returns
+// the message of a configuration folder that could not be prepared.
+QString PripravitSpustenie(const QStringList &arguments);
 
 // "TEBO"
 QString TitulAplikacie();

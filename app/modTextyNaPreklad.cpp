@@ -1,6 +1,6 @@
 #include "app/modTextyNaPreklad.h"
 
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
 #include "platform/Win1250Codec.h"
 
 #include <QDir>

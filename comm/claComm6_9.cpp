@@ -1,6 +1,5 @@
 #include "comm/claComm6_9.h"
 
-#include "app/modMain.h"
 #include "platform/TeboClock.h"
 #include "platform/Win1250Codec.h"
 
@@ -9,11 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QTextCursor>
-#include <QTextEdit>
 
 #include <cerrno>
 #include <cstring>
@@ -158,31 +153,6 @@ void closeExclusive(int fd)
     // open, so it is taken back before closing.
     ::ioctl(fd, TIOCNXCL);
     ::close(fd);
-}
-
-QString widgetText(QWidget *w)
-{
-    if (auto *p = qobject_cast<QPlainTextEdit *>(w))
-        return p->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    if (auto *t = qobject_cast<QTextEdit *>(w))
-        return t->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    if (auto *l = qobject_cast<QLineEdit *>(w))
-        return l->text();
-    return QString();
-}
-
-void setWidgetText(QWidget *w, const QString &text)
-{
-    if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
-        p->setPlainText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-        p->moveCursor(QTextCursor::End);
-    } else if (auto *t = qobject_cast<QTextEdit *>(w)) {
-        t->setPlainText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-        t->moveCursor(QTextCursor::End);
-    } else if (auto *l = qobject_cast<QLineEdit *>(w)) {
-        l->setText(text);
-        l->end(false);
-    }
 }
 
 } // namespace
@@ -658,11 +628,8 @@ void claComm6_9::LogTraffic(const QString &text)
 {
     if (text.isEmpty())
         return;
-    if (m_debugFileOn) {
-        QString base = AdresarAplikacie;
-        if (base.isEmpty())
-            base = QCoreApplication::applicationDirPath();
-        const QString file = LogFilePath(base, m_portname, TeboClock::now().date());
+    if (m_debugFileOn && !m_logFolder.isEmpty()) {
+        const QString file = LogFilePath(m_logFolder, m_portname, TeboClock::now().date());
         const QFileInfo fi(file);
         // Each of the three folder levels is made when missing; a failure
         // only means the traffic is not logged.
@@ -678,10 +645,6 @@ void claComm6_9::LogTraffic(const QString &text)
         if (f.open(QIODevice::WriteOnly | QIODevice::Append))
             f.write(Win1250Codec::fromUnicode(text));
     }
-    if (QWidget *w = m_debugTextbox.data()) {
-        QString t = widgetText(w) + RenderTraffic(text);
-        if (t.size() > kTextboxLimit)
-            t = t.right(kTextboxLimit);
-        setWidgetText(w, t);
-    }
+    if (m_trafficListener)
+        m_trafficListener(RenderTraffic(text));
 }

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
-#include <QWidget>
+class QDate;
 
 // One serial port of the system: line settings, open by name, input that
 // never waits, whole-string output, modem lines, queue counts and an
-// optional mirror of the traffic into a daily log file and a text box.
+// optional mirror of the traffic into a daily log file and to a listener.
 //
 // Names accepted in portname: "comN" (also "\\.\comN", any case) for
 // /dev/ttyS(N-1), a native name such as "ttyUSB0" for /dev/ttyUSB0, or an
@@ -91,11 +91,16 @@ public:
     // CommOutput logs. A closed or lost port takes (and drops) everything.
     qsizetype CommOutputNoWait(const QString &vNewValue);
 
-    QWidget *DebugTextbox() const { return m_debugTextbox.data(); }
-    // A QPlainTextEdit, QTextEdit or QLineEdit; nullptr switches it off.
-    void setDebugTextbox(QWidget *textbox) { m_debugTextbox = textbox; }
+    // Receives the traffic as RenderTraffic shows it, both directions, as it
+    // passes; an empty function switches it off.
+    using TrafficListener = std::function<void(const QString &rendered)>;
+    void setTrafficListener(TrafficListener listener) { m_trafficListener = std::move(listener); }
     bool DebugFileOn() const { return m_debugFileOn; }
     void setDebugFileOn(bool on) { m_debugFileOn = on; }
+    // The folder under which the daily log files go (see LogFilePath);
+    // without one the traffic is not logged.
+    QString LogFolder() const { return m_logFolder; }
+    void setLogFolder(const QString &folder) { m_logFolder = folder; }
 
     // The last recorded error: its code (0 when none), its text, and the
     // operating system's reason where there is one.
@@ -115,15 +120,14 @@ public:
     // Opens and closes the device at once, as the exclusive open would; 0 on
     // success, else the reason (errno).
     static int TrialOpen(const QString &devicePath);
-    // How the text box shows traffic: <Cr>, <Lf> and a line break, printable
-    // characters, <hex> for the rest.
+    // How traffic is shown to a person: <Cr>, <Lf> and a line break,
+    // printable characters, <hex> for the rest.
     static QString RenderTraffic(const QString &text);
     // Path of the day's log file for a port name under a base folder.
     static QString LogFilePath(const QString &baseDir, const QString &portname, const QDate &date);
     // The port name as a file-name part: path separators replaced.
     static QString PortnameForFiles(const QString &portname);
 
-    static constexpr int kTextboxLimit = 2000;
     static constexpr int kReadBufferSize = 2048;
 
 private:
@@ -154,8 +158,9 @@ private:
     int m_fd = -1;
     bool m_lost = false;
     LineSettings m_settings;
-    QPointer<QWidget> m_debugTextbox;
+    TrafficListener m_trafficListener;
     bool m_debugFileOn = false;
+    QString m_logFolder;
 
     int m_lastError = 0;
     QString m_lastErrorText;

@@ -1,6 +1,6 @@
 #include "comm/claUlohaNacitatZoznam.h"
 
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
 #include "comm/claRozhranieUlohy.h"
 #include "model/claZariadenie.h"
 

@@ -1,7 +1,7 @@
 #include "comm/claUlohaPrenosovyCip.h"
 
-#include "app/modLokalizacia2_0.h"
-#include "app/modMain.h"
+#include "platform/modLokalizacia2_0.h"
+#include "platform/NumberText.h"
 #include "comm/claRozhranieUlohy.h"
 #include "model/claZariadenie.h"
 #include "platform/Win1250Codec.h"

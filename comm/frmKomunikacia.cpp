@@ -1,12 +1,13 @@
 #include "comm/frmKomunikacia.h"
 
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
+#include "ui/modLokalizaciaFormularov.h"
 #include "app/modMain.h"
 #include "comm/claComm6_9.h"
 #include "comm/claSpojenie.h"
-#include "comm/modKomunikacnyPort.h"
+#include "comm/modOtvoreniePortu.h"
 #include "model/claZariadenie.h"
-#include "ui/timPrekresliIdentifikatory.h"
+#include "app/timPrekresliIdentifikatory.h"
 
 #include <QApplication>
 #include <QCloseEvent>

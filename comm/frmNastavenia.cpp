@@ -1,9 +1,10 @@
 #include "comm/frmNastavenia.h"
 
 #include "app/modJazyk.h"
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
+#include "ui/modLokalizaciaFormularov.h"
 #include "app/modMain.h"
-#include "comm/modKomunikacnyPort.h"
+#include "comm/modOtvoreniePortu.h"
 #include "platform/UiDialogs.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "comm/frmUrcenieSeriovejLinky.h"
 
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
+#include "ui/modLokalizaciaFormularov.h"
 #include "comm/claComm6_9.h"
 #include "comm/modSerioveLinky.h"
 #include "platform/HourglassGuard.h"

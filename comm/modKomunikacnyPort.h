@@ -6,7 +6,7 @@
 #include <QString>
 #include <memory>
 
-class QWidget;
+class claIni1_3;
 
 // Roles of the serial lines (typ_portu).
 enum : int {
@@ -20,21 +20,19 @@ QString KlucPortu(int typ_portu);
 // The untranslated prompt of the selection dialog for a role.
 QString PromptPortu(int typ_portu);
 
-// The one way to an open port of a role: the stored port, or the one the
-// user chooses in frmUrcenieSeriovejLinky, opened at 9600 8N1 with DTR and
-// RTS on. None when the user cancels or NOCOM is in force (reader only).
-// The caller owns the port and closes it.
-std::unique_ptr<claComm6_9> OtvoritKomunikacnyPort(int typ_portu, bool flag_vzdy_vybrat,
-                                                   bool flag_povoleny_nocom, QWidget *parent = nullptr);
+// The section of the settings file that holds the ports.
+extern const QString kSekciaPortov;
 
 // Opens one named line as every role uses it: 9600 8N1, DTR and RTS on, the
-// traffic log as DEBUG_FILE_ON says. Null when it does not open, with the
-// failure message (see SpravaNeotvorenehoPortu) in sprava. Nothing is stored
-// in the settings.
-std::unique_ptr<claComm6_9> OtvoritPortLinky(const QString &port, const QString &kluc, QString *sprava);
+// traffic log as DEBUG_FILE_ON of the settings says, in the settings' folder.
+// Null when it does not open, with the failure message (see
+// SpravaNeotvorenehoPortu) in sprava. Nothing is stored in the settings.
+std::unique_ptr<claComm6_9> OtvoritPortLinky(const QString &port, const QString &kluc, claIni1_3 &nastavenia,
+                                             QString *sprava);
 
 // The failure message of a port that did not open; sysErrno and devicePath
-// add the reason (for lack of permission: the group that owns the device).
+// add the reason (for lack of permission: the group that owns the device),
+// suborNastaveni where the port is stored.
 QString SpravaNeotvorenehoPortu(const QString &port, const QString &kluc, int sysErrno,
-                                const QString &devicePath);
+                                const QString &devicePath, const QString &suborNastaveni);
 

@@ -1,6 +1,6 @@
 #include "comm/modSerioveLinky.h"
 
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
 
 #include <QFile>
 #include <QSerialPortInfo>

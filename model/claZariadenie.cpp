@@ -1,7 +1,6 @@
 #include "model/claZariadenie.h"
 
-#include "app/modLokalizacia2_0.h"
-#include "app/modMain.h"
+#include "platform/modLokalizacia2_0.h"
 #include "model/StavbaZaznamov.h"
 #include "model/XmlDokument.h"
 #include "model/XmlZapisovac.h"
@@ -13,9 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QPointer>
 #include <QSaveFile>
-#include <QWidget>
 
 #include <algorithm>
 #include <cerrno>
@@ -33,10 +30,20 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QPointer<QWidget> &dialogParent()
+struct DialogOwner {
+    QWidget *parent = nullptr;
+    QString folder;
+};
+
+DialogOwner &dialogOwner()
 {
-    static QPointer<QWidget> p;
-    return p;
+    static DialogOwner o;
+    return o;
+}
+
+QWidget *dialogParent()
+{
+    return dialogOwner().parent;
 }
 
 claZariadenie::SaveFault &saveFault()
@@ -162,9 +169,9 @@ void odstranitOpusteneDocasneSubory(const QString &target)
 
 claZariadenie::claZariadenie() = default;
 
-void claZariadenie::setDialogParent(QWidget *parent)
+void claZariadenie::setDialogParent(QWidget *parent, const QString &folder)
 {
-    dialogParent() = parent;
+    dialogOwner() = {parent, folder};
 }
 
 void claZariadenie::setSaveFault(SaveFault fault)
@@ -193,7 +200,7 @@ QString claZariadenie::FormatovatCas(float sekundy)
 
 QString claZariadenie::FilterSuborov()
 {
-    return TitulAplikacie() + QStringLiteral(" (*.qz.xml)|*.qz.xml|") + LokalizujText(QStringLiteral("Všetky súbory"))
+    return UiDialogs::applicationTitle() + QStringLiteral(" (*.qz.xml)|*.qz.xml|") + LokalizujText(QStringLiteral("Všetky súbory"))
            + QStringLiteral(" (*.*)|*.*");
 }
 
@@ -415,7 +422,7 @@ bool claZariadenie::SaveAsFile()
 {
     UiDialogs::FileRequest req;
     req.kind = UiDialogs::SaveFile;
-    req.initialDir = AdresarAplikacie;
+    req.initialDir = dialogOwner().folder;
     req.fileName = m_fileName;
     req.filter = FilterSuborov();
     req.defaultSuffix = QStringLiteral("qz.xml");

@@ -51,8 +51,9 @@ public:
     // Either separator is accepted; false for text that is no finite number.
     static bool PrecitatCas(const QString &text, float *sekundy);
 
-    // The owner of the save dialog (the main window); may be null.
-    static void setDialogParent(QWidget *parent);
+    // The owner of the save dialog (the main window; may be null, and must
+    // be reset before it goes) and the folder the dialog starts in.
+    static void setDialogParent(QWidget *parent, const QString &folder = QString());
 
     // Test seam: called with the step name ("temp": creating the temporary
     // file, "write", "backup", "rename") before each step of a save;

@@ -1,6 +1,6 @@
 #include "model/colKolekciaIdentifikatorov.h"
 
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
 #include "model/SipHash.h"
 
 #include <QHash>

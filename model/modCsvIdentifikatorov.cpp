@@ -1,9 +1,8 @@
 #include "model/modCsvIdentifikatorov.h"
 
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
 #include "model/claZariadenie.h"
 #include "model/modDowCRC.h"
-#include "platform/HourglassGuard.h"
 #include "platform/NumberText.h"
 #include "platform/UiDialogs.h"
 #include "platform/Win1250Codec.h"
@@ -492,7 +491,7 @@ int ImportovatCsv(const QString &subor, claZariadenie &zariadenie, QWidget *pare
     VysledokCsv vlastny;
     VysledokCsv &v = precitane ? *precitane : vlastny;
     {
-        HourglassGuard hodiny;
+        UiDialogs::Busy hodiny;
         v = NacitatCsv(subor, zariadenie.Identifikatory());
     }
     if (!v.chyba.isEmpty()) {

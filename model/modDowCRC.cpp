@@ -1,6 +1,6 @@
 #include "model/modDowCRC.h"
 
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
 #include "platform/NumberText.h"
 #include "platform/UiDialogs.h"
 

@@ -1,6 +1,6 @@
 #include "platform/ComponentFactory.h"
 
-#include "TeboComponentRegistry.h"
+#include "platform/TeboComponentRegistry.h"
 
 #include <QCoreApplication>
 #include <QDir>

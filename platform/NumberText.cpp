@@ -115,3 +115,28 @@ int NumberText::hexDigit(char16_t c)
         return c - 'A' + 10;
     return -1;
 }
+
+QByteArray HexNaRetazec(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size() / 2 + 1);
+    for (qsizetype i = 0; i < text.size(); i += 2) {
+        const int hi = NumberText::hexDigit(text[i].unicode());
+        if (hi < 0)
+            return QByteArray();
+        if (i + 1 < text.size()) {
+            const int lo = NumberText::hexDigit(text[i + 1].unicode());
+            if (lo < 0)
+                return QByteArray();
+            out += char(hi * 16 + lo);
+        } else {
+            out += char(hi);
+        }
+    }
+    return out;
+}
+
+QString RetazecNaHex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex());
+}

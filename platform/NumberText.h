@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -25,3 +27,8 @@ public:
     // 0 to 15 for a hexadecimal digit of either case, -1 for anything else.
     static int hexDigit(char16_t c);
 };
+
+// Hex text to bytes; any invalid pair gives the empty result.
+QByteArray HexNaRetazec(const QString &text);
+// Bytes to lower-case hex, two digits per byte.
+QString RetazecNaHex(const QByteArray &bytes);

@@ -1,13 +1,10 @@
 #include "platform/UiDialogs.h"
 
-#include "TeboFileTypeNames.h"
-#include "TeboStandardButtonText.h"
+#include "platform/TeboStandardButtonText.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
+
+#include <cstdio>
 
 namespace {
 
@@ -15,6 +12,9 @@ struct State {
     QString title = QStringLiteral("TEBO");
     UiDialogs::MessageHandler messageHandler;
     UiDialogs::FileHandler fileHandler;
+    UiDialogs::MessageHandler frontEndMessage;
+    UiDialogs::FileHandler frontEndFile;
+    UiDialogs::BusyHandler frontEndBusy;
 };
 
 State &state()
@@ -23,96 +23,6 @@ State &state()
     return s;
 }
 
-QMessageBox::StandardButton toQt(UiDialogs::Answer a)
-{
-    switch (a) {
-    case UiDialogs::AnswerOk: return QMessageBox::Ok;
-    case UiDialogs::AnswerCancel: return QMessageBox::Cancel;
-    case UiDialogs::AnswerAbort: return QMessageBox::Abort;
-    case UiDialogs::AnswerRetry: return QMessageBox::Retry;
-    case UiDialogs::AnswerIgnore: return QMessageBox::Ignore;
-    case UiDialogs::AnswerYes: return QMessageBox::Yes;
-    case UiDialogs::AnswerNo: return QMessageBox::No;
-    case UiDialogs::None: break;
-    }
-    return QMessageBox::NoButton;
-}
-
-UiDialogs::Answer fromQt(int b)
-{
-    switch (b) {
-    case QMessageBox::Ok: return UiDialogs::AnswerOk;
-    case QMessageBox::Cancel: return UiDialogs::AnswerCancel;
-    case QMessageBox::Abort: return UiDialogs::AnswerAbort;
-    case QMessageBox::Retry: return UiDialogs::AnswerRetry;
-    case QMessageBox::Ignore: return UiDialogs::AnswerIgnore;
-    case QMessageBox::Yes: return UiDialogs::AnswerYes;
-    case QMessageBox::No: return UiDialogs::AnswerNo;
-    default: return UiDialogs::AnswerCancel;
-    }
-}
-
-QMessageBox::StandardButtons buttonsFor(UiDialogs::Buttons b)
-{
-    switch (b) {
-    case UiDialogs::Ok: return QMessageBox::Ok;
-    case UiDialogs::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case UiDialogs::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case UiDialogs::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case UiDialogs::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
-    case UiDialogs::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
-    }
-    return QMessageBox::Ok;
-}
-
-QMessageBox::Icon iconFor(UiDialogs::Icon i)
-{
-    switch (i) {
-    case UiDialogs::Critical: return QMessageBox::Critical;
-    case UiDialogs::Question: return QMessageBox::Question;
-    case UiDialogs::Exclamation: return QMessageBox::Warning;
-    case UiDialogs::Information: return QMessageBox::Information;
-    case UiDialogs::NoIcon: break;
-    }
-    return QMessageBox::NoIcon;
-}
-
-struct ButtonText {
-    QMessageBox::StandardButton button;
-    const char *english;
-};
-constexpr ButtonText kButtonTexts[] = {
-    {QMessageBox::Ok, "OK"},        {QMessageBox::Cancel, "Cancel"}, {QMessageBox::Yes, "&Yes"},
-    {QMessageBox::No, "&No"},       {QMessageBox::Abort, "Abort"},   {QMessageBox::Retry, "Retry"},
-    {QMessageBox::Ignore, "Ignore"},
-};
-
-// Save dialog whose question before replacing a file goes through
-// UiDialogs::message, so it speaks the program's language and tests answer it.
-class SaveDialog : public QFileDialog
-{
-public:
-    using QFileDialog::QFileDialog;
-    bool confirmOverwrite = true;
-
-    void accept() override
-    {
-        const QStringList files = selectedFiles();
-        if (confirmOverwrite && acceptMode() == AcceptSave && !files.isEmpty()) {
-            const QFileInfo info(files.first());
-            if (info.exists() && !info.isDir()) {
-                const QString question =
-                    QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
-                        .arg(info.fileName());
-                if (UiDialogs::message(question, UiDialogs::YesNo, UiDialogs::Exclamation, UiDialogs::AnswerNo, this)
-                    != UiDialogs::AnswerYes)
-                    return;
-            }
-        }
-        QFileDialog::accept();
-    }
-};
-
 } // namespace
 
 QString UiDialogs::standardButtonText(const char *english)
@@ -120,28 +30,41 @@ QString UiDialogs::standardButtonText(const char *english)
     return teboStandardButtonText(english);
 }
 
+UiDialogs::Answer UiDialogs::safeAnswer(Buttons buttons)
+{
+    switch (buttons) {
+    case Ok: return AnswerOk;
+    case YesNo: return AnswerNo;
+    case AbortRetryIgnore: return AnswerAbort;
+    case OkCancel:
+    case YesNoCancel:
+    case RetryCancel: break;
+    }
+    return AnswerCancel;
+}
+
 UiDialogs::Answer UiDialogs::message(const QString &text, Buttons buttons, Icon icon,
                                      Answer defaultButton, QWidget *parent)
 {
-    MessageRequest req{text, state().title, buttons, icon, defaultButton};
+    const MessageRequest req{text, state().title, buttons, icon, defaultButton, parent};
     if (state().messageHandler)
         return state().messageHandler(req);
+    if (state().frontEndMessage)
+        return state().frontEndMessage(req);
+    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    return safeAnswer(buttons);
+}
 
-    if (!parent)
-        parent = QApplication::activeWindow();
-    QMessageBox box(iconFor(icon), req.caption, text, buttonsFor(buttons), parent);
-    for (const ButtonText &b : kButtonTexts)
-        if (QAbstractButton *button = box.button(b.button))
-            button->setText(standardButtonText(b.english));
-    if (defaultButton != None)
-        box.setDefaultButton(toQt(defaultButton));
-    // The close box means Cancel where there is one, else the only button.
-    if (buttons == Ok)
-        box.setEscapeButton(QMessageBox::Ok);
-    const int r = box.exec();
-    if (box.clickedButton() == nullptr)
-        return buttons == Ok ? AnswerOk : AnswerCancel;
-    return fromQt(r);
+UiDialogs::FileResult UiDialogs::fileDialog(const FileRequest &request, QWidget *parent)
+{
+    FileRequest req = request;
+    if (parent)
+        req.parent = parent;
+    if (state().fileHandler)
+        return state().fileHandler(req);
+    if (state().frontEndFile)
+        return state().frontEndFile(req);
+    return FileResult();
 }
 
 QStringList UiDialogs::toQtNameFilters(const QString &filter)
@@ -189,77 +112,26 @@ QString UiDialogs::startFolder(const FileRequest &request)
     }
 }
 
-UiDialogs::FileResult UiDialogs::fileDialog(const FileRequest &request, QWidget *parent)
-{
-    if (state().fileHandler)
-        return state().fileHandler(request);
-
-    FileResult result;
-    if (!parent)
-        parent = QApplication::activeWindow();
-    TeboFileTypeNames typy; // outlives the dialog that uses it
-    SaveDialog dlg(parent, request.title.isEmpty() ? state().title : request.title);
-    // Qt's own dialog speaks the program's language; the desktop's follows the system.
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setIconProvider(&typy);
-    const QString dir = startFolder(request);
-    if (!dir.isEmpty())
-        dlg.setDirectory(dir);
-    if (!request.fileName.isEmpty())
-        dlg.selectFile(QFileInfo(request.fileName).fileName());
-    const QStringList filters = toQtNameFilters(request.filter);
-    // The default suffix belongs to the filters that list it.
-    const QString suffix = request.defaultSuffix;
-    auto suffixFor = [suffix](const QString &nameFilter) {
-        if (suffix.isEmpty())
-            return QString();
-        if (nameFilter.isEmpty() || nameFilter.contains(QStringLiteral("*.") + suffix, Qt::CaseInsensitive))
-            return suffix;
-        return QString();
-    };
-    QString selectedFilter;
-    if (!filters.isEmpty()) {
-        dlg.setNameFilters(filters);
-        const int idx = qBound(1, request.filterIndex, int(filters.size()));
-        selectedFilter = filters[idx - 1];
-        dlg.selectNameFilter(selectedFilter);
-    }
-    dlg.setDefaultSuffix(suffixFor(selectedFilter));
-    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg,
-                     [&dlg, suffixFor](const QString &f) { dlg.setDefaultSuffix(suffixFor(f)); });
-    switch (request.kind) {
-    case OpenFile:
-        dlg.setAcceptMode(QFileDialog::AcceptOpen);
-        dlg.setFileMode(QFileDialog::ExistingFile);
-        break;
-    case OpenFiles:
-        dlg.setAcceptMode(QFileDialog::AcceptOpen);
-        dlg.setFileMode(QFileDialog::ExistingFiles);
-        break;
-    case SaveFile:
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setFileMode(QFileDialog::AnyFile);
-        // The dialog's own question replaces Qt's.
-        dlg.setOption(QFileDialog::DontConfirmOverwrite);
-        dlg.confirmOverwrite = request.overwritePrompt;
-        break;
-    case PickFolder:
-        dlg.setAcceptMode(QFileDialog::AcceptOpen);
-        dlg.setFileMode(QFileDialog::Directory);
-        dlg.setOption(QFileDialog::ShowDirsOnly);
-        break;
-    }
-    dlg.setLabelText(QFileDialog::Reject, standardButtonText("Cancel"));
-    if (dlg.exec() != QDialog::Accepted)
-        return result;
-    result.files = dlg.selectedFiles();
-    result.accepted = !result.files.isEmpty();
-    const int sel = filters.indexOf(dlg.selectedNameFilter());
-    result.filterIndex = sel >= 0 ? sel + 1 : request.filterIndex;
-    return result;
-}
-
 void UiDialogs::setApplicationTitle(const QString &title) { state().title = title; }
 QString UiDialogs::applicationTitle() { return state().title; }
 void UiDialogs::setMessageHandler(MessageHandler handler) { state().messageHandler = std::move(handler); }
 void UiDialogs::setFileHandler(FileHandler handler) { state().fileHandler = std::move(handler); }
+
+void UiDialogs::setFrontEnd(MessageHandler message, FileHandler file, BusyHandler busy)
+{
+    state().frontEndMessage = std::move(message);
+    state().frontEndFile = std::move(file);
+    state().frontEndBusy = std::move(busy);
+}
+
+UiDialogs::Busy::Busy()
+{
+    if (state().frontEndBusy)
+        state().frontEndBusy(true);
+}
+
+UiDialogs::Busy::~Busy()
+{
+    if (state().frontEndBusy)
+        state().frontEndBusy(false);
+}

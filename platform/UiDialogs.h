@@ -6,9 +6,13 @@
 
 class QWidget;
 
-// Every message box and file dialog of tebo goes through here, so that tests
-// can answer them and read back what was asked. Without a handler the real
-// Qt dialogs are shown.
+// Every message box and file dialog of tebo goes through here, so that the
+// model and the device tasks can ask without knowing who answers. The GUI
+// installs Qt's dialogs as the front end (UiDialogsQt), tebo-cli its console
+// answers; tests answer through the handlers, which take precedence. With
+// neither, a message goes to standard error and takes its safe answer (OK
+// where it is the only button, else Cancel or No) and a file dialog is
+// cancelled.
 class UiDialogs
 {
 public:
@@ -24,6 +28,7 @@ public:
         Buttons buttons = Ok;
         Icon icon = NoIcon;
         Answer defaultButton = None;
+        QWidget *parent = nullptr;  // the window to centre over; opaque below the GUI
     };
 
     enum FileKind { OpenFile, OpenFiles, SaveFile, PickFolder };
@@ -36,6 +41,7 @@ public:
         int filterIndex = 1;    // 1-based
         QString defaultSuffix;  // without the dot; added to a name without one while a filter with it is chosen
         bool overwritePrompt = true;
+        QWidget *parent = nullptr;
     };
     struct FileResult {
         bool accepted = false;  // false on cancel or failure
@@ -54,9 +60,25 @@ public:
     static void setApplicationTitle(const QString &title);
     static QString applicationTitle();
 
-    // Test seams; an empty function restores the real dialogs.
+    // Test seams; an empty function restores the front end.
     static void setMessageHandler(MessageHandler handler);
     static void setFileHandler(FileHandler handler);
+    // Who answers when no test handler is set; busy(true) and busy(false)
+    // bracket work the user waits for (the wait cursor).
+    using BusyHandler = std::function<void(bool busy)>;
+    static void setFrontEnd(MessageHandler message, FileHandler file, BusyHandler busy = {});
+
+    // Tells the front end that the user waits for its lifetime.
+    class Busy
+    {
+    public:
+        Busy();
+        ~Busy();
+        Busy(const Busy &) = delete;
+        Busy &operator=(const Busy &) = delete;
+    };
+    // The answer a message takes when nobody can be asked.
+    static Answer safeAnswer(Buttons buttons);
 
     // "Desc|*.a;*.b|All|*.*" -> {"Desc (*.a *.b)", "All (*)"}: Qt name filters.
     static QStringList toQtNameFilters(const QString &filter);

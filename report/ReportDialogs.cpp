@@ -1,7 +1,7 @@
 #include "ReportDialogs.h"
 
-#include "TeboFileTypeNames.h"
-#include "TeboStandardButtonText.h"
+#include "platform/TeboFileTypeNames.h"
+#include "platform/TeboStandardButtonText.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>

@@ -2,7 +2,7 @@
 
 #include "RtfReader.h"
 #include "RtfWriter.h"
-#include "claLuReport1_4Interface.h"
+#include "platform/claLuReport1_4Interface.h"
 
 #include <QTextEdit>
 

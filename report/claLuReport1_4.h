@@ -1,6 +1,6 @@
 #pragma once
 
-#include "claLuReport1_4Interface.h"
+#include "platform/claLuReport1_4Interface.h"
 
 #include <QString>
 #include <atomic>

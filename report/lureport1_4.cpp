@@ -1,6 +1,6 @@
 // The component's server entry points and its class factory.
 #include "ReportDialogs.h"
-#include "TeboComponentRegistry.h"
+#include "platform/TeboComponentRegistry.h"
 #include "claLuReport1_4.h"
 #include "modKomponent.h"
 

@@ -1,6 +1,6 @@
 #include "tools/claKonzolaUlohy.h"
 
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
 #include "comm/claSpojenie.h"
 
 #include <QEventLoop>

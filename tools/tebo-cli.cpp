@@ -4,7 +4,7 @@
 // answer unless --yes is given. Exit status: 0 done, 1 a problem found,
 // 2 a usage or file error.
 
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
 #include "app/modMain.h"
 #include "comm/claComm6_9.h"
 #include "comm/claSpojenie.h"
@@ -16,10 +16,10 @@
 #include "platform/TerminationSignals.h"
 #include "platform/UiDialogs.h"
 #include "tools/claKonzolaUlohy.h"
-#include "ui/claHladanieVSuboroch.h"
-#include "ui/claModelZoznamuIdentifikatorov.h"
-#include "ui/modImportKlucov.h"
-#include "ui/modZoznamAdresarov.h"
+#include "model/claHladanieVSuboroch.h"
+#include "model/claZoznamIdentifikatorov.h"
+#include "model/modImportKlucov.h"
+#include "model/modZoznamAdresarov.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -195,8 +195,8 @@ int list(const Volby &v)
         return ChybaPouzitia;
 
     // The main window's default order: the summary column, ascending.
-    claModelZoznamuIdentifikatorov model;
-    model.Naplnit(z->Identifikatory(), claModelZoznamuIdentifikatorov::StlpecSuhrn, true);
+    claZoznamIdentifikatorov model;
+    model.Naplnit(z->Identifikatory(), claZoznamIdentifikatorov::StlpecSuhrn, true);
     std::vector<IdentifikatorPtr> poradie;
     for (int r = 0; r < model.Pocet(); ++r)
         poradie.push_back(z->Identifikatory().Item(model.Kod(r)));
@@ -221,7 +221,7 @@ int list(const Volby &v)
         }
         zapisat(stdout, QString::fromUtf8(QJsonDocument(pole).toJson(QJsonDocument::Indented)));
     } else {
-        const int stlpce = claModelZoznamuIdentifikatorov::StlpecSuhrn; // the visible ones
+        const int stlpce = claZoznamIdentifikatorov::StlpecSuhrn; // the visible ones
         std::vector<int> sirky(size_t(stlpce), 0);
         for (int c = 0; c < stlpce; ++c) {
             sirky[size_t(c)] = int(model.Hlavicka(c).size());
@@ -495,7 +495,7 @@ int ulohaZariadenia(const Volby &v, int uloha, const std::function<QString()> &p
 
     QString sprava;
     std::unique_ptr<claComm6_9> spojenyPort =
-        OtvoritPortLinky(port, KlucPortu(claUlohaKomunikacie::TypPortu(uloha)), &sprava);
+        OtvoritPortLinky(port, KlucPortu(claUlohaKomunikacie::TypPortu(uloha)), Ini, &sprava);
     if (!spojenyPort) {
         hlasenie(sprava);
         return ChybaPouzitia;

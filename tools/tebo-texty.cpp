@@ -17,7 +17,7 @@
 // LokalizujText(...) and literals marked NA_PREKLAD(...), which is how a
 // text that reaches LokalizujText through a variable joins the list.
 
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
 #include "app/modMain.h"
 #include "app/modTextyNaPreklad.h"
 #include "platform/UiDialogs.h"

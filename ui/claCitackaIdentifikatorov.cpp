@@ -1,7 +1,7 @@
 #include "ui/claCitackaIdentifikatorov.h"
 
-#include "app/modLokalizacia2_0.h"
-#include "comm/modKomunikacnyPort.h"
+#include "platform/modLokalizacia2_0.h"
+#include "comm/modOtvoreniePortu.h"
 #include "model/modDowCRC.h"
 
 #include <QLineEdit>

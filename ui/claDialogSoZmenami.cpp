@@ -1,6 +1,6 @@
 #include "ui/claDialogSoZmenami.h"
 
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
 #include "platform/UiDialogs.h"
 
 #include <QBoxLayout>

@@ -1,9 +1,10 @@
 #include "ui/frmHladanieExec.h"
 
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
+#include "ui/modLokalizaciaFormularov.h"
 #include "app/modMain.h"
 #include "platform/UiDialogs.h"
-#include "ui/claHladanieVSuboroch.h"
+#include "model/claHladanieVSuboroch.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -1,6 +1,7 @@
 #include "ui/frmHladanieMain.h"
 
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
+#include "ui/modLokalizaciaFormularov.h"
 #include "app/modMain.h"
 #include "model/claIdentifikator.h"
 #include "model/claZariadenie.h"
@@ -9,8 +10,8 @@
 #include "ui/claCitackaIdentifikatorov.h"
 #include "ui/claDialogSoZmenami.h"
 #include "ui/frmHladanieExec.h"
-#include "ui/modZoznamAdresarov.h"
-#include "ui/timPrekresliIdentifikatory.h"
+#include "model/modZoznamAdresarov.h"
+#include "app/timPrekresliIdentifikatory.h"
 
 #include <QFontDatabase>
 #include <QGroupBox>

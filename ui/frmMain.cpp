@@ -1,6 +1,7 @@
 #include "ui/frmMain.h"
 
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
+#include "ui/modLokalizaciaFormularov.h"
 #include "app/modMain.h"
 #include "comm/frmKomunikacia.h"
 #include "comm/frmNastavenia.h"
@@ -11,14 +12,14 @@
 #include "platform/UiDialogs.h"
 #include "ui/claDelegatZoznamuIdentifikatorov.h"
 #include "ui/claModelZoznamuIdentifikatorov.h"
-#include "ui/claPreberaciProtokol.h"
+#include "model/claPreberaciProtokol.h"
 #include "ui/claTlacidloSObrazkom.h"
 #include "ui/frmHladanieMain.h"
 #include "ui/frmVlastnostiIdentifikatora.h"
 #include "ui/frmVlastnostiZariadenia.h"
-#include "ui/modImportKlucov.h"
-#include "ui/modSchrankaIdentifikatorov.h"
-#include "ui/timPrekresliIdentifikatory.h"
+#include "model/modImportKlucov.h"
+#include "model/modSchrankaIdentifikatorov.h"
+#include "app/timPrekresliIdentifikatory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,7 +67,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     vytvoritOvladacie();
     vytvoritMenu();
     resize(1000, 660);
-    claZariadenie::setDialogParent(this);
+    claZariadenie::setDialogParent(this, AdresarAplikacie);
 
     m_timPrekresliIdentifikatory = new timPrekresliIdentifikatory(this);
     connect(m_timPrekresliIdentifikatory, &QTimer::timeout, this, &frmMain::timPrekresliIdentifikatory_Timer);
@@ -79,6 +80,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 frmMain::~frmMain()
 {
     Form_Unload();
+    claZariadenie::setDialogParent(nullptr, AdresarAplikacie);
 }
 
 QIcon frmMain::IkonaProgramu()

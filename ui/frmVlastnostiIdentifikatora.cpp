@@ -1,6 +1,7 @@
 #include "ui/frmVlastnostiIdentifikatora.h"
 
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
+#include "ui/modLokalizaciaFormularov.h"
 #include "app/modMain.h"
 #include "model/claIdentifikator.h"
 #include "model/claZariadenie.h"
@@ -8,8 +9,8 @@
 #include "platform/TeboClock.h"
 #include "platform/UiDialogs.h"
 #include "ui/claCitackaIdentifikatorov.h"
-#include "ui/modVlastnostiIdentifikatora.h"
-#include "ui/timPrekresliIdentifikatory.h"
+#include "model/modVlastnostiIdentifikatora.h"
+#include "app/timPrekresliIdentifikatory.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>

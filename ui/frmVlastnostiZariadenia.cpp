@@ -1,6 +1,7 @@
 #include "ui/frmVlastnostiZariadenia.h"
 
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
+#include "ui/modLokalizaciaFormularov.h"
 #include "app/modMain.h"
 #include "model/claIdentifikator.h"
 #include "model/claZariadenie.h"

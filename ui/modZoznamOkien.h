@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
+#include "ui/modLokalizaciaFormularov.h"
 #include "app/modTextyNaPreklad.h"
 
 #include <QString>

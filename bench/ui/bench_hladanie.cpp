@@ -5,7 +5,7 @@
 // system's temporary folder and removed afterwards.
 #include "app/modMain.h"
 #include "platform/UiDialogs.h"
-#include "ui/claHladanieVSuboroch.h"
+#include "model/claHladanieVSuboroch.h"
 
 #include "PlatneKody.h"
 

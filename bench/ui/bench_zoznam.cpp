@@ -4,7 +4,7 @@
 #include "app/modMain.h"
 #include "model/claZariadenie.h"
 #include "ui/frmMain.h"
-#include "ui/timPrekresliIdentifikatory.h"
+#include "app/timPrekresliIdentifikatory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

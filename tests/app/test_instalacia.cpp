@@ -1,7 +1,7 @@
 // Installs the build into a temporary prefix and runs the installed program
 // as a user would: first start, its files, its command line.
 #include "app/modInstalacia.h"
-#include "claLuReport1_4Interface.h"
+#include "platform/claLuReport1_4Interface.h"
 #include "platform/ComponentFactory.h"
 #include "platform/Win1250Codec.h"
 

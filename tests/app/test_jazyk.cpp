@@ -1,5 +1,5 @@
 #include "app/modJazyk.h"
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
 #include "app/modMain.h"
 
 #include "TestFiles.h"

@@ -73,22 +73,21 @@ private Q_SLOTS:
         QCOMPARE(claComm6_9::DevicePathFor(name), path);
     }
 
-    void initialValues()
+    // A port that is not open answers every question harmlessly: nothing
+    // waits, nothing arrives, the modem lines read off.
+    void closedPortAnswersHarmlessly()
     {
         claComm6_9 c;
-        QCOMPARE(c.portname(), QStringLiteral("\\\\.\\COM1"));
-        QCOMPARE(c.BaudRate(), 9600);
-        QCOMPARE(c.ByteSize(), 8);
-        QCOMPARE(c.Parity(), 0);
-        QCOMPARE(c.StopBits(), 0);
-        QCOMPARE(c.DtrControl(), 0);
-        QCOMPARE(c.RtsControl(), 0);
-        QVERIFY(!c.CheckParity());
         QVERIFY(!c.Opened());
-        QVERIFY(!c.DebugFileOn());
+        QCOMPARE(c.CommInput(), QString());
+        QCOMPARE(c.CommOutputNoWait(QStringLiteral("@?\r\n")), qsizetype(4));
         QCOMPARE(c.InBufferCount(), 0);
         QCOMPARE(c.OutBufferCount(), 0);
         QVERIFY(!c.CTSStatus() && !c.DSRStatus() && !c.RINGStatus() && !c.RLSDStatus());
+        const auto s = c.PortSettings();
+        QCOMPARE(s.baudRate, 0);
+        c.ClosePort();
+        QVERIFY(!c.Opened());
     }
 
     void openConfiguresTheLine()
@@ -286,6 +285,7 @@ private Q_SLOTS:
         claComm6_9 c;
         c.setPortname(pty.path());
         c.setDebugFileOn(true);
+        c.setLogFolder(AdresarAplikacie);
         TeboClock::setSource([] { return QDateTime(QDate(2009, 3, 7), QTime(10, 0)); });
         const QString log = claComm6_9::LogFilePath(AdresarAplikacie, pty.path(), QDate(2009, 3, 7));
 
@@ -322,6 +322,7 @@ private Q_SLOTS:
         PtyPair pty;
         claComm6_9 c;
         c.setPortname(pty.path());
+        c.setLogFolder(AdresarAplikacie);
         QVERIFY(c.OpenPort());
         QDateTime now(QDate(2009, 12, 31), QTime(23, 59, 59));
         TeboClock::setSource([&] { return now; });
@@ -350,6 +351,7 @@ private Q_SLOTS:
         claComm6_9 d;
         d.setPortname(QStringLiteral("blocked"));
         d.setDebugFileOn(true);
+        d.setLogFolder(AdresarAplikacie);
         QVERIFY(writeFile(AdresarAplikacie + QStringLiteral("DEBUG_blocked"), "a file"));
         d.CommOutput(QStringLiteral("y"));
         QCOMPARE(readFile(AdresarAplikacie + QStringLiteral("DEBUG_blocked")), QByteArray("a file"));
@@ -376,35 +378,33 @@ private Q_SLOTS:
         QCOMPARE(claComm6_9::RenderTraffic(Win1250Codec::toUnicode(bytes)), shown);
     }
 
-    void textboxMirror()
+    void trafficListener()
     {
         PtyPair pty;
         claComm6_9 c;
         c.setPortname(pty.path());
         QVERIFY(c.OpenPort());
-        QPlainTextEdit box;
-        c.setDebugTextbox(&box);
+        QStringList heard;
+        c.setTrafficListener([&heard](const QString &t) { heard << t; });
         c.CommOutput(QStringLiteral("@?\r\n"));
         QVERIFY(pty.write("@OK\r\n"));
         QCOMPARE(readAll(c, 5), QStringLiteral("@OK\r\n"));
-        QCOMPARE(box.toPlainText(), QStringLiteral("@?<Cr><Lf>\n@OK<Cr><Lf>\n"));
-        QCOMPARE(box.textCursor().position(), box.toPlainText().size());
+        QCOMPARE(heard.join(QString()), QStringLiteral("@?<Cr><Lf>\r\n@OK<Cr><Lf>\r\n"));
 
-        // Capped at the last 2000 characters (line breaks count as CR LF).
-        c.CommOutput(QString(2500, QLatin1Char('z')) + QStringLiteral("END"));
-        const QString t = box.toPlainText();
-        QCOMPARE(t.size(), 2000);
-        QVERIFY(t.endsWith(QStringLiteral("zzzEND")));
-        QCOMPARE(box.textCursor().position(), t.size());
-
-        // A single-line box and a box that goes away.
-        auto *line = new QLineEdit;
-        c.setDebugTextbox(line);
+        // Switched off: nothing more arrives, the traffic goes on.
+        c.setTrafficListener({});
         c.CommOutput(QStringLiteral("a\x01"));
-        QCOMPARE(line->text(), QStringLiteral("a<1>"));
-        delete line;
-        QVERIFY(!c.DebugTextbox());
-        c.CommOutput(QStringLiteral("still fine"));
+        QCOMPARE(heard.size(), 2);
+    }
+
+    void noLogWithoutAFolder()
+    {
+        PtyPair pty;
+        claComm6_9 c;
+        c.setPortname(pty.path());
+        c.setDebugFileOn(true);
+        c.CommOutput(QStringLiteral("@?\r\n"));
+        QVERIFY(QDir(AdresarAplikacie).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     }
 
     void settersWithoutChangeMakeNoCall()

@@ -5,7 +5,7 @@
 #include "comm/modKomunikacnyPort.h"
 #include "model/claZariadenie.h"
 #include "model/modDowCRC.h"
-#include "ui/timPrekresliIdentifikatory.h"
+#include "app/timPrekresliIdentifikatory.h"
 
 #include "AppDir.h"
 #include "DialogScript.h"

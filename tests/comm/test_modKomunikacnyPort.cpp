@@ -1,6 +1,6 @@
 #include "app/modMain.h"
 #include "comm/frmUrcenieSeriovejLinky.h"
-#include "comm/modKomunikacnyPort.h"
+#include "comm/modOtvoreniePortu.h"
 
 #include "AppDir.h"
 #include "DialogScript.h"
@@ -274,7 +274,7 @@ private Q_SLOTS:
         const QString name = g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
         QCOMPARE(SkupinaZariadenia(dev), name);
         const QString text = SpravaNeotvorenehoPortu(QStringLiteral("ttyLOCKED"), QStringLiteral("COM_PORT_DEVICE"),
-                                                     EACCES, dev);
+                                                     EACCES, dev, Ini.FileName());
         const QStringList lines = text.split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 9);
         QCOMPARE(lines[2], QStringLiteral("Prístup k zariadeniu %1 bol odmietnutý (%3). "
@@ -283,7 +283,8 @@ private Q_SLOTS:
         QCOMPARE(lines[3], QString());
         QCOMPARE(lines[7], QStringLiteral("COM_PORT_DEVICE=ttyLOCKED"));
         // Without a reason the message has exactly its seven fixed lines.
-        QCOMPARE(SpravaNeotvorenehoPortu(QStringLiteral("com3"), QStringLiteral("COM_PORT_DEVICE"), 0, QString())
+        QCOMPARE(SpravaNeotvorenehoPortu(QStringLiteral("com3"), QStringLiteral("COM_PORT_DEVICE"), 0, QString(),
+                                             Ini.FileName())
                      .split(QStringLiteral("\r\n")).size(), 8);
         QCOMPARE(SkupinaZariadenia(AdresarAplikacie + QStringLiteral("none")), QString());
     }

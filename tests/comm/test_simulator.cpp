@@ -1,6 +1,6 @@
 #include "app/modMain.h"
 #include "comm/claComm6_9.h"
-#include "comm/modKomunikacnyPort.h"
+#include "comm/modOtvoreniePortu.h"
 #include "platform/TeboClock.h"
 
 #include "DialogScript.h"

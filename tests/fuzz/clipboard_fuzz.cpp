@@ -2,7 +2,7 @@
 // what it added, and what it added survives being copied again.
 #include "FuzzSupport.h"
 #include "model/claZariadenie.h"
-#include "ui/modSchrankaIdentifikatorov.h"
+#include "model/modSchrankaIdentifikatorov.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

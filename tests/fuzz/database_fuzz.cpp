@@ -3,7 +3,7 @@
 // writer and reader unchanged.
 #include "FuzzSupport.h"
 #include "model/claZariadenie.h"
-#include "ui/modSchrankaIdentifikatorov.h"
+#include "model/modSchrankaIdentifikatorov.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

@@ -2,7 +2,7 @@
 // what it reports as added is what the database holds.
 #include "FuzzSupport.h"
 #include "model/claZariadenie.h"
-#include "ui/modImportKlucov.h"
+#include "model/modImportKlucov.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

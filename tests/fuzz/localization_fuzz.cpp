@@ -1,7 +1,7 @@
 // libFuzzer target: loading the localization file and translating through
 // it never crashes or hangs, whatever the table holds.
 #include "FuzzSupport.h"
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

@@ -1,7 +1,7 @@
 // libFuzzer target: reading the settings file never crashes or hangs, and a
 // value written into any file reads back as written.
 #include "FuzzSupport.h"
-#include "app/claIni1_3.h"
+#include "platform/claIni1_3.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

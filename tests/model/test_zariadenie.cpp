@@ -599,6 +599,7 @@ void TestZariadenie::saveKeepsBackupAndReplacesOlderOne()
 void TestZariadenie::saveWithoutNameAsksAndCancelKeepsChanges()
 {
     DialogScript script;
+    claZariadenie::setDialogParent(nullptr, AdresarAplikacie);
     claZariadenie z = sample();
     z.setZmenyBoli(true);
     QVERIFY(!z.SaveFile());

@@ -1,7 +1,7 @@
 // The component as tebo sees it: loaded at run time, created by its class
 // identifier through the creation helper, called through its interface.
 #include "ReportDialogs.h"
-#include "TeboComponentRegistry.h"
+#include "platform/TeboComponentRegistry.h"
 #include "platform/ComponentFactory.h"
 
 #include "TestFiles.h"

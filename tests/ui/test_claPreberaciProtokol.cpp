@@ -1,6 +1,6 @@
 #include "model/claIdentifikator.h"
 #include "model/colKolekciaIdentifikatorov.h"
-#include "ui/claPreberaciProtokol.h"
+#include "model/claPreberaciProtokol.h"
 
 #include "RtfReader.h"
 #include "TestFiles.h"

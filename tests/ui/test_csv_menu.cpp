@@ -2,7 +2,7 @@
 #include "model/claZariadenie.h"
 #include "platform/Win1250Codec.h"
 #include "ui/frmMain.h"
-#include "ui/timPrekresliIdentifikatory.h"
+#include "app/timPrekresliIdentifikatory.h"
 
 #include "DialogScript.h"
 #include "TestFiles.h"

@@ -4,8 +4,8 @@
 #include "ui/claCitackaIdentifikatorov.h"
 #include "ui/frmHladanieExec.h"
 #include "ui/frmHladanieMain.h"
-#include "ui/modZoznamAdresarov.h"
-#include "ui/timPrekresliIdentifikatory.h"
+#include "model/modZoznamAdresarov.h"
+#include "app/timPrekresliIdentifikatory.h"
 
 #include "DatabazaXml.h"
 #include "DialogScript.h"

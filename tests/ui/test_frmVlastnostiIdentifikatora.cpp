@@ -3,7 +3,7 @@
 #include "platform/TeboClock.h"
 #include "ui/claCitackaIdentifikatorov.h"
 #include "ui/frmVlastnostiIdentifikatora.h"
-#include "ui/timPrekresliIdentifikatory.h"
+#include "app/timPrekresliIdentifikatory.h"
 
 #include "DialogScript.h"
 #include "ModalScript.h"

@@ -1,8 +1,8 @@
 #include "app/modMain.h"
 #include "model/modDowCRC.h"
 #include "platform/Win1250Codec.h"
-#include "ui/claHladanieVSuboroch.h"
-#include "ui/modZoznamAdresarov.h"
+#include "model/claHladanieVSuboroch.h"
+#include "model/modZoznamAdresarov.h"
 
 #include "DatabazaXml.h"
 #include "DialogScript.h"

@@ -1,8 +1,8 @@
-#include "app/claIni1_3.h"
+#include "platform/claIni1_3.h"
 #include "app/modMain.h"
 #include "model/claZariadenie.h"
 #include "platform/Win1250Codec.h"
-#include "ui/modImportKlucov.h"
+#include "model/modImportKlucov.h"
 
 #include "TestFiles.h"
 

@@ -5,7 +5,7 @@
 #include "model/claZariadenie.h"
 #include "platform/ComponentFactory.h"
 #include "ui/frmMain.h"
-#include "ui/timPrekresliIdentifikatory.h"
+#include "app/timPrekresliIdentifikatory.h"
 
 #include "DialogScript.h"
 #include "ModalScript.h"

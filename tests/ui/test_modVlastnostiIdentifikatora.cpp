@@ -1,6 +1,6 @@
 #include "model/claIdentifikator.h"
 #include "model/colKolekciaIdentifikatorov.h"
-#include "ui/modVlastnostiIdentifikatora.h"
+#include "model/modVlastnostiIdentifikatora.h"
 
 #include <QLocale>
 #include <QtTest>

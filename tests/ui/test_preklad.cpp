@@ -1,4 +1,4 @@
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
 #include "app/modMain.h"
 #include "app/modTextyNaPreklad.h"
 #include "platform/ComponentFactory.h"

@@ -1,6 +1,6 @@
 #include "app/modMain.h"
 #include "model/claZariadenie.h"
-#include "ui/modSchrankaIdentifikatorov.h"
+#include "model/modSchrankaIdentifikatorov.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

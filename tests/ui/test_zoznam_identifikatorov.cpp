@@ -1,7 +1,7 @@
 #include "app/modMain.h"
 #include "model/colKolekciaIdentifikatorov.h"
 #include "ui/claModelZoznamuIdentifikatorov.h"
-#include "ui/timPrekresliIdentifikatory.h"
+#include "app/timPrekresliIdentifikatory.h"
 
 #include <QBrush>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "ui/modVlastnostiIdentifikatora.h"
+#include "model/modVlastnostiIdentifikatora.h"
 
 #include "model/colKolekciaIdentifikatorov.h"
 #include "platform/NumberText.h"

@@ -1,6 +1,6 @@
-#include "app/claIni1_3.h"
+#include "platform/claIni1_3.h"
 
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
 #include "platform/NumberText.h"
 #include "platform/PrivateProfile.h"
 #include "platform/UiDialogs.h"

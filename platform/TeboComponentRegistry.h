@@ -3,7 +3,7 @@
 // either side's code crosses.
 #pragma once
 
-#include "claLuReport1_4Interface.h"
+#include "platform/claLuReport1_4Interface.h"
 
 #include <QStandardPaths>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "ui/claHladanieVSuboroch.h"
+#include "model/claHladanieVSuboroch.h"
 
 #include "model/XmlDokument.h"
 #include "model/claIdentifikator.h"
 #include "model/claZariadenie.h"
 #include "platform/BoundedFile.h"
-#include "ui/modZoznamAdresarov.h"
+#include "model/modZoznamAdresarov.h"
 
 #include <QDir>
 #include <QDirIterator>

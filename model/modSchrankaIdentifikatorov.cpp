@@ -1,4 +1,4 @@
-#include "ui/modSchrankaIdentifikatorov.h"
+#include "model/modSchrankaIdentifikatorov.h"
 
 #include "model/XmlDokument.h"
 #include "model/claIdentifikator.h"

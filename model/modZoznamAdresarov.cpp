@@ -1,4 +1,4 @@
-#include "ui/modZoznamAdresarov.h"
+#include "model/modZoznamAdresarov.h"
 
 #include "platform/BoundedFile.h"
 #include "platform/Win1250Codec.h"

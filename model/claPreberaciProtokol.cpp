@@ -1,4 +1,4 @@
-#include "ui/claPreberaciProtokol.h"
+#include "model/claPreberaciProtokol.h"
 
 #include "model/claIdentifikator.h"
 #include "model/colKolekciaIdentifikatorov.h"
@@ -6,7 +6,7 @@
 #include "platform/TeboClock.h"
 #include "platform/Win1250Codec.h"
 
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "ui/modImportKlucov.h"
+#include "model/modImportKlucov.h"
 
-#include "app/modLokalizacia2_0.h"
+#include "platform/modLokalizacia2_0.h"
 #include "model/claZariadenie.h"
 #include "model/colKolekciaIdentifikatorov.h"
 #include "platform/NumberText.h"

@@ -1,4 +1,4 @@
-#include "ui/timPrekresliIdentifikatory.h"
+#include "app/timPrekresliIdentifikatory.h"
 
 timPrekresliIdentifikatory::timPrekresliIdentifikatory(QObject *parent) : QTimer(parent)
 {

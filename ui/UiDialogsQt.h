@@ -1,0 +1,7 @@
+#pragma once
+
+// Qt's message boxes and file dialogs as the front end of UiDialogs: the
+// program installs them at start-up, before its first window.
+namespace UiDialogsQt {
+void install();
+}
