@@ -10,7 +10,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString sLomkou(QString dir)
 {
@@ -28,8 +27,7 @@ QString skopirovatAkChyba(const QString &zdroj, const QString &ciel)
         return QString();
     QFile f(zdroj);
     if (!f.copy(ciel))
-        return LokalizujText(QStringLiteral("Chyba bola počas kopírovania súboru")) + kCrLf + zdroj + kCrLf + ciel
-               + kCrLf + f.errorString();
+        return SpravaSuboru(NA_PREKLAD("Chyba bola počas kopírovania súboru"), zdroj + kCrLf + ciel, f.errorString());
     QFile::setPermissions(ciel, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                     | QFileDevice::ReadOther);
     return QString();
@@ -75,7 +73,7 @@ QString PripravitKonfiguracnyAdresar(const QString &adresar, const QString &zdro
     // The language follows the system only until the program has run once.
     const bool prvyStart = !QFileInfo::exists(ciel + NazovProgramu() + QStringLiteral(".ini"));
     if (!QDir().mkpath(ciel))
-        return LokalizujText(QStringLiteral("Nie je možné vytvoriť adresár")) + kCrLf + ciel;
+        return SpravaSuboru(NA_PREKLAD("Nie je možné vytvoriť adresár"), ciel);
     if (zdroj.isEmpty())
         return QString();
     const QString z = sLomkou(zdroj);

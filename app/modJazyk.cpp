@@ -21,7 +21,6 @@ namespace {
 const QString kSekcia = QStringLiteral("MAIN");
 const QString kKlucJazyk = QStringLiteral("LANGUAGE");
 const QString kSubor = QStringLiteral("lokalizacia.txt");
-const QString kCrLf = QStringLiteral("\r\n");
 // A translation file larger than this is no translation.
 constexpr qint64 kMaxVelkost = 16 * 1024 * 1024;
 
@@ -67,8 +66,7 @@ bool zalohovat(const QString &subor, const QByteArray &obsah, QString *chyba)
                 QFile f(subor);
                 if (f.remove())
                     return true;
-                *chyba = LokalizujText(QStringLiteral("Chyba bola počas vymazania súboru")) + kCrLf + subor + kCrLf
-                         + f.errorString();
+                *chyba = SpravaSuboru(NA_PREKLAD("Chyba bola počas vymazania súboru"), subor, f.errorString());
                 return false;
             }
             continue;
@@ -76,11 +74,10 @@ bool zalohovat(const QString &subor, const QByteArray &obsah, QString *chyba)
         QFile f(subor);
         if (f.rename(zaloha))
             return true;
-        *chyba = LokalizujText(QStringLiteral("Chyba bola počas archivácie súboru")) + kCrLf + subor + kCrLf
-                 + f.errorString();
+        *chyba = SpravaSuboru(NA_PREKLAD("Chyba bola počas archivácie súboru"), subor, f.errorString());
         return false;
     }
-    *chyba = LokalizujText(QStringLiteral("Chyba bola počas archivácie súboru")) + kCrLf + subor;
+    *chyba = SpravaSuboru(NA_PREKLAD("Chyba bola počas archivácie súboru"), subor);
     return false;
 }
 
@@ -163,7 +160,7 @@ bool ZvolitJazyk(const QString &jazyk, const QString &adresarAplikacie, const QS
                                   ? kod + QLatin1Char('/') + kSubor
                                   : QDir(adresarPrekladov).filePath(kod + QLatin1Char('/') + kSubor);
         if (kod.isEmpty() || adresarPrekladov.isEmpty() || !citat(zdroj, &novy)) {
-            *chyba = LokalizujText(QStringLiteral("Neexistuje súbor")) + kCrLf + zdroj;
+            *chyba = SpravaSuboru(NA_PREKLAD("Neexistuje súbor"), zdroj);
             return false;
         }
     }
@@ -171,7 +168,7 @@ bool ZvolitJazyk(const QString &jazyk, const QString &adresarAplikacie, const QS
     if (QFileInfo::exists(ciel)) {
         QByteArray terajsi;
         if (!citat(ciel, &terajsi)) {
-            *chyba = LokalizujText(QStringLiteral("Nie je možné načítať súbor")) + kCrLf + ciel;
+            *chyba = SpravaSuboru(NA_PREKLAD("Nie je možné načítať súbor"), ciel);
             return false;
         }
         if (!slovencina && terajsi == novy) {
@@ -184,8 +181,7 @@ bool ZvolitJazyk(const QString &jazyk, const QString &adresarAplikacie, const QS
         } else if (slovencina) {
             QFile f(ciel);
             if (!f.remove()) {
-                *chyba = LokalizujText(QStringLiteral("Chyba bola počas vymazania súboru")) + kCrLf + ciel + kCrLf
-                         + f.errorString();
+                *chyba = SpravaSuboru(NA_PREKLAD("Chyba bola počas vymazania súboru"), ciel, f.errorString());
                 return false;
             }
         }
@@ -194,8 +190,7 @@ bool ZvolitJazyk(const QString &jazyk, const QString &adresarAplikacie, const QS
     if (!slovencina) {
         QSaveFile f(ciel);
         if (!f.open(QIODevice::WriteOnly) || f.write(novy) != novy.size() || !f.commit()) {
-            *chyba = LokalizujText(QStringLiteral("Chyba bola počas zápisu do súboru")) + kCrLf + ciel + kCrLf
-                     + f.errorString();
+            *chyba = SpravaSuboru(NA_PREKLAD("Chyba bola počas zápisu do súboru"), ciel, f.errorString());
             return false;
         }
     }

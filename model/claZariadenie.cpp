@@ -28,7 +28,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 struct DialogOwner {
     QWidget *parent = nullptr;
@@ -222,21 +221,20 @@ bool claZariadenie::LoadFile(const QString &fname)
     // Refused before parsing when it is no regular file or too large.
     BoundedFile subor = BoundedFile::read(fname, XmlDokument::MaxFileSize);
     if (subor.status() == BoundedFile::Missing) {
-        message = LokalizujText(QStringLiteral("Neexistuje súbor")) + kCrLf + fname;
+        message = SpravaSuboru(NA_PREKLAD("Neexistuje súbor"), fname);
     } else if (!subor.ok()) {
-        message = LokalizujText(QStringLiteral("Nie je možné rozparsovať súbor")) + kCrLf + fname + kCrLf
-                  + LokalizujText(subor.reason());
+        message = SpravaSuboru(NA_PREKLAD("Nie je možné rozparsovať súbor"), fname, LokalizujText(subor.reason()));
     } else {
         XmlDokument doc;
         QString parseError;
         if (!doc.loadData(subor.takeData(), &parseError)) {
-            message = LokalizujText(QStringLiteral("Nie je možné rozparsovať súbor")) + kCrLf + fname;
+            message = SpravaSuboru(NA_PREKLAD("Nie je možné rozparsovať súbor"), fname);
         } else {
             // Root among the top-level nodes: a declaration or a comment may
             // come first in files written by other tools.
             const XmlUzol root = doc.selectSingleNode(QStringLiteral("Root"));
             if (root.isNull()) {
-                message = LokalizujText(QStringLiteral("Nie je možné rozparsovať súbor")) + kCrLf + fname;
+                message = SpravaSuboru(NA_PREKLAD("Nie je možné rozparsovať súbor"), fname);
             } else {
                 XmlUzol n = root.selectSingleNode(QStringLiteral("PmHeslo"));
                 if (!n.isNull())
@@ -297,8 +295,7 @@ bool claZariadenie::saveOnce(QString *message)
     // A file marked read-only is not replaced, as a user expects (the mode
     // bits, not access(): root may write anything).
     if (existuje && !(povodny.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) {
-        *message = LokalizujText(QStringLiteral("Chyba bola počas vymazania súboru")) + kCrLf + m_fileName + kCrLf
-                   + osError(EACCES);
+        *message = SpravaSuboru(NA_PREKLAD("Chyba bola počas vymazania súboru"), m_fileName, osError(EACCES));
         return false;
     }
 
@@ -306,8 +303,7 @@ bool claZariadenie::saveOnce(QString *message)
     // exclusively and readable by nobody else until it is complete; it is
     // removed on every failure (the QSaveFile is discarded).
     auto zapisChyba = [&](const QString &err) {
-        *message = LokalizujText(QStringLiteral("Chyba bola počas zápisu do súboru")) + kCrLf + m_fileName + kCrLf
-                   + err;
+        *message = SpravaSuboru(NA_PREKLAD("Chyba bola počas zápisu do súboru"), m_fileName, err);
         return false;
     };
     QSaveFile novy(ciel);
@@ -359,8 +355,8 @@ bool claZariadenie::saveOnce(QString *message)
         if (error.isEmpty())
             copyFileSafely(ciel, backup, &error);
         if (!error.isEmpty()) {
-            *message = LokalizujText(QStringLiteral("Chyba bola počas archivácie súboru")) + kCrLf + ciel + kCrLf
-                       + QStringLiteral("->") + kCrLf + backup + kCrLf + error;
+            *message = SpravaSuboru(NA_PREKLAD("Chyba bola počas archivácie súboru"),
+                                    ciel + kCrLf + QStringLiteral("->") + kCrLf + backup, error);
             return false;
         }
     }
@@ -380,8 +376,7 @@ bool claZariadenie::saveOnce(QString *message)
     if (error.isEmpty() && !novy.commit())
         error = novy.errorString().isEmpty() ? osError(errno) : novy.errorString();
     if (!error.isEmpty()) {
-        *message = LokalizujText(QStringLiteral("Chyba bola počas premenovania súboru")) + kCrLf + m_fileName
-                   + kCrLf + error;
+        *message = SpravaSuboru(NA_PREKLAD("Chyba bola počas premenovania súboru"), m_fileName, error);
         return false;
     }
     odstranitOpusteneDocasneSubory(ciel);

@@ -18,7 +18,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kMaxVypisanych = 20;
 
 enum Stlpec { Kod, Priezvisko, Meno, Pc, CisloBK, Poschodie, Strateny, Poznamky, PocetStlpcov };
@@ -81,7 +80,7 @@ struct Zaznam {
 
 QString chybaSuboru(const QString &subor, int riadok, const QString &dovod)
 {
-    QString t = LokalizujText(QStringLiteral("Súbor nie je možné importovať")) + kCrLf + subor;
+    QString t = SpravaSuboru(NA_PREKLAD("Súbor nie je možné importovať"), subor);
     if (riadok > 0)
         t += kCrLf + LokalizujText(QStringLiteral("Riadok ~!1:"), {riadok}) + QLatin1Char(' ') + dovod;
     else
@@ -344,7 +343,7 @@ bool ExportovatCsv(const colKolekciaIdentifikatorov &identifikatory, const QStri
     if (popis.isEmpty())
         return true;
     if (chyba)
-        *chyba = LokalizujText(QStringLiteral("Chyba bola počas zápisu do súboru")) + kCrLf + subor + kCrLf + popis;
+        *chyba = SpravaSuboru(NA_PREKLAD("Chyba bola počas zápisu do súboru"), subor, popis);
     return false;
 }
 

@@ -20,8 +20,6 @@ std::function<void(const QString &)> &zaznamnik()
     return z;
 }
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // Every text of the program with its translation is far below this.
 constexpr qint64 kMaxSize = 8 * 1024 * 1024;
 
@@ -40,6 +38,19 @@ QString parameterText(const QVariant &v)
 }
 
 } // namespace
+
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString SpravaSuboru(const char *text, const QString &subor)
+{
+    return LokalizujText(QString::fromUtf8(text)) + kCrLf + subor;
+}
+
+QString SpravaSuboru(const char *text, const QString &subor, const QString &dovod)
+{
+    return SpravaSuboru(text, subor) + kCrLf + dovod;
+}
 
 // The table in its loaded form: CR LF + the file's text + CR LF.
 static QString tabulkaZoSuboru(const BoundedFile &f)
@@ -63,8 +74,7 @@ bool NacitajLokalizaciu(const QString &path, QString *chyba)
         return true;
     if (!f.ok()) {
         if (chyba)
-            *chyba = LokalizujText(QStringLiteral("Nie je možné načítať súbor")) + kCrLf + path + kCrLf
-                     + LokalizujText(f.reason());
+            *chyba = SpravaSuboru(NA_PREKLAD("Nie je možné načítať súbor"), path, LokalizujText(f.reason()));
         return false;
     }
     text = tabulkaZoSuboru(f);

@@ -18,6 +18,14 @@ QString LokalizujText(const QString &text, const QVariantList &params = {});
 // The report component's window caption and button texts.
 void LokalizujReport(_claLuReport1_4 *report);
 
+// The line break between the parts of a message.
+extern const QString kCrLf;
+
+// A message about a file: the translated text, the path and, where given,
+// the reason, one a line.
+QString SpravaSuboru(const char *text, const QString &subor);
+QString SpravaSuboru(const char *text, const QString &subor, const QString &dovod);
+
 // The loaded text (CR LF + file + CR LF), empty when none is loaded.
 QString LokalizacnyText();
 

@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 void zapisat(const QString &text)
 {

@@ -39,7 +39,6 @@ namespace {
 
 enum Vysledok { Hotovo = 0, Problem = 1, ChybaPouzitia = 2 };
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 void zapisat(std::FILE *f, const QString &text)
 {
@@ -276,7 +275,7 @@ int import(const Volby &v)
     }
     const QString vstup = v.hodnoty.value(csv ? QStringLiteral("--csv") : QStringLiteral("--legacy"));
     if (!QFileInfo(vstup).isFile()) {
-        hlasenie(LokalizujText(QStringLiteral("Neexistuje súbor")) + kCrLf + vstup);
+        hlasenie(SpravaSuboru(NA_PREKLAD("Neexistuje súbor"), vstup));
         return ChybaPouzitia;
     }
     const std::shared_ptr<claZariadenie> z =
@@ -371,7 +370,7 @@ int find(const Volby &v)
     const auto chybajuce = [&](const QStringList &zapisy) {
         if (zapisy.isEmpty())
             return;
-        hlasenie(LokalizujText(QStringLiteral("Neexistuje adresár")) + kCrLf + zapisy.join(kCrLf));
+        hlasenie(SpravaSuboru(NA_PREKLAD("Neexistuje adresár"), zapisy.join(kCrLf)));
         chyba = true;
     };
     if (v.pozicne.size() == 1) {

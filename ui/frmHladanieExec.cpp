@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 // The label and pending events are served this often during the walk; each
 // file is still checked against the cancel flag.
 constexpr qint64 kPrekreslenieMs = 30;

@@ -23,7 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kDlzkaKodu = 16;
 constexpr int kVelkostPopisu = 12;
 
@@ -243,7 +242,7 @@ void frmHladanieMain::cmdOk_Click()
         if (chybajuce.isEmpty())
             break;
         const UiDialogs::Answer a = UiDialogs::message(
-            LokalizujText(QStringLiteral("Neexistuje adresár")) + kCrLf + chybajuce.join(kCrLf),
+            SpravaSuboru(NA_PREKLAD("Neexistuje adresár"), chybajuce.join(kCrLf)),
             UiDialogs::AbortRetryIgnore, UiDialogs::Exclamation, UiDialogs::AnswerIgnore, this);
         if (a == UiDialogs::AnswerRetry)
             continue;

@@ -46,7 +46,6 @@ constexpr int kSirkaTlacidlaPasu = 1395;
 constexpr int kVyskaTlacidlaPanelu = 1335;
 constexpr int kPredvolenaSirkaStlpca = 1440;
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kSekcia = QStringLiteral("MAIN");
 
 bool setGeometrySafe(QWidget *w, int x, int y, int width, int height)

@@ -1,6 +1,7 @@
 #include "app/modMain.h"
 #include "comm/claComm6_9.h"
 #include "model/claZariadenie.h"
+#include "platform/modLokalizacia2_0.h"
 #include "ui/claCitackaIdentifikatorov.h"
 #include "ui/frmHladanieExec.h"
 #include "ui/frmHladanieMain.h"
@@ -32,7 +33,6 @@ const QString kNekorektny = QStringLiteral("Nekorektný kód identifikátora");
 const QString kNenajdeny = QStringLiteral("Nenájdený identifikátor. Skúste vyhľadať v súboroch.");
 const QString kNajdeneVSuboroch = QStringLiteral("Požadovaný identifikátor bol nájdený v uvedených súboroch");
 const QString kNenajdeneVSuboroch = QStringLiteral("Požadovaný identifikátor nebol nájdený v súboroch");
-const QString kCrLf = QStringLiteral("\r\n");
 
 template <typename T>
 T *c(QWidget *d, const char *name)
