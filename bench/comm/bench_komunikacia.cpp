@@ -3,6 +3,7 @@
 // Each prints its elapsed time beside the wire time of the characters
 // exchanged (ten bits each) and their ratio, and the CPU time the program
 // used. Goal: every ratio at most 1.10, CPU under 5 % of the elapsed time.
+#include "PlatneKody.h"
 #include "app/modMain.h"
 #include "comm/claComm6_9.h"
 #include "comm/claRozhranieUlohy.h"
@@ -53,18 +54,6 @@ double cpuSeconds()
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
-QString kod(quint32 n)
-{
-    const quint8 b[7] = {0x01, quint8(n), quint8(n >> 8), quint8(n >> 16), 0x33, 0x44, 0x55};
-    quint8 crc = 0;
-    QString s;
-    for (quint8 x : b) {
-        DowCRCByte(crc, x);
-        s += QStringLiteral("%1").arg(x, 2, 16, QLatin1Char('0'));
-    }
-    return s + QStringLiteral("%1").arg(crc, 2, 16, QLatin1Char('0'));
 }
 
 struct Sim {
@@ -150,7 +139,7 @@ int main(int argc, char **argv)
     tisic.setCasOtvaraniaSec(5);
     QStringList kody;
     for (int i = 0; i < 1000; ++i) {
-        kody << kod(quint32(i + 1));
+        kody << PlatnyKod(quint32(i + 1));
         tisic.Identifikatory().Add(kody.last(), false, 0, {}, {}, {}, {}, {});
     }
     claZariadenie devatsto;

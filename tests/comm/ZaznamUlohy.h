@@ -1,10 +1,10 @@
 #pragma once
 
+#include "PlatneKody.h"
 #include "comm/claComm6_9.h"
 #include "comm/claRozhranieUlohy.h"
 #include "comm/claSpojenie.h"
 #include "model/claZariadenie.h"
-#include "model/modDowCRC.h"
 #include "platform/UiDialogs.h"
 
 #include <QList>
@@ -39,19 +39,6 @@ public:
     bool prerusit = false;
     std::function<bool()> prerusitKed;
 };
-
-// A valid identifier code: family 01, the serial number n, the 1-Wire CRC.
-inline QString PlatnyKod(quint32 n)
-{
-    quint8 bajty[7] = {0x01, quint8(n), quint8(n >> 8), quint8(n >> 16), quint8(n >> 24), 0x5a, 0x00};
-    quint8 crc = 0;
-    QString kod;
-    for (quint8 b : bajty) {
-        DowCRCByte(crc, b);
-        kod += QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0'));
-    }
-    return kod + QStringLiteral("%1").arg(crc, 2, 16, QLatin1Char('0'));
-}
 
 // n valid identifiers with owners, the ones in `stratene` (0-based) lost.
 inline void NaplnitZariadenie(claZariadenie &z, int n, const QList<int> &stratene = {}, quint32 od = 1)
