@@ -3,6 +3,9 @@
 #include "RptCodePage.h"
 #include "RtfWriter.h"
 #include "platform/NumberText.h"
+#include "rtf/RtfKeyword.h"
+#include "rtf/RtfLimits.h"
+#include "rtf/RtfTokenizer.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -16,122 +19,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <unordered_map>
+#include <optional>
 #include <vector>
 
 namespace {
 
-// Bounds that keep hostile files from costing unbounded time or memory.
-constexpr int kMaxStateDepth = 256;          // deeper groups share the deepest state
-constexpr qsizetype kMaxPictureBytes = 64 * 1024 * 1024;
-constexpr int kMaxCellsPerRow = 64;
-constexpr int kMaxGridColumns = 128;
-constexpr int kMaxTabs = 64;
-constexpr int kMaxTwips = 31680;             // 22 inches: pictures and frames larger than any page
-constexpr int kFramePixelLimit = 2000;
-// The budget of the whole document; past it the rest of that kind is
-// dropped and the text kept.
-constexpr qint64 kMaxImageBytes = 256 * 1024 * 1024; // pictures and frames together
-constexpr int kMaxPictures = 2000;
-constexpr qint64 kMaxTableCells = 100000;            // rows times columns of every table
-constexpr int kMaxFonts = 4096;
-constexpr int kMaxColors = 4096;
+using namespace RtfLimits;
+using Kw = RtfKeyword;
 
 enum class Dest { Normal, Skip, FontTable, ColorTable, Picture };
-
-enum class Kw {
-    None, Rtf, Ansi, AnsiCpg, Deff, Deftab, Uc, U, Bin,
-    FontTbl, ColorTbl, Pict, Transparent, SkipDest,
-    F, Fcharset, Red, Green, Blue,
-    Plain, B, I, Ul, UlNone, Strike, Fs, Cf, Cb, Highlight, Super, Sub, NoSuperSub, V, Caps, Scaps,
-    Par, Line, Tab, Page, Sect, Pard, Ql, Qr, Qc, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, PageBB,
-    Tx, Tqr, Tqc, Tqdec,
-    Trowd, Trgaph, Trleft, Trqc, Trqr, Cellx, Intbl, Cell, Row, NestCell, NestRow, Itap,
-    Clmgf, Clmrg, Clvmgf, Clvmrg, Clcbpat, Clvertalt, Clvertalc, Clvertalb,
-    Clbrdrt, Clbrdrl, Clbrdrb, Clbrdrr, Trbrdrt, Trbrdrl, Trbrdrb, Trbrdrr, Trbrdrh, Trbrdrv,
-    BrdrNone, BrdrStyle, Brdrw, Brdrcf,
-    PngBlip, JpegBlip, OtherBlip, Picw, Pich, Picwgoal, Pichgoal, Picscalex, Picscaley,
-    Emdash, Endash, Bullet, Lquote, Rquote, Ldblquote, Rdblquote, Emspace, Enspace, Qmspace,
-    Zwj, Zwnj, Ltrmark, Rtlmark,
-    Footnote, Chftn, Paperw, Margl, Margr,
-    Clpadl, Clpadr, Clpadt, Clpadb, Trpaddl, Trpaddr, Trpaddt, Trpaddb,
-};
-
-const std::unordered_map<std::string, Kw> &keywords()
-{
-    static const std::unordered_map<std::string, Kw> map = [] {
-        std::unordered_map<std::string, Kw> m = {
-            {"rtf", Kw::Rtf}, {"ansi", Kw::Ansi}, {"ansicpg", Kw::AnsiCpg}, {"deff", Kw::Deff},
-            {"deftab", Kw::Deftab}, {"uc", Kw::Uc}, {"u", Kw::U}, {"bin", Kw::Bin},
-            {"fonttbl", Kw::FontTbl}, {"colortbl", Kw::ColorTbl}, {"pict", Kw::Pict},
-            {"f", Kw::F}, {"fcharset", Kw::Fcharset}, {"red", Kw::Red}, {"green", Kw::Green},
-            {"blue", Kw::Blue}, {"plain", Kw::Plain}, {"b", Kw::B}, {"i", Kw::I}, {"ul", Kw::Ul},
-            {"uld", Kw::Ul}, {"uldb", Kw::Ul}, {"ulw", Kw::Ul}, {"ulth", Kw::Ul}, {"uldash", Kw::Ul},
-            {"ulnone", Kw::UlNone}, {"strike", Kw::Strike}, {"striked", Kw::Strike}, {"fs", Kw::Fs},
-            {"cf", Kw::Cf}, {"cb", Kw::Cb}, {"chcbpat", Kw::Cb}, {"highlight", Kw::Highlight},
-            {"super", Kw::Super}, {"up", Kw::Super}, {"sub", Kw::Sub}, {"dn", Kw::Sub},
-            {"nosupersub", Kw::NoSuperSub}, {"v", Kw::V}, {"caps", Kw::Caps}, {"scaps", Kw::Scaps},
-            {"par", Kw::Par}, {"line", Kw::Line}, {"tab", Kw::Tab}, {"page", Kw::Page},
-            {"sect", Kw::Sect}, {"pard", Kw::Pard}, {"ql", Kw::Ql}, {"qr", Kw::Qr}, {"qc", Kw::Qc},
-            {"qj", Kw::Qj}, {"li", Kw::Li}, {"ri", Kw::Ri}, {"fi", Kw::Fi}, {"sb", Kw::Sb},
-            {"sa", Kw::Sa}, {"sl", Kw::Sl}, {"slmult", Kw::SlMult}, {"pagebb", Kw::PageBB},
-            {"tx", Kw::Tx}, {"tqr", Kw::Tqr}, {"tqc", Kw::Tqc}, {"tqdec", Kw::Tqdec},
-            {"trowd", Kw::Trowd}, {"trgaph", Kw::Trgaph}, {"trleft", Kw::Trleft}, {"trqc", Kw::Trqc},
-            {"trqr", Kw::Trqr}, {"cellx", Kw::Cellx}, {"intbl", Kw::Intbl}, {"cell", Kw::Cell},
-            {"row", Kw::Row}, {"nestcell", Kw::NestCell}, {"nestrow", Kw::NestRow}, {"itap", Kw::Itap},
-            {"clmgf", Kw::Clmgf}, {"clmrg", Kw::Clmrg}, {"clvmgf", Kw::Clvmgf}, {"clvmrg", Kw::Clvmrg},
-            {"clcbpat", Kw::Clcbpat}, {"clvertalt", Kw::Clvertalt}, {"clvertalc", Kw::Clvertalc},
-            {"clvertalb", Kw::Clvertalb}, {"clbrdrt", Kw::Clbrdrt}, {"clbrdrl", Kw::Clbrdrl},
-            {"clbrdrb", Kw::Clbrdrb}, {"clbrdrr", Kw::Clbrdrr}, {"trbrdrt", Kw::Trbrdrt},
-            {"trbrdrl", Kw::Trbrdrl}, {"trbrdrb", Kw::Trbrdrb}, {"trbrdrr", Kw::Trbrdrr},
-            {"trbrdrh", Kw::Trbrdrh}, {"trbrdrv", Kw::Trbrdrv}, {"brdrnone", Kw::BrdrNone},
-            {"brdrw", Kw::Brdrw}, {"brdrcf", Kw::Brdrcf},
-            {"pngblip", Kw::PngBlip}, {"jpegblip", Kw::JpegBlip}, {"emfblip", Kw::OtherBlip},
-            {"wmetafile", Kw::OtherBlip}, {"macpict", Kw::OtherBlip}, {"dibitmap", Kw::OtherBlip},
-            {"wbitmap", Kw::OtherBlip}, {"pmmetafile", Kw::OtherBlip},
-            {"picw", Kw::Picw}, {"pich", Kw::Pich}, {"picwgoal", Kw::Picwgoal},
-            {"pichgoal", Kw::Pichgoal}, {"picscalex", Kw::Picscalex}, {"picscaley", Kw::Picscaley},
-            {"emdash", Kw::Emdash}, {"endash", Kw::Endash}, {"bullet", Kw::Bullet},
-            {"lquote", Kw::Lquote}, {"rquote", Kw::Rquote}, {"ldblquote", Kw::Ldblquote},
-            {"rdblquote", Kw::Rdblquote}, {"emspace", Kw::Emspace}, {"enspace", Kw::Enspace},
-            {"qmspace", Kw::Qmspace}, {"zwj", Kw::Zwj}, {"zwnj", Kw::Zwnj},
-            {"ltrmark", Kw::Ltrmark}, {"rtlmark", Kw::Rtlmark},
-            {"footnote", Kw::Footnote}, {"chftn", Kw::Chftn}, {"paperw", Kw::Paperw},
-            {"margl", Kw::Margl}, {"margr", Kw::Margr},
-            {"clpadl", Kw::Clpadl}, {"clpadr", Kw::Clpadr}, {"clpadt", Kw::Clpadt}, {"clpadb", Kw::Clpadb},
-            {"trpaddl", Kw::Trpaddl}, {"trpaddr", Kw::Trpaddr}, {"trpaddt", Kw::Trpaddt},
-            {"trpaddb", Kw::Trpaddb},
-        };
-        for (const char *s : {"brdrs", "brdrth", "brdrsh", "brdrdb", "brdrdot", "brdrdash",
-                              "brdrhair", "brdrtriple", "brdrthtnsg", "brdrtnthsg", "brdrinset",
-                              "brdroutset", "brdrengrave", "brdremboss"})
-            m[s] = Kw::BrdrStyle;
-        // Groups whose content is shown as ordinary text.
-        for (const char *s : {"shppict", "shprslt", "fldrslt", "result", "listtext", "pntext",
-                              "field", "shp", "object", "upr"})
-            m[s] = Kw::Transparent;
-        // Groups that never reach the page here: metadata, headers and
-        // footers, instructions, alternative and linked representations.
-        for (const char *s : {"stylesheet", "info", "header", "headerl", "headerr", "headerf",
-                              "footer", "footerl", "footerr", "footerf", "annotation", "nonesttables",
-                              "fldinst", "nonshppict", "objdata", "objclass", "objname", "objalias",
-                              "objsect", "objitem", "objtopic", "shpinst", "sp", "sn", "sv",
-                              "listtable", "listoverridetable", "rsidtbl", "generator", "themedata",
-                              "colorschememapping", "latentstyles", "datastore", "bkmkstart",
-                              "bkmkend", "pn", "pnseclvl", "revtbl", "filetbl", "private",
-                              "panose", "falt", "fontemb", "fontfile", "xmlnstbl", "template",
-                              "txe", "xe", "tc", "userprops", "docvar", "ftnsep", "ftnsepc",
-                              "aftnsep", "aftnsepc", "atnid", "atnauthor", "atrfstart", "atrfend",
-                              "pgdsctbl", "mmathPr", "wgrffmtfilter", "keycode", "picprop",
-                              "blipuid", "pgptbl", "do", "nesttableprops", "tcn", "leveltext",
-                              "levelnumbers", "passwordhash", "protusertbl", "formfield", "ud",
-                              "datafield", "linkval", "hl", "hlloc", "hlsrc", "hlfr"})
-            m[s] = Kw::SkipDest;
-        return m;
-    }();
-    return map;
-}
 
 struct CharState {
     bool bold = false, italic = false, underline = false, strike = false, hidden = false;
@@ -221,7 +117,7 @@ class Parser
 {
 public:
     Parser(const QByteArray &data, QTextDocument *doc, qreal unitsPerInch)
-        : m_data(data), m_doc(doc), m_k(unitsPerInch / 1440.0), m_cursor(doc)
+        : m_tokens(data), m_doc(doc), m_k(unitsPerInch / 1440.0), m_cursor(doc)
     {
     }
 
@@ -229,9 +125,8 @@ public:
 
 private:
     // Input
-    int peek() const { return m_pos < m_data.size() ? static_cast<unsigned char>(m_data[m_pos]) : -1; }
-    void parseControl();
-    void handleWord(const std::string &word, bool hasParam, int param);
+    void read();
+    void handleWord(Kw kw, bool hasParam, int param);
     void handleSymbol(char c);
     void openGroup();
     void closeGroup();
@@ -264,11 +159,10 @@ private:
     QColor colorAt(int idx) const;
     Border *borderTarget();
 
-    const QByteArray &m_data;
+    RtfTokenizer m_tokens;
     QTextDocument *m_doc;
     const qreal m_k;
     QTextCursor m_cursor;
-    qsizetype m_pos = 0;
     RtfDocInfo m_info;
 
     std::vector<State> m_stack;
@@ -330,58 +224,9 @@ RtfDocInfo Parser::run()
     m_stack.reserve(kMaxStateDepth + 1);
     m_stack.push_back(State());
 
-    const qsizetype n = m_data.size();
-    int depth = 0;
-    while (m_pos < n && !m_ended) {
-        const char c = m_data[m_pos];
-        switch (c) {
-        case '{':
-            ++m_pos;
-            ++depth;
-            openGroup();
-            break;
-        case '}':
-            if (depth == 1 || depth == 0) {
-                if (depth == 1 && m_info.documentEnd < 0)
-                    m_info.documentEnd = m_pos;
-                if (depth == 0)
-                    m_info.damaged = true;
-                m_ended = true;
-                ++m_pos;
-                break;
-            }
-            if (st().dest == Dest::FontTable && m_stack.size() == m_fontTableDepth
-                && m_info.fontTableEnd < 0 && m_overflowDepth == 0)
-                m_info.fontTableEnd = m_pos;
-            if (st().dest == Dest::ColorTable && m_stack.size() == m_colorTableDepth
-                && m_info.colorTableEnd < 0 && m_overflowDepth == 0) {
-                m_info.colorTableEnd = m_pos;
-                m_info.colorTableOpenEntry = m_colorSet;
-            }
-            ++m_pos;
-            --depth;
-            closeGroup();
-            break;
-        case '\\':
-            ++m_pos;
-            parseControl();
-            break;
-        case '\r':
-        case '\n':
-            ++m_pos;
-            break;
-        default:
-            ++m_pos;
-            if (depth == 0) // text outside the document group
-                break;
-            addByte(static_cast<unsigned char>(c));
-            break;
-        }
-    }
-    if (!m_ended || depth > 1)
-        m_info.damaged = m_info.damaged || !m_ended;
+    read();
     if (m_info.documentEnd < 0)
-        m_info.documentEnd = n;
+        m_info.documentEnd = m_tokens.size();
 
     // Whatever is still open is shown as read so far.
     m_overflowDepth = 0;
@@ -404,68 +249,72 @@ RtfDocInfo Parser::run()
     return m_info;
 }
 
+// Up to the brace that closes the document group; text outside it is not
+// the document's.
+void Parser::read()
+{
+    int depth = 0;
+    for (;;) {
+        const RtfToken t = m_tokens.next();
+        switch (t.kind) {
+        case RtfToken::End:
+            m_info.damaged = true;
+            return;
+        case RtfToken::OpenGroup:
+            ++depth;
+            openGroup();
+            break;
+        case RtfToken::CloseGroup:
+            if (depth <= 1) {
+                if (depth == 1 && m_info.documentEnd < 0)
+                    m_info.documentEnd = t.offset;
+                if (depth == 0)
+                    m_info.damaged = true;
+                return;
+            }
+            if (st().dest == Dest::FontTable && m_stack.size() == m_fontTableDepth
+                && m_info.fontTableEnd < 0 && m_overflowDepth == 0)
+                m_info.fontTableEnd = t.offset;
+            if (st().dest == Dest::ColorTable && m_stack.size() == m_colorTableDepth
+                && m_info.colorTableEnd < 0 && m_overflowDepth == 0) {
+                m_info.colorTableEnd = t.offset;
+                m_info.colorTableOpenEntry = m_colorSet;
+            }
+            --depth;
+            closeGroup();
+            break;
+        case RtfToken::Word: handleWord(t.keyword, t.hasParam, t.param); break;
+        case RtfToken::Symbol: handleSymbol(t.symbol); break;
+        case RtfToken::HexByte: addByte(t.byte); break;
+        case RtfToken::BadHex:
+            m_info.damaged = true;
+            if (m_skipChars > 0)
+                --m_skipChars;
+            break;
+        case RtfToken::Truncated: m_info.damaged = true; break;
+        case RtfToken::Text:
+            if (depth > 0)
+                for (char c : t.text)
+                    addByte(static_cast<unsigned char>(c));
+            break;
+        }
+    }
+}
+
 void Parser::skipBinary(qint64 n)
 {
-    const qint64 left = m_data.size() - m_pos;
-    if (n > left) {
+    const std::optional<QByteArrayView> bytes = m_tokens.binary(n);
+    if (!bytes) {
         // A length past the end is no binary data: what follows is read as RTF.
         m_info.damaged = true;
         return;
     }
-    if (n < 0)
-        n = 0;
     if (st().dest == Dest::Picture && !m_pictOverflow) {
-        if (m_pict.size() + n > kMaxPictureBytes)
+        if (m_pict.size() + bytes->size() > kMaxPictureBytes)
             m_pictOverflow = true;
         else
-            m_pict.append(m_data.constData() + m_pos, n);
+            m_pict.append(*bytes);
     }
-    m_pos += n;
-}
-
-void Parser::parseControl()
-{
-    const int c = peek();
-    if (c < 0) {
-        m_info.damaged = true;
-        return;
-    }
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
-        ++m_pos;
-        handleSymbol(static_cast<char>(c));
-        return;
-    }
-    std::string word;
-    while (m_pos < m_data.size()) {
-        const char ch = m_data[m_pos];
-        if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')))
-            break;
-        if (word.size() < 32)
-            word.push_back(ch);
-        ++m_pos;
-    }
-    bool neg = false, hasParam = false;
-    qint64 value = 0;
-    if (peek() == '-') {
-        neg = true;
-        ++m_pos;
-    }
-    int digits = 0;
-    while (m_pos < m_data.size() && m_data[m_pos] >= '0' && m_data[m_pos] <= '9') {
-        hasParam = true;
-        if (digits < 12)
-            value = value * 10 + (m_data[m_pos] - '0');
-        ++digits;
-        ++m_pos;
-    }
-    if (neg)
-        value = -value;
-    value = std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    if (peek() == ' ')
-        ++m_pos;
-    if (neg && !hasParam)
-        hasParam = false;
-    handleWord(word, hasParam, static_cast<int>(value));
 }
 
 void Parser::openGroup()
@@ -533,27 +382,6 @@ void Parser::handleSymbol(char c)
     case '}':
         addChar(QChar(char16_t(static_cast<unsigned char>(c))));
         return;
-    case '\'': {
-        // A bad escape is dropped with its two characters, as long as they
-        // are not the file's structure.
-        auto take = [&]() -> int {
-            const int ch = peek();
-            if (ch < 0 || ch == '\\' || ch == '{' || ch == '}')
-                return -2;
-            ++m_pos;
-            return NumberText::hexDigit(char16_t(ch));
-        };
-        const int h1 = take();
-        const int h2 = h1 == -2 ? -2 : take();
-        if (h1 < 0 || h2 < 0) {
-            m_info.damaged = true;
-            if (m_skipChars > 0)
-                --m_skipChars;
-            return;
-        }
-        addByte(static_cast<unsigned char>(h1 * 16 + h2));
-        return;
-    }
     case '*':
         s.starred = true;
         return;
@@ -568,7 +396,7 @@ void Parser::handleSymbol(char c)
         return;
     case '\r':
     case '\n':
-        handleWord("par", false, 0);
+        handleWord(Kw::Par, false, 0);
         return;
     default:
         if (m_skipChars > 0) --m_skipChars;
@@ -592,11 +420,8 @@ Border *Parser::borderTarget()
     return nullptr;
 }
 
-void Parser::handleWord(const std::string &word, bool hasParam, int param)
+void Parser::handleWord(Kw kw, bool hasParam, int param)
 {
-    const auto &map = keywords();
-    const auto it = map.find(word);
-    const Kw kw = it == map.end() ? Kw::None : it->second;
     State &s = st();
 
     // The first word of a group decides whether it is a destination.
@@ -667,9 +492,9 @@ void Parser::handleWord(const std::string &word, bool hasParam, int param)
     case Kw::None:
         return;
     case Kw::Rtf:
-        if (m_pos > 0 && m_info.headerEnd < 0) {
+        if (m_info.headerEnd < 0) {
             m_info.isRtf = true;
-            m_info.headerEnd = m_pos;
+            m_info.headerEnd = m_tokens.position();
         }
         return;
     case Kw::Ansi: m_info.ansiCodePage = 1252; return;
