@@ -1,17 +1,17 @@
 #include "RtfReader.h"
 
 #include "RptCodePage.h"
-#include "platform/NumberText.h"
 #include "rtf/RtfDocumentWriter.h"
 #include "rtf/RtfFormats.h"
 #include "rtf/RtfGroupState.h"
 #include "rtf/RtfKeyword.h"
 #include "rtf/RtfLimits.h"
+#include "rtf/RtfParagraphBuilder.h"
+#include "rtf/RtfPictureDecoder.h"
+#include "rtf/RtfTableBuilder.h"
 #include "rtf/RtfTokenizer.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -32,7 +32,8 @@ class Parser
 {
 public:
     Parser(const QByteArray &data, QTextDocument *doc, qreal unitsPerInch)
-        : m_tokens(data), m_k(unitsPerInch / 1440.0), m_formats(m_info, unitsPerInch), m_writer(doc, m_formats, m_info)
+        : m_tokens(data), m_k(unitsPerInch / 1440.0), m_formats(m_info, unitsPerInch), m_writer(doc, m_formats, m_info),
+          m_text(m_formats)
     {
     }
 
@@ -52,17 +53,13 @@ private:
     void addChar(QChar c);
     void addUnicode(int code);
     void addByte(unsigned char b);
-    void flushRun();
-    RtfParagraph takePara(const RtfGroupState &s);
     void endFootnote(const RtfGroupState &closing);
     void emitFootnotes();
     void endParagraph();
     void endCell();
     void endRow();
-    QImage decodePicture();
     void finishPicture(const RtfGroupState &s);
     void finishFontEntry();
-    RtfBorder *borderTarget();
 
     RtfTokenizer m_tokens;
     const qreal m_k;
@@ -83,22 +80,12 @@ private:
     bool m_colorSet = false;
 
     // Picture in the making
-    QByteArray m_pict;
-    int m_pictNibble = -1;
-    int m_pictKind = 0; // 0 unknown, 1 png, 2 jpeg, 3 other
+    RtfPictureDecoder m_pict;
     int m_picw = 0, m_pich = 0, m_picwGoal = 0, m_pichGoal = 0, m_scaleX = 100, m_scaleY = 100;
-    bool m_pictOverflow = false;
 
-    // Paragraph, cell, row and table in the making
-    RtfParagraph m_para;
-    QString m_runText;
-    QTextCharFormat m_runFmt;
-    bool m_fmtDirty = true;
-    RtfCell m_cell;
-    std::vector<RtfCell> m_rowCells;
-    RtfRowDef m_rowDef;
-    RtfCellDef m_cellDef;
-    int m_borderTarget = -1; // 0..3 cell, 10..15 row, -1 none
+    // Paragraph and table row in the making
+    RtfParagraphBuilder m_text;
+    RtfTableBuilder m_row;
 
     // Footnotes are shown after the document's text.
     int m_footnoteCount = 0;
@@ -122,14 +109,13 @@ RtfDocInfo Parser::run()
     m_skipChars = 0;
     while (m_stack.size() > 2)
         closeGroup();
-    flushRun();
-    if (!m_rowCells.empty() || !m_cell.paras.empty()
-        || (st().para.inTable && !m_para.runs.empty())) {
+    m_text.flushRun();
+    if (m_row.rowHasText() || (st().para.inTable && !m_text.isEmpty())) {
         endCell();
         endRow();
     }
-    m_info.lastParagraphOpen = !m_para.runs.empty();
-    m_writer.paragraph(takePara(st()));
+    m_info.lastParagraphOpen = !m_text.isEmpty();
+    m_writer.paragraph(m_text.take(st()));
     emitFootnotes();
     return m_info;
 }
@@ -194,19 +180,15 @@ void Parser::skipBinary(qint64 n)
         m_info.damaged = true;
         return;
     }
-    if (st().dest == Dest::Picture && !m_pictOverflow) {
-        if (m_pict.size() + bytes->size() > kMaxPictureBytes)
-            m_pictOverflow = true;
-        else
-            m_pict.append(*bytes);
-    }
+    if (st().dest == Dest::Picture)
+        m_pict.addBinary(*bytes);
 }
 
 void Parser::openGroup()
 {
     if (m_skipChars > 0)
         m_skipChars = 0;
-    flushRun();
+    m_text.flushRun();
     if (m_stack.size() >= static_cast<size_t>(kMaxStateDepth)) {
         ++m_overflowDepth;
         return;
@@ -215,7 +197,7 @@ void Parser::openGroup()
     s.starred = false;
     s.fresh = true;
     m_stack.push_back(std::move(s));
-    m_fmtDirty = true;
+    m_text.markDirty();
 }
 
 void Parser::closeGroup()
@@ -227,10 +209,10 @@ void Parser::closeGroup()
     }
     if (m_stack.size() <= 1)
         return;
-    flushRun();
+    m_text.flushRun();
     const RtfGroupState closing = st();
     m_stack.pop_back();
-    m_fmtDirty = true;
+    m_text.markDirty();
     if (closing.dest == Dest::Picture && st().dest != Dest::Picture)
         finishPicture(closing);
     if (closing.footnote && !st().footnote)
@@ -289,15 +271,6 @@ void Parser::handleSymbol(char c)
     }
 }
 
-RtfBorder *Parser::borderTarget()
-{
-    if (m_borderTarget >= 0 && m_borderTarget < 4)
-        return &m_cellDef.borders[m_borderTarget];
-    if (m_borderTarget >= 10 && m_borderTarget < 16)
-        return &m_rowDef.borders[m_borderTarget - 10];
-    return nullptr;
-}
-
 void Parser::handleWord(Kw kw, bool hasParam, int param)
 {
     RtfGroupState &s = st();
@@ -348,9 +321,9 @@ void Parser::handleWord(Kw kw, bool hasParam, int param)
     }
     if (s.dest == Dest::Picture) {
         switch (kw) {
-        case Kw::PngBlip: m_pictKind = 1; break;
-        case Kw::JpegBlip: m_pictKind = 2; break;
-        case Kw::OtherBlip: m_pictKind = 3; break;
+        case Kw::PngBlip: m_pict.setFormat(RtfPictureDecoder::Format::Png); break;
+        case Kw::JpegBlip: m_pict.setFormat(RtfPictureDecoder::Format::Jpeg); break;
+        case Kw::OtherBlip: m_pict.setFormat(RtfPictureDecoder::Format::Other); break;
         case Kw::Picw: m_picw = param; break;
         case Kw::Pich: m_pich = param; break;
         case Kw::Picwgoal: m_picwGoal = param; break;
@@ -363,6 +336,8 @@ void Parser::handleWord(Kw kw, bool hasParam, int param)
         return;
     }
 
+    if (m_row.controlWord(kw, param))
+        return;
     RtfParaState &p = s.para;
     RtfCharState &ch = s.ch;
     const int onOff = hasParam ? param : 1;
@@ -392,12 +367,10 @@ void Parser::handleWord(Kw kw, bool hasParam, int param)
             s.dest = Dest::Skipped; // a footnote in a footnote has no place to go
             return;
         }
-        flushRun();
-        m_paraBeforeFootnote = std::move(m_para);
-        m_para = RtfParagraph();
+        m_paraBeforeFootnote = m_text.interrupt();
         s.footnote = true;
         ++m_footnoteCount;
-        m_fmtDirty = true;
+        m_text.markDirty();
         return;
     case Kw::Chftn: {
         // In the text the mark of the footnote that follows, in the footnote its own.
@@ -406,14 +379,6 @@ void Parser::handleWord(Kw kw, bool hasParam, int param)
             addChar(c);
         return;
     }
-    case Kw::Clpadl: m_cellDef.pad[0] = std::clamp(param, 0, 1440); return;
-    case Kw::Clpadr: m_cellDef.pad[1] = std::clamp(param, 0, 1440); return;
-    case Kw::Clpadt: m_cellDef.pad[2] = std::clamp(param, 0, 1440); return;
-    case Kw::Clpadb: m_cellDef.pad[3] = std::clamp(param, 0, 1440); return;
-    case Kw::Trpaddl: m_rowDef.pad[0] = std::clamp(param, 0, 1440); return;
-    case Kw::Trpaddr: m_rowDef.pad[1] = std::clamp(param, 0, 1440); return;
-    case Kw::Trpaddt: m_rowDef.pad[2] = std::clamp(param, 0, 1440); return;
-    case Kw::Trpaddb: m_rowDef.pad[3] = std::clamp(param, 0, 1440); return;
     case Kw::Uc: s.uc = std::clamp(param, 0, 10); return;
     case Kw::U: {
         int code = param;
@@ -424,7 +389,7 @@ void Parser::handleWord(Kw kw, bool hasParam, int param)
     }
     case Kw::Bin: if (hasParam) skipBinary(param); return;
     case Kw::FontTbl:
-        flushRun();
+        m_text.flushRun();
         s.dest = Dest::FontTable;
         if (m_fontTableDepth == 0)
             m_fontTableDepth = m_stack.size();
@@ -432,7 +397,7 @@ void Parser::handleWord(Kw kw, bool hasParam, int param)
         m_fontName.clear();
         return;
     case Kw::ColorTbl:
-        flushRun();
+        m_text.flushRun();
         s.dest = Dest::ColorTable;
         if (m_colorTableDepth == 0)
             m_colorTableDepth = m_stack.size();
@@ -442,14 +407,11 @@ void Parser::handleWord(Kw kw, bool hasParam, int param)
         m_red = m_green = m_blue = 0;
         return;
     case Kw::Pict:
-        flushRun();
+        m_text.flushRun();
         s.dest = Dest::Picture;
-        m_pict.clear();
-        m_pictNibble = -1;
-        m_pictKind = 0;
+        m_pict.reset();
         m_picw = m_pich = m_picwGoal = m_pichGoal = 0;
         m_scaleX = m_scaleY = 100;
-        m_pictOverflow = false;
         return;
     case Kw::Transparent:
     case Kw::SkipDest:
@@ -501,23 +463,6 @@ void Parser::handleWord(Kw kw, bool hasParam, int param)
             p.tabs.push_back({std::clamp(param, 0, kMaxTwips), p.pendingTab});
         p.pendingTab = QTextOption::LeftTab;
         break;
-    case Kw::Trowd:
-        m_rowDef = RtfRowDef();
-        m_cellDef = RtfCellDef();
-        m_borderTarget = -1;
-        return;
-    case Kw::Trgaph: m_rowDef.gap = std::clamp(param, 0, 1440); return;
-    case Kw::Trleft: m_rowDef.left = std::clamp(param, -kMaxTwips, kMaxTwips); return;
-    case Kw::Trqc: m_rowDef.align = Qt::AlignHCenter; return;
-    case Kw::Trqr: m_rowDef.align = Qt::AlignRight; return;
-    case Kw::Cellx:
-        if (m_rowDef.cells.size() < static_cast<size_t>(kMaxCellsPerRow)) {
-            m_cellDef.right = std::clamp(param, -kMaxTwips, 4 * kMaxTwips);
-            m_rowDef.cells.push_back(m_cellDef);
-        }
-        m_cellDef = RtfCellDef();
-        m_borderTarget = -1;
-        return;
     case Kw::Intbl: p.inTable = true; break;
     case Kw::Itap:
         p.nestLevel = std::max(0, param);
@@ -531,36 +476,6 @@ void Parser::handleWord(Kw kw, bool hasParam, int param)
         return;
     case Kw::NestCell: addChar(QChar('\t')); return;
     case Kw::NestRow: addChar(QChar(QChar::LineSeparator)); return;
-    case Kw::Clmgf: m_cellDef.hMergeFirst = true; return;
-    case Kw::Clmrg: m_cellDef.hMerge = true; return;
-    case Kw::Clvmgf: m_cellDef.vMergeFirst = true; return;
-    case Kw::Clvmrg: m_cellDef.vMerge = true; return;
-    case Kw::Clcbpat: m_cellDef.shading = param; return;
-    case Kw::Clvertalt: m_cellDef.valign = 0; return;
-    case Kw::Clvertalc: m_cellDef.valign = 1; return;
-    case Kw::Clvertalb: m_cellDef.valign = 2; return;
-    case Kw::Clbrdrt: m_borderTarget = 0; return;
-    case Kw::Clbrdrl: m_borderTarget = 1; return;
-    case Kw::Clbrdrb: m_borderTarget = 2; return;
-    case Kw::Clbrdrr: m_borderTarget = 3; return;
-    case Kw::Trbrdrt: m_borderTarget = 10; return;
-    case Kw::Trbrdrl: m_borderTarget = 11; return;
-    case Kw::Trbrdrb: m_borderTarget = 12; return;
-    case Kw::Trbrdrr: m_borderTarget = 13; return;
-    case Kw::Trbrdrh: m_borderTarget = 14; return;
-    case Kw::Trbrdrv: m_borderTarget = 15; return;
-    case Kw::BrdrNone:
-        if (RtfBorder *b = borderTarget()) { b->set = true; b->visible = false; }
-        return;
-    case Kw::BrdrStyle:
-        if (RtfBorder *b = borderTarget()) { b->set = true; b->visible = true; }
-        return;
-    case Kw::Brdrw:
-        if (RtfBorder *b = borderTarget()) b->width = std::clamp(param, 1, 1440);
-        return;
-    case Kw::Brdrcf:
-        if (RtfBorder *b = borderTarget()) b->color = param;
-        return;
     case Kw::PngBlip: case Kw::JpegBlip: case Kw::OtherBlip: case Kw::Picw: case Kw::Pich:
     case Kw::Picwgoal: case Kw::Pichgoal: case Kw::Picscalex: case Kw::Picscaley:
         return;
@@ -577,8 +492,9 @@ void Parser::handleWord(Kw kw, bool hasParam, int param)
     case Kw::Zwj: addChar(QChar(0x200D)); return;
     case Kw::Zwnj: addChar(QChar(0x200C)); return;
     case Kw::Ltrmark: case Kw::Rtlmark: return;
+    default: return; // the table builder's words
     }
-    m_fmtDirty = true;
+    m_text.markDirty();
 }
 
 void Parser::addByte(unsigned char b)
@@ -603,21 +519,9 @@ void Parser::addByte(unsigned char b)
             m_red = m_green = m_blue = 0;
         }
         return;
-    case Dest::Picture: {
-        const int v = NumberText::hexDigit(b);
-        if (v < 0 || m_pictOverflow)
-            return;
-        if (m_pictNibble < 0) {
-            m_pictNibble = v;
-        } else {
-            if (m_pict.size() >= kMaxPictureBytes)
-                m_pictOverflow = true;
-            else
-                m_pict.append(static_cast<char>(m_pictNibble * 16 + v));
-            m_pictNibble = -1;
-        }
+    case Dest::Picture:
+        m_pict.addHex(b);
         return;
-    }
     case Dest::Body:
         break;
     }
@@ -642,8 +546,7 @@ void Parser::addUnicode(int code)
         return;
     const QChar c(static_cast<char16_t>(code));
     if (c.isSurrogate()) {
-        // Surrogate halves come as two \u words; keep them as they are.
-        m_runText.append(c);
+        m_text.addSurrogate(c);
         return;
     }
     addChar(c);
@@ -665,51 +568,17 @@ void Parser::addChar(QChar c)
     }
     if (s.ch.hidden)
         return;
-    if (m_fmtDirty) {
-        const QTextCharFormat f = m_formats.charFormat(s.ch);
-        if (f != m_runFmt) {
-            flushRun();
-            m_runFmt = f;
-        }
-        m_fmtDirty = false;
-    }
-    m_runText.append(c);
-}
-
-void Parser::flushRun()
-{
-    if (m_runText.isEmpty())
-        return;
-    RtfRun r;
-    r.text = std::move(m_runText);
-    r.fmt = m_runFmt;
-    m_para.runs.push_back(std::move(r));
-    m_runText.clear();
-}
-
-// The paragraph in the making, finished with the current formatting.
-RtfParagraph Parser::takePara(const RtfGroupState &s)
-{
-    flushRun();
-    RtfParagraph para = std::move(m_para);
-    m_para = RtfParagraph();
-    para.fmt = m_formats.blockFormat(s.para);
-    para.mark = m_formats.charFormat(s.ch);
-    const bool tab = std::any_of(para.runs.begin(), para.runs.end(),
-                                 [](const RtfRun &r) { return r.text.contains(QLatin1Char('\t')); });
-    if (tab)
-        m_formats.setTabs(para.fmt, s.para);
-    return para;
+    m_text.addChar(c, s.ch);
 }
 
 void Parser::endFootnote(const RtfGroupState &closing)
 {
-    flushRun();
-    if (!m_para.runs.empty())
-        m_footnotes.push_back(takePara(closing));
-    m_para = std::move(m_paraBeforeFootnote);
+    m_text.flushRun();
+    if (!m_text.isEmpty())
+        m_footnotes.push_back(m_text.take(closing));
+    m_text.resume(std::move(m_paraBeforeFootnote));
     m_paraBeforeFootnote = RtfParagraph();
-    m_fmtDirty = true;
+    m_text.markDirty();
 }
 
 // The footnotes follow the text under a short rule.
@@ -733,17 +602,15 @@ void Parser::endParagraph()
         return;
     // A paragraph whose text and mark are all hidden is not there at all;
     // the rows of a table around it stay one table.
-    if (st().ch.hidden && !st().para.inTable && !st().footnote && m_runText.isEmpty() && m_para.runs.empty()) {
-        m_para = RtfParagraph();
+    if (st().ch.hidden && !st().para.inTable && !st().footnote && m_text.isEmpty())
         return;
-    }
-    RtfParagraph para = takePara(st());
+    RtfParagraph para = m_text.take(st());
     if (st().footnote) {
         m_footnotes.push_back(std::move(para));
         return;
     }
     if (st().para.inTable) {
-        m_cell.paras.push_back(std::move(para));
+        m_row.addParagraph(std::move(para));
         return;
     }
     m_writer.paragraph(std::move(para));
@@ -753,44 +620,19 @@ void Parser::endCell()
 {
     if (st().dest != Dest::Body)
         return;
-    m_cell.paras.push_back(takePara(st()));
-    if (m_rowCells.size() < static_cast<size_t>(kMaxCellsPerRow))
-        m_rowCells.push_back(std::move(m_cell));
-    m_cell = RtfCell();
+    m_row.endCell(m_text.take(st()));
 }
 
 void Parser::endRow()
 {
     if (st().dest != Dest::Body)
         return;
-    flushRun();
-    if (!m_cell.paras.empty() || !m_para.runs.empty()) {
-        // Text after the last \cell of the row belongs to no cell; keep it.
+    m_text.flushRun();
+    // Text after the last \cell of the row belongs to no cell; keep it.
+    if (m_row.cellHasText() || !m_text.isEmpty())
         endCell();
-    }
-    RtfRow row;
-    row.def = m_rowDef;
-    row.cells = std::move(m_rowCells);
-    m_rowCells.clear();
-    if (row.cells.empty())
-        return;
-    m_writer.row(std::move(row));
-}
-
-// The picture data as an image when it fits what is left of the budget;
-// its size is read before any pixel is decoded.
-QImage Parser::decodePicture()
-{
-    if ((m_pictKind != 1 && m_pictKind != 2) || m_pict.isEmpty() || m_pictOverflow)
-        return QImage();
-    QBuffer buffer(&m_pict);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, m_pictKind == 1 ? "PNG" : "JPEG");
-    const QSize size = reader.size();
-    if (size.isEmpty() || qint64(size.width()) * size.height() * 4 > kMaxImageBytes - m_imageBytes)
-        return QImage();
-    reader.setAllocationLimit(int((kMaxImageBytes - m_imageBytes) / (1024 * 1024)) + 1);
-    return reader.read();
+    if (std::optional<RtfRow> row = m_row.endRow())
+        m_writer.row(std::move(*row));
 }
 
 void Parser::finishPicture(const RtfGroupState &s)
@@ -801,9 +643,8 @@ void Parser::finishPicture(const RtfGroupState &s)
         m_pict.clear();
         return;
     }
-    QImage img = decodePicture();
+    QImage img = m_pict.decode(kMaxImageBytes - m_imageBytes);
     m_pict.clear();
-    m_pict.squeeze();
 
     // Size in twips: the goal size wins, then the picture's own size.
     qreal wTw = m_picwGoal, hTw = m_pichGoal;
@@ -811,7 +652,7 @@ void Parser::finishPicture(const RtfGroupState &s)
         if (!img.isNull()) {
             wTw = img.width() * 15.0;
             hTw = img.height() * 15.0;
-        } else if (m_pictKind == 3) {
+        } else if (m_pict.format() == RtfPictureDecoder::Format::Other) {
             wTw = m_picw * 1440.0 / 2540.0; // metafiles give hundredths of a millimetre
             hTw = m_pich * 1440.0 / 2540.0;
         } else {
@@ -844,12 +685,8 @@ void Parser::finishPicture(const RtfGroupState &s)
     const int index = m_writer.addImage(std::move(pi));
     ++m_picturesKept;
 
-    if (st().dest == Dest::Body && !st().ch.hidden) {
-        flushRun();
-        RtfRun r;
-        r.image = index;
-        m_para.runs.push_back(std::move(r));
-    }
+    if (st().dest == Dest::Body && !st().ch.hidden)
+        m_text.addImage(index);
 }
 
 } // namespace
