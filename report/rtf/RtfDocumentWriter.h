@@ -23,11 +23,13 @@ public:
     void paragraph(RtfParagraph p) override;
     void row(RtfRow row) override { m_tables.addRow(std::move(row)); }
 
-    // For the table writer.
+    // For the table writer. write() puts a paragraph at the end as it is;
+    // writeAt() puts one at a cursor, into the cursor's block when first.
     void write(const RtfParagraph &p);
     void writeAt(QTextCursor &cursor, const RtfParagraph &p, bool first);
     bool takePageBreak();
     QTextTable *insertTable(int rows, int columns, const QTextTableFormat &format);
+    // The table is written; what follows goes after it.
     void endTable(QTextTable *table);
 
 private:
