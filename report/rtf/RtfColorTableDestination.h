@@ -7,7 +7,7 @@
 class RtfColorTableDestination : public RtfHeaderTableDestination
 {
 public:
-    RtfColorTableDestination(RtfParser &parser, RtfDocInfo &info) : RtfHeaderTableDestination(parser, info) {}
+    using RtfHeaderTableDestination::RtfHeaderTableDestination;
 
     void begin() override;
     // \binN is not read here: its bytes are read as the table's text.

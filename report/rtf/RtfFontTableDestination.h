@@ -8,7 +8,7 @@
 class RtfFontTableDestination : public RtfHeaderTableDestination
 {
 public:
-    RtfFontTableDestination(RtfParser &parser, RtfDocInfo &info) : RtfHeaderTableDestination(parser, info) {}
+    using RtfHeaderTableDestination::RtfHeaderTableDestination;
 
     void begin() override;
     void controlWord(RtfKeyword kw, bool hasParam, int param) override;

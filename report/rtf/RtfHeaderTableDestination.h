@@ -11,11 +11,12 @@ struct RtfDocInfo;
 class RtfHeaderTableDestination : public RtfDestination
 {
 public:
+    RtfHeaderTableDestination(RtfParser &parser, RtfDocInfo &info) : m_parser(parser), m_info(info) {}
+
     void begin() override;
     void closingBrace(qsizetype offset) override;
 
 protected:
-    RtfHeaderTableDestination(RtfParser &parser, RtfDocInfo &info) : m_parser(parser), m_info(info) {}
     // The brace that closes the first table.
     virtual void tableEnd(qsizetype offset) = 0;
 
