@@ -70,6 +70,8 @@ private Q_SLOTS:
     void tableStructure();
     void pictures();
     void jpegPicture();
+    void pictureShownWhereItStands_data();
+    void pictureShownWhereItStands();
     void fieldsShowResultOnly();
     void destinationsSkipped();
     void realisticTemplate();
@@ -281,6 +283,34 @@ void test_RtfReader::jpegPicture()
     const QImage back = doc.resource(QTextDocument::ImageResource, QUrl(fr[0].fmt.toImageFormat().name())).value<QImage>();
     QCOMPARE(back.size(), QSize(20, 10));
     QVERIFY(qAbs(qGreen(back.pixel(10, 5)) - 128) < 10);
+}
+
+void test_RtfReader::pictureShownWhereItStands_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("block"); // the block that shows the picture; empty: none does
+
+    const QByteArray pict = "{\\pict\\wmetafile8\\picw100\\pich100 00}";
+    const QString p(QChar::ObjectReplacementCharacter);
+    QTest::newRow("text") << "{\\rtf1 a" + pict + "b}" << QStringLiteral("a") + p + QStringLiteral("b");
+    QTest::newRow("hidden text") << "{\\rtf1 a{\\v " + pict + "}b}" << QString();
+    QTest::newRow("footnote") << "{\\rtf1 a{\\footnote n" + pict + "}b}" << QStringLiteral("n") + p;
+    QTest::newRow("table cell") << "{\\rtf1\\trowd\\cellx2000\\intbl x" + pict + "\\cell\\row}" << QStringLiteral("x") + p;
+}
+
+void test_RtfReader::pictureShownWhereItStands()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, block);
+    QTextDocument doc;
+    const RtfDocInfo info = RtfReader::read(rtf, &doc, 96);
+    QCOMPARE(info.pictures, 1);
+    QString shown;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        if (b.text().contains(QChar::ObjectReplacementCharacter))
+            shown = b.text();
+    QCOMPARE(shown, block);
+    QCOMPARE(doc.toPlainText().count(QChar::ObjectReplacementCharacter), block.isEmpty() ? 0 : 1);
 }
 
 void test_RtfReader::fieldsShowResultOnly()

@@ -1,0 +1,102 @@
+#include "RtfDocumentWriter.h"
+
+#include <QTextDocument>
+#include <QTextTable>
+#include <QUrl>
+
+#include <algorithm>
+
+RtfDocumentWriter::RtfDocumentWriter(QTextDocument *doc, const RtfFormats &formats, RtfDocInfo &info)
+    : m_doc(doc), m_tables(*this, formats, info)
+{
+    m_doc->clear();
+    m_cursor = QTextCursor(m_doc);
+}
+
+void RtfDocumentWriter::setDefaultTabWidth(qreal width)
+{
+    QTextOption o = m_doc->defaultTextOption();
+    o.setTabStopDistance(width);
+    m_doc->setDefaultTextOption(o);
+}
+
+int RtfDocumentWriter::addImage(RtfImage image)
+{
+    m_images.push_back(std::move(image));
+    return static_cast<int>(m_images.size()) - 1;
+}
+
+// A paragraph ends the table before it and takes a pending page break.
+void RtfDocumentWriter::paragraph(RtfParagraph p)
+{
+    m_tables.flush();
+    if (takePageBreak())
+        p.fmt.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    write(p);
+}
+
+bool RtfDocumentWriter::takePageBreak()
+{
+    const bool pending = m_pageBreak;
+    m_pageBreak = false;
+    return pending;
+}
+
+void RtfDocumentWriter::write(const RtfParagraph &p)
+{
+    // The layout drops the space before a paragraph that follows a table;
+    // the table keeps it below itself instead.
+    if (m_tableAbove) {
+        const qreal before = p.fmt.topMargin();
+        if (before > 0) {
+            QTextTableFormat tf = m_tableAbove->format();
+            tf.setBottomMargin(std::max(tf.bottomMargin(), before));
+            m_tableAbove->setFormat(tf);
+        }
+        m_tableAbove = nullptr;
+    }
+    writeAt(m_cursor, p, m_blockFresh);
+    m_blockFresh = false;
+}
+
+void RtfDocumentWriter::writeAt(QTextCursor &cursor, const RtfParagraph &p, bool first)
+{
+    const QTextCharFormat mark = p.runs.empty() ? p.mark : p.runs.front().fmt;
+    if (first) {
+        cursor.setBlockFormat(p.fmt);
+        cursor.setBlockCharFormat(mark);
+    } else {
+        cursor.insertBlock(p.fmt, mark);
+    }
+    for (const RtfRun &r : p.runs) {
+        if (r.image >= 0 && r.image < static_cast<int>(m_images.size())) {
+            const RtfImage &pi = m_images[r.image];
+            const QString name = QStringLiteral("rtfpict:%1").arg(r.image);
+            m_doc->addResource(QTextDocument::ImageResource, QUrl(name), pi.image);
+            QTextImageFormat f;
+            f.setName(name);
+            f.setWidth(pi.width);
+            f.setHeight(pi.height);
+            cursor.insertImage(f);
+        } else {
+            cursor.insertText(r.text, r.fmt);
+        }
+    }
+}
+
+QTextTable *RtfDocumentWriter::insertTable(int rows, int columns, const QTextTableFormat &format)
+{
+    if (!m_blockFresh) {
+        m_cursor.insertBlock();
+        m_blockFresh = true;
+    }
+    return m_cursor.insertTable(rows, columns, format);
+}
+
+void RtfDocumentWriter::endTable(QTextTable *table)
+{
+    m_cursor = table->lastCursorPosition();
+    m_cursor.movePosition(QTextCursor::NextBlock);
+    m_blockFresh = true;
+    m_tableAbove = table;
+}
