@@ -13,9 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QPointer>
 #include <QSaveFile>
-#include <QWidget>
 
 #include <algorithm>
 #include <cerrno>
@@ -32,12 +30,6 @@
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-QPointer<QWidget> &dialogParent()
-{
-    static QPointer<QWidget> p;
-    return p;
-}
 
 claZariadenie::SaveFault &saveFault()
 {
@@ -162,11 +154,6 @@ void odstranitOpusteneDocasneSubory(const QString &target)
 
 claZariadenie::claZariadenie() = default;
 
-void claZariadenie::setDialogParent(QWidget *parent)
-{
-    dialogParent() = parent;
-}
-
 void claZariadenie::setSaveFault(SaveFault fault)
 {
     saveFault() = std::move(fault);
@@ -277,11 +264,11 @@ bool claZariadenie::LoadFile(const QString &fname)
     return result;
 }
 
-bool claZariadenie::saveOnce(QString *message)
+bool claZariadenie::saveOnce(const QString &fileName, QString *message)
 {
     // Through a link to its target: the link stays a link, and the backup
     // lies beside the file that holds the data.
-    const QString ciel = cielUlozenia(m_fileName);
+    const QString ciel = cielUlozenia(fileName);
     const QString backup = ciel + QStringLiteral(".bak");
     struct stat povodny{};
     const bool existuje = ::stat(QFile::encodeName(ciel).constData(), &povodny) == 0;
@@ -290,7 +277,7 @@ bool claZariadenie::saveOnce(QString *message)
     // A file marked read-only is not replaced, as a user expects (the mode
     // bits, not access(): root may write anything).
     if (existuje && !(povodny.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) {
-        *message = LokalizujText(QStringLiteral("Chyba bola počas vymazania súboru")) + kCrLf + m_fileName + kCrLf
+        *message = LokalizujText(QStringLiteral("Chyba bola počas vymazania súboru")) + kCrLf + fileName + kCrLf
                    + osError(EACCES);
         return false;
     }
@@ -299,7 +286,7 @@ bool claZariadenie::saveOnce(QString *message)
     // exclusively and readable by nobody else until it is complete; it is
     // removed on every failure (the QSaveFile is discarded).
     auto zapisChyba = [&](const QString &err) {
-        *message = LokalizujText(QStringLiteral("Chyba bola počas zápisu do súboru")) + kCrLf + m_fileName + kCrLf
+        *message = LokalizujText(QStringLiteral("Chyba bola počas zápisu do súboru")) + kCrLf + fileName + kCrLf
                    + err;
         return false;
     };
@@ -373,58 +360,34 @@ bool claZariadenie::saveOnce(QString *message)
     if (error.isEmpty() && !novy.commit())
         error = novy.errorString().isEmpty() ? osError(errno) : novy.errorString();
     if (!error.isEmpty()) {
-        *message = LokalizujText(QStringLiteral("Chyba bola počas premenovania súboru")) + kCrLf + m_fileName
+        *message = LokalizujText(QStringLiteral("Chyba bola počas premenovania súboru")) + kCrLf + fileName
                    + kCrLf + error;
         return false;
     }
     odstranitOpusteneDocasneSubory(ciel);
     syncDirectory(QFileInfo(ciel).absolutePath());
     m_identita = BoundedFile::identityOf(ciel);
-    m_identitaSuboru = m_fileName;
     return true;
 }
 
-bool claZariadenie::SaveFile()
+bool claZariadenie::ChangedByAnotherProgram() const
 {
-    if (m_fileName.trimmed().isEmpty())
-        return SaveAsFile();
-    // Another program (another operator on a shared folder) wrote the file
-    // since it was loaded or saved here: not overwritten without asking.
-    if (m_identitaSuboru == m_fileName) {
-        const BoundedFile::Identity teraz = BoundedFile::identityOf(m_fileName);
-        if (teraz.exists && teraz != m_identita) {
-            const UiDialogs::Answer a = UiDialogs::message(
-                LokalizujText(QStringLiteral("Súbor ~!1 medzičasom zmenil iný program. Prepísať ho?"), {m_fileName}),
-                UiDialogs::YesNoCancel, UiDialogs::Question, UiDialogs::AnswerNo, dialogParent());
-            if (a == UiDialogs::AnswerNo)
-                return SaveAsFile();
-            if (a != UiDialogs::AnswerYes)
-                return false;
-        }
-    }
-    QString message;
-    if (saveOnce(&message)) {
-        m_zmenyBoli = false;
-        return true;
-    }
-    UiDialogs::message(message, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, dialogParent());
-    return SaveAsFile();
+    if (m_identitaSuboru != m_fileName || m_fileName.isEmpty())
+        return false;
+    const BoundedFile::Identity teraz = BoundedFile::identityOf(m_fileName);
+    return teraz.exists && teraz != m_identita;
 }
 
-bool claZariadenie::SaveAsFile()
+bool claZariadenie::SaveToFile(const QString &path, QString *error)
 {
-    UiDialogs::FileRequest req;
-    req.kind = UiDialogs::SaveFile;
-    req.initialDir = AdresarAplikacie;
-    req.fileName = m_fileName;
-    req.filter = FilterSuborov();
-    req.defaultSuffix = QStringLiteral("qz.xml");
-    req.overwritePrompt = true;
-    const UiDialogs::FileResult r = UiDialogs::fileDialog(req, dialogParent());
-    if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())
+    QString message;
+    if (!saveOnce(path, &message)) {
+        if (error)
+            *error = message;
         return false;
-    m_fileName = r.files.first();
-    // The dialog has asked before overwriting a file the user chose.
-    m_identitaSuboru.clear();
-    return SaveFile();
+    }
+    m_fileName = path;
+    m_identitaSuboru = path;
+    m_zmenyBoli = false;
+    return true;
 }

@@ -17,6 +17,7 @@
 #include "platform/UiDialogs.h"
 #include "tools/claKonzolaUlohy.h"
 #include "ui/claHladanieVSuboroch.h"
+#include "ui/claPrikazySuborov.h"
 #include "ui/claModelZoznamuIdentifikatorov.h"
 #include "ui/modImportKlucov.h"
 #include "ui/modZoznamAdresarov.h"
@@ -299,7 +300,7 @@ int import(const Volby &v)
                                + QString::number(pridane),
                            UiDialogs::Ok, UiDialogs::Information);
     }
-    if (pridane > 0 && !z->SaveFile())
+    if (pridane > 0 && !claPrikazySuborov::Ulozit(*z, nullptr))
         return ChybaPouzitia;
     return vysledok;
 }
@@ -528,7 +529,7 @@ int ulohaZariadenia(const Volby &v, int uloha, const std::function<QString()> &p
         return Problem;
     }
     // Only the read task changes the database, and only once it has ended.
-    if (z->ZmenyBoli() && !z->SaveFile())
+    if (z->ZmenyBoli() && !claPrikazySuborov::Ulozit(*z, nullptr))
         return ChybaPouzitia;
     return Hotovo;
 }

@@ -5,7 +5,6 @@
 #include "comm/frmKomunikacia.h"
 #include "comm/frmNastavenia.h"
 #include "model/claZariadenie.h"
-#include "model/modCsvIdentifikatorov.h"
 #include "platform/ComponentFactory.h"
 #include "platform/HourglassGuard.h"
 #include "platform/UiDialogs.h"
@@ -16,13 +15,11 @@
 #include "ui/frmHladanieMain.h"
 #include "ui/frmVlastnostiIdentifikatora.h"
 #include "ui/frmVlastnostiZariadenia.h"
-#include "ui/modImportKlucov.h"
-#include "ui/modSchrankaIdentifikatorov.h"
+#include "ui/claPrikazySuborov.h"
 #include "ui/timPrekresliIdentifikatory.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -66,9 +63,12 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     vytvoritOvladacie();
     vytvoritMenu();
     resize(1000, 660);
-    claZariadenie::setDialogParent(this);
 
     m_timPrekresliIdentifikatory = new timPrekresliIdentifikatory(this);
+    m_prikazy = new claPrikazySuborov(this, m_timPrekresliIdentifikatory, this);
+    connect(mnuImportModulTav, &QAction::triggered, m_prikazy, &claPrikazySuborov::ImportKlucov);
+    connect(mnuImportCsv, &QAction::triggered, m_prikazy, &claPrikazySuborov::ImportCsv);
+    connect(mnuExportCsv, &QAction::triggered, m_prikazy, &claPrikazySuborov::ExportCsv);
     connect(m_timPrekresliIdentifikatory, &QTimer::timeout, this, &frmMain::timPrekresliIdentifikatory_Timer);
     timDisableEnable = new QTimer(this);
     timDisableEnable->setObjectName(QStringLiteral("timDisableEnable"));
@@ -239,7 +239,10 @@ void frmMain::vytvoritOvladacie()
     klaves(QKeySequence(Qt::Key_Insert), &frmMain::cmdPridatIdentifikator_Click);
     klaves(QKeySequence(Qt::Key_Delete), &frmMain::cmdVymazzatIdentifikator_Click);
     klaves(QKeySequence(Qt::CTRL | Qt::Key_C), &frmMain::KopirovatDoSchranky);
-    klaves(QKeySequence(Qt::CTRL | Qt::Key_V), &frmMain::VlozitZoSchranky);
+    auto *vlozit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_V), this);
+    vlozit->setContext(Qt::WindowShortcut);
+    vlozit->setAutoRepeat(false);
+    connect(vlozit, &QShortcut::activated, this, [this] { m_prikazy->Vlozit(); });
 }
 
 void frmMain::vytvoritMenu()
@@ -247,7 +250,8 @@ void frmMain::vytvoritMenu()
     auto akcia = [this](QMenu *menu, const char *meno, const QString &text, void (frmMain::*slot)()) {
         QAction *a = menu->addAction(text);
         a->setObjectName(QLatin1String(meno));
-        connect(a, &QAction::triggered, this, slot);
+        if (slot)
+            connect(a, &QAction::triggered, this, slot);
         return a;
     };
     auto ciara = [](QMenu *menu, const char *meno) { menu->addSeparator()->setObjectName(QLatin1String(meno)); };
@@ -267,12 +271,9 @@ void frmMain::vytvoritMenu()
     ciara(mnuSubor, "mnuSuborLine4");
     mnuNastaveniaAplikacie = akcia(mnuSubor, "mnuNastaveniaAplikacie", QStringLiteral("Nastavenie aplikácie"),
                                    &frmMain::cmdNastavenieAplikacie_Click);
-    mnuImportModulTav = akcia(mnuSubor, "mnuImportModulTav", QStringLiteral("&Import *.zm,*.am..."),
-                              &frmMain::mnuImportModulTav_Click);
-    mnuImportCsv = akcia(mnuSubor, "mnuImportCsv", QStringLiteral("Import zo súboru CSV..."),
-                         &frmMain::mnuImportCsv_Click);
-    mnuExportCsv = akcia(mnuSubor, "mnuExportCsv", QStringLiteral("Export do súboru CSV..."),
-                         &frmMain::mnuExportCsv_Click);
+    mnuImportModulTav = akcia(mnuSubor, "mnuImportModulTav", QStringLiteral("&Import *.zm,*.am..."), nullptr);
+    mnuImportCsv = akcia(mnuSubor, "mnuImportCsv", QStringLiteral("Import zo súboru CSV..."), nullptr);
+    mnuExportCsv = akcia(mnuSubor, "mnuExportCsv", QStringLiteral("Export do súboru CSV..."), nullptr);
     ciara(mnuSubor, "mnuSuborLine3");
     mnuKoniec = akcia(mnuSubor, "mnuKoniec", QStringLiteral("&Koniec"), &frmMain::mnuKoniec_Click);
 
@@ -341,7 +342,7 @@ void frmMain::Form_Load(const QString &subor)
     if (!subor.isEmpty()) {
         // A file named on the command line opens as the open command opens it.
         if (Form_QueryUnload())
-            OtvoritSubor(subor);
+            m_prikazy->OtvoritSubor(subor);
     } else {
         const QString name = Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")).trimmed();
         if (!name.isEmpty()) {
@@ -661,49 +662,36 @@ QRect frmMain::UmiestnitNaObrazovku(const QRect &r)
 
 // ---------------------------------------------------------------- commands
 
+void frmMain::KopirovatDoSchranky()
+{
+    m_prikazy->Kopirovat(OznaceneKody());
+}
+
 void frmMain::cmdUlozit_Click()
 {
-    Zariadenie->SaveFile();
+    m_prikazy->Ulozit();
     AktualizovatTitulok();
 }
 
 void frmMain::mnuSaveAs_Click()
 {
-    Zariadenie->SaveAsFile();
+    m_prikazy->UlozitAko();
     AktualizovatTitulok();
-}
-
-QString frmMain::PociatocnyAdresar() const
-{
-    const QString subor = Zariadenie->FileName().trimmed();
-    return subor.isEmpty() ? AdresarAplikacie : QFileInfo(subor).absolutePath();
 }
 
 void frmMain::cmdVolbaDatabazovehoSuboru_Click()
 {
     if (!Form_QueryUnload())
         return;
-    UiDialogs::FileRequest req;
-    req.kind = UiDialogs::OpenFile;
-    req.initialDir = PociatocnyAdresar();
-    req.filter = claZariadenie::FilterSuborov();
-    const UiDialogs::FileResult r = UiDialogs::fileDialog(req, this);
-    if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())
-        return;
-    OtvoritSubor(r.files.first());
+    if (m_prikazy->VolbaDatabazy())
+        InaDatabaza();
 }
 
-bool frmMain::OtvoritSubor(const QString &subor)
+void frmMain::InaDatabaza()
 {
-    auto novy = std::make_shared<claZariadenie>();
-    if (!novy->LoadFile(subor))
-        return false;
     m_stlpecTriedenia = -1;
     m_triedenieVzostupne = true;
-    Zariadenie = novy;
-    m_timPrekresliIdentifikatory->Prekreslit(QString());
     AktualizovatTitulok();
-    return true;
 }
 
 void frmMain::mnuNovaInstalacia_Click()
@@ -756,113 +744,6 @@ void frmMain::cmdVymazzatIdentifikator_Click()
     Zariadenie->Identifikatory().RemoveMany(kody);
     Zariadenie->setZmenyBoli(true);
     m_timPrekresliIdentifikatory->Prekreslit(QString());
-}
-
-void frmMain::mnuImportModulTav_Click()
-{
-    UiDialogs::FileRequest req;
-    req.kind = UiDialogs::OpenFile;
-    req.initialDir = PociatocnyAdresar();
-    req.filter = QStringLiteral("*.zm';*.az|*.zm;*.az|") + LokalizujText(QStringLiteral("Všetky súbory"))
-                 + QStringLiteral(" (*.*)|*.*");
-    const UiDialogs::FileResult r = UiDialogs::fileDialog(req, this);
-    if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())
-        return;
-    int pocet = 0;
-    QString chyba;
-    {
-        HourglassGuard hodiny;
-        pocet = ImportovatKluceZoSuboru(r.files.first(), *Zariadenie, &chyba);
-        m_timPrekresliIdentifikatory->Prekreslit(QString());
-    }
-    if (!chyba.isEmpty()) {
-        UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
-        return;
-    }
-    UiDialogs::message(LokalizujText(QStringLiteral("Počet importovaných identifikátorov:")) + QLatin1Char(' ')
-                           + QString::number(pocet),
-                       UiDialogs::Ok, UiDialogs::Information, UiDialogs::None, this);
-}
-
-namespace {
-QString filterCsv()
-{
-    return QStringLiteral("CSV (*.csv)|*.csv|") + LokalizujText(QStringLiteral("Všetky súbory"))
-           + QStringLiteral(" (*.*)|*.*");
-}
-} // namespace
-
-void frmMain::mnuImportCsv_Click()
-{
-    UiDialogs::FileRequest req;
-    req.kind = UiDialogs::OpenFile;
-    req.initialDir = PociatocnyAdresar();
-    req.filter = filterCsv();
-    const UiDialogs::FileResult r = UiDialogs::fileDialog(req, this);
-    if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())
-        return;
-    if (ImportovatCsv(r.files.first(), *Zariadenie, this) > 0)
-        m_timPrekresliIdentifikatory->Prekreslit(QString());
-}
-
-void frmMain::mnuExportCsv_Click()
-{
-    UiDialogs::FileRequest req;
-    req.kind = UiDialogs::SaveFile;
-    req.initialDir = PociatocnyAdresar();
-    // The database's name with the spreadsheet's extension.
-    QString meno = QFileInfo(Zariadenie->FileName()).fileName();
-    if (meno.endsWith(QStringLiteral(".qz.xml"), Qt::CaseInsensitive))
-        meno.chop(7);
-    if (!meno.isEmpty())
-        req.fileName = QFileInfo(Zariadenie->FileName()).dir().filePath(meno + QStringLiteral(".csv"));
-    req.filter = filterCsv();
-    req.defaultSuffix = QStringLiteral("csv");
-    req.overwritePrompt = true;
-    const UiDialogs::FileResult r = UiDialogs::fileDialog(req, this);
-    if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())
-        return;
-    QString chyba;
-    bool ok = false;
-    {
-        HourglassGuard hodiny;
-        ok = ExportovatCsv(Zariadenie->Identifikatory(), r.files.first(), OddelovacCsv(), &chyba);
-    }
-    if (!ok) {
-        UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
-        return;
-    }
-    UiDialogs::message(LokalizujText(QStringLiteral("Počet exportovaných identifikátorov:")) + QLatin1Char(' ')
-                           + QString::number(Zariadenie->Identifikatory().Count()),
-                       UiDialogs::Ok, UiDialogs::Information, UiDialogs::None, this);
-}
-
-void frmMain::KopirovatDoSchranky()
-{
-    const QStringList kody = OznaceneKody();
-    if (kody.isEmpty())
-        return;
-    QString chyba;
-    const QString xml = IdentifikatoryDoXml(Zariadenie->Identifikatory(), kody, &chyba);
-    QClipboard *schranka = QGuiApplication::clipboard();
-    if (!schranka)
-        return;
-    schranka->clear();
-    schranka->setText(xml);
-    if (!chyba.isEmpty())
-        UiDialogs::message(LokalizujText(chyba), UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
-}
-
-void frmMain::VlozitZoSchranky()
-{
-    QClipboard *schranka = QGuiApplication::clipboard();
-    if (!schranka)
-        return;
-    const QString text = schranka->text();
-    if (text.isEmpty())
-        return;
-    if (VlozitIdentifikatoryZXml(text, *Zariadenie) >= 0)
-        m_timPrekresliIdentifikatory->Prekreslit(QString());
 }
 
 // Each device task runs in a fresh communication window, after its question

@@ -14,6 +14,7 @@ class QPushButton;
 class QTimer;
 class QTreeView;
 class claModelZoznamuIdentifikatorov;
+class claPrikazySuborov;
 class frmKomunikacia;
 class frmVlastnostiZariadenia;
 class timPrekresliIdentifikatory;
@@ -45,9 +46,6 @@ public:
     bool TriedenieVzostupne() const { return m_triedenieVzostupne; }
 
     static QIcon IkonaProgramu();
-    // Where the file dialogs open: the open database's folder, else the
-    // application directory.
-    QString PociatocnyAdresar() const;
 
 public Q_SLOTS:
     // Database and identifier commands.
@@ -59,9 +57,6 @@ public Q_SLOTS:
     void cmdVlastnostiIdentifikatora_Click();
     void cmdVymazzatIdentifikator_Click();
     void mnuNovaInstalacia_Click();
-    void mnuImportModulTav_Click();
-    void mnuImportCsv_Click();
-    void mnuExportCsv_Click();
     void mnuKoniec_Click();
     // Device tasks, each in a fresh communication window.
     void cmdPoslatIdentifikatoryNaZariadenie_Click();
@@ -91,15 +86,15 @@ private:
                       void (frmKomunikacia::*uloha)(timPrekresliIdentifikatory *));
     void vytvoritMenu();
     void Form_Load(const QString &subor);
-    // Loads the file into a fresh record that replaces Zariadenie on success.
-    bool OtvoritSubor(const QString &subor);
+    // Another database took the place of the open one: the sort returns to
+    // its default.
+    void InaDatabaza();
     void Form_Activate();
     void Form_Resize();
     void Form_Unload();
     void picSuboroveMenu_Resize();
     void picMenuZariadenia_Resize();
     void KopirovatDoSchranky();
-    void VlozitZoSchranky();
     void nastavitStlpce();
     int sirkaPanelu() const;
     // The window's place and size in the settings file; true when it was
@@ -136,6 +131,7 @@ private:
     QTreeView *lstZoznamIdentifikatorov = nullptr;
     claModelZoznamuIdentifikatorov *m_model = nullptr;
     timPrekresliIdentifikatory *m_timPrekresliIdentifikatory = nullptr;
+    claPrikazySuborov *m_prikazy = nullptr;
     QTimer *timDisableEnable = nullptr;
     frmVlastnostiZariadenia *m_frmVlastnostiZariadenia = nullptr;
 
