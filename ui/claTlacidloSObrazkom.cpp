@@ -1,5 +1,6 @@
 #include "ui/claTlacidloSObrazkom.h"
 
+#include <QAction>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
@@ -13,6 +14,27 @@ claTlacidloSObrazkom::claTlacidloSObrazkom(QWidget *parent) : QPushButton(parent
     setAutoDefault(false);
     setIconSize(QSize(24, 24));
     setFocusPolicy(Qt::TabFocus);
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (m_akcia)
+            m_akcia->trigger();
+    });
+}
+
+void claTlacidloSObrazkom::setDefaultAction(QAction *akcia)
+{
+    if (m_akcia)
+        disconnect(m_akcia, nullptr, this, nullptr);
+    m_akcia = akcia;
+    if (!akcia)
+        return;
+    connect(akcia, &QAction::changed, this, &claTlacidloSObrazkom::prevziatZAkcie);
+    prevziatZAkcie();
+}
+
+void claTlacidloSObrazkom::prevziatZAkcie()
+{
+    setEnabled(m_akcia->isEnabled());
+    setIcon(m_akcia->icon());
 }
 
 QSize claTlacidloSObrazkom::sizeHint() const

@@ -28,7 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeView>
@@ -60,20 +60,13 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(IkonaProgramu());
-    vytvoritOvladacie();
-    vytvoritMenu();
-    resize(1000, 660);
-
     m_timPrekresliIdentifikatory = new timPrekresliIdentifikatory(this);
-    m_prikazy = new claPrikazySuborov(this, m_timPrekresliIdentifikatory, this);
-    connect(mnuImportModulTav, &QAction::triggered, m_prikazy, &claPrikazySuborov::ImportKlucov);
-    connect(mnuImportCsv, &QAction::triggered, m_prikazy, &claPrikazySuborov::ImportCsv);
-    connect(mnuExportCsv, &QAction::triggered, m_prikazy, &claPrikazySuborov::ExportCsv);
     connect(m_timPrekresliIdentifikatory, &QTimer::timeout, this, &frmMain::timPrekresliIdentifikatory_Timer);
-    timDisableEnable = new QTimer(this);
-    timDisableEnable->setObjectName(QStringLiteral("timDisableEnable"));
-    timDisableEnable->setInterval(100);
-    connect(timDisableEnable, &QTimer::timeout, this, &frmMain::timDisableEnable_Timer);
+    m_prikazy = new claPrikazySuborov(this, m_timPrekresliIdentifikatory, this);
+    vytvoritPrikazy();
+    vytvoritMenu();
+    vytvoritOvladacie();
+    resize(1000, 660);
 }
 
 frmMain::~frmMain()
@@ -100,6 +93,102 @@ int frmMain::twipsY(int twips) const
     return qRound(twips * logicalDpiY() / 1440.0);
 }
 
+void frmMain::vytvoritPrikazy()
+{
+    auto akcia = [this](QAction *frmMain::*pole, const char *meno, const char *text, void (frmMain::*slot)()) {
+        auto *a = new QAction(QString::fromUtf8(text), this);
+        a->setObjectName(QLatin1String(meno));
+        if (slot)
+            connect(a, &QAction::triggered, this, slot);
+        this->*pole = a;
+        return a;
+    };
+    // A held key gives one command, not one per repeat.
+    auto klaves = [](QAction *a, const QList<QKeySequence> &klavesy) {
+        a->setShortcuts(klavesy);
+        a->setAutoRepeat(false);
+    };
+
+    akcia(&frmMain::mnuNovaInstalacia, "mnuNovaInstalacia", "&Nová inštalácia", &frmMain::mnuNovaInstalacia_Click);
+    klaves(akcia(&frmMain::mnuVolbaDatabazy, "mnuVolbaDatabazy", "&Voľba databázy",
+                 &frmMain::cmdVolbaDatabazovehoSuboru_Click),
+           {QKeySequence(Qt::CTRL | Qt::Key_O)});
+    klaves(akcia(&frmMain::mnuSave, "mnuSave", "&Uložiť", &frmMain::cmdUlozit_Click),
+           {QKeySequence(Qt::CTRL | Qt::Key_S)});
+    akcia(&frmMain::mnuSaveAs, "mnuSaveAs", "Uložiť pod iným menom...", &frmMain::mnuSaveAs_Click);
+    akcia(&frmMain::mnuNastaveniaAplikacie, "mnuNastaveniaAplikacie", "Nastavenie aplikácie",
+          &frmMain::cmdNastavenieAplikacie_Click);
+    connect(akcia(&frmMain::mnuImportModulTav, "mnuImportModulTav", "&Import *.zm,*.am...", nullptr),
+            &QAction::triggered, m_prikazy, &claPrikazySuborov::ImportKlucov);
+    connect(akcia(&frmMain::mnuImportCsv, "mnuImportCsv", "Import zo súboru CSV...", nullptr), &QAction::triggered,
+            m_prikazy, &claPrikazySuborov::ImportCsv);
+    connect(akcia(&frmMain::mnuExportCsv, "mnuExportCsv", "Export do súboru CSV...", nullptr), &QAction::triggered,
+            m_prikazy, &claPrikazySuborov::ExportCsv);
+    akcia(&frmMain::mnuKoniec, "mnuKoniec", "&Koniec", &frmMain::mnuKoniec_Click);
+
+    klaves(akcia(&frmMain::mnuPridatNovyIdentifikatorDoZoznamu, "mnuPridatNovyIdentifikatorDoZoznamu",
+                 "Pridať nový identifikátor", &frmMain::cmdPridatIdentifikator_Click),
+           {QKeySequence(Qt::Key_Insert)});
+    akcia(&frmMain::mnuVlastnostiIdentifikatora, "mnuVlastnostiIdentifikatora", "Vlastnosti identifikátora",
+          &frmMain::cmdVlastnostiIdentifikatora_Click);
+    klaves(akcia(&frmMain::mnuVymazatIdentifikator, "mnuVymazatIdentifikator", "Vymazať identifikátor",
+                 &frmMain::cmdVymazzatIdentifikator_Click),
+           {QKeySequence(Qt::Key_Delete)});
+    klaves(akcia(&frmMain::mnuKopirovatDoSchranky, "mnuKopirovatDoSchranky", "Kopírovať do schránky",
+                 &frmMain::KopirovatDoSchranky),
+           QKeySequence::keyBindings(QKeySequence::Copy));
+    klaves(akcia(&frmMain::mnuVlozitZoSchranky, "mnuVlozitZoSchranky", "Vložiť zo schránky", nullptr),
+           QKeySequence::keyBindings(QKeySequence::Paste));
+    connect(mnuVlozitZoSchranky, &QAction::triggered, m_prikazy, &claPrikazySuborov::Vlozit);
+    klaves(akcia(&frmMain::mnuHladanieIdentifikatora, "mnuHladanieIdentifikatora", "Hľadanie identifikátora",
+                 &frmMain::cmdHladanieIdentifikatora_Click),
+           QKeySequence::keyBindings(QKeySequence::Find));
+    akcia(&frmMain::mnuPreberaciProtokol, "mnuPreberaciProtokol", "Vytlačiť preberací protokol...",
+          &frmMain::mnuPreberaciProtokol_Click);
+
+    akcia(&frmMain::mnuVlastnostiZariadenia, "mnuVlastnostiZariadenia", "Vlastnosti zariadenia",
+          &frmMain::cmdVlastnostiZariadenia_Click);
+    akcia(&frmMain::mnuPoslatIdentifikatoryNaZariadenie, "mnuPoslatIdentifikatoryNaZariadenie",
+          "Poslať identifikátory", &frmMain::cmdPoslatIdentifikatoryNaZariadenie_Click);
+    akcia(&frmMain::mnuPripravitPrenosovyCip, "mnuPripravitPrenosovyCip", "Pripraviť prenosový čip",
+          &frmMain::cmdPripravitPrenosovyCip_Click);
+    akcia(&frmMain::mnuNacitatIdentifikatoryZoZariadenia, "mnuNacitatIdentifikatoryZoZariadenia",
+          "Načítať identifikátory", &frmMain::cmdNacitatIdentifikatoryZoZariadenia_Click);
+}
+
+void frmMain::vytvoritMenu()
+{
+    auto menu = [this](const char *meno, const char *text) {
+        QMenu *m = menuBar()->addMenu(QString::fromUtf8(text));
+        m->setObjectName(QLatin1String(meno));
+        return m;
+    };
+    auto ciara = [](QMenu *m, const char *meno) { m->addSeparator()->setObjectName(QLatin1String(meno)); };
+
+    mnuSubor = menu("mnuSubor", "&Súbor");
+    mnuSubor->addAction(mnuNovaInstalacia);
+    ciara(mnuSubor, "mnuSuborLine1");
+    mnuSubor->addAction(mnuVolbaDatabazy);
+    ciara(mnuSubor, "mnuSuborLine2");
+    mnuSubor->addActions({mnuSave, mnuSaveAs});
+    ciara(mnuSubor, "mnuSuborLine4");
+    mnuSubor->addActions({mnuNastaveniaAplikacie, mnuImportModulTav, mnuImportCsv, mnuExportCsv});
+    ciara(mnuSubor, "mnuSuborLine3");
+    mnuSubor->addAction(mnuKoniec);
+
+    mnuIdentifikator = menu("mnuIdentifikator", "&Identifikátor");
+    mnuIdentifikator->addActions({mnuPridatNovyIdentifikatorDoZoznamu, mnuVlastnostiIdentifikatora,
+                                  mnuVymazatIdentifikator});
+    ciara(mnuIdentifikator, "mnuIdentifikatorLine2");
+    mnuIdentifikator->addActions({mnuKopirovatDoSchranky, mnuVlozitZoSchranky, mnuHladanieIdentifikatora});
+    ciara(mnuIdentifikator, "mnuIdentifikatorLine1");
+    mnuIdentifikator->addAction(mnuPreberaciProtokol);
+
+    mnuZariadenie = menu("mnuZariadenie", "&Zariadenie");
+    mnuZariadenie->addActions({mnuVlastnostiZariadenia, mnuPoslatIdentifikatoryNaZariadenie,
+                               mnuPripravitPrenosovyCip, mnuNacitatIdentifikatoryZoZariadenia});
+}
+
 void frmMain::vytvoritOvladacie()
 {
     auto *central = new QWidget(this);
@@ -111,50 +200,56 @@ void frmMain::vytvoritOvladacie()
     picMenuZariadenia = new QWidget(central);
     picMenuZariadenia->setObjectName(QStringLiteral("picMenuZariadenia"));
 
-    // The command buttons: the strip's eight, then the panel's three.
+    // The command buttons: the strip's eight, then the panel's three, each
+    // standing for its command's action.
     struct Tlacidlo {
         QPushButton *frmMain::*pole;
+        QAction *frmMain::*akcia;
         bool vPase;
         const char *meno;
         const char *text;
         const char *tip;
         const char *tema;                // picture of the desktop's icon theme
         QStyle::StandardPixmap vlastny; // the style's own picture
-        void (frmMain::*akcia)();
     };
     static const Tlacidlo tlacidla[] = {
-        {&frmMain::cmdVolbaDatabazovehoSuboru, true, "cmdVolbaDatabazovehoSuboru", "Voľba databázy",
-         "Stlačte tlačidlo na voľbu databázového súboru", "document-open", QStyle::SP_DialogOpenButton,
-         &frmMain::cmdVolbaDatabazovehoSuboru_Click},
-        {&frmMain::cmdUlozit, true, "cmdUlozit", "Uložiť", "Stlačte tlačidlo ak si želáte uložiť databázový súbor",
-         "document-save", QStyle::SP_DialogSaveButton, &frmMain::cmdUlozit_Click},
-        {&frmMain::cmdVlastnostiZariadenia, true, "cmdVlastnostiZariadenia", "Vlastnosti zariadenia",
-         "Stlačte tlačidlo na zobrazenie vlastností zariadenia", "computer", QStyle::SP_ComputerIcon,
-         &frmMain::cmdVlastnostiZariadenia_Click},
-        {&frmMain::cmdPoslatIdentifikatoryNaZariadenie, true, "cmdPoslatIdentifikatoryNaZariadenie",
-         "Poslať identifikátory na zariadenie", "Stlačte tlačidlo, ak si želáte poslať identifikátory na zariadenie",
-         "network-transmit", QStyle::SP_ArrowUp, &frmMain::cmdPoslatIdentifikatoryNaZariadenie_Click},
-        {&frmMain::cmdPripravitPrenosovyCip, true, "cmdPripravitPrenosovyCip", "Pripraviť prenosový čip",
+        {&frmMain::cmdVolbaDatabazovehoSuboru, &frmMain::mnuVolbaDatabazy, true, "cmdVolbaDatabazovehoSuboru",
+         "Voľba databázy", "Stlačte tlačidlo na voľbu databázového súboru", "document-open",
+         QStyle::SP_DialogOpenButton},
+        {&frmMain::cmdUlozit, &frmMain::mnuSave, true, "cmdUlozit", "Uložiť",
+         "Stlačte tlačidlo ak si želáte uložiť databázový súbor", "document-save", QStyle::SP_DialogSaveButton},
+        {&frmMain::cmdVlastnostiZariadenia, &frmMain::mnuVlastnostiZariadenia, true, "cmdVlastnostiZariadenia",
+         "Vlastnosti zariadenia", "Stlačte tlačidlo na zobrazenie vlastností zariadenia", "computer",
+         QStyle::SP_ComputerIcon},
+        {&frmMain::cmdPoslatIdentifikatoryNaZariadenie, &frmMain::mnuPoslatIdentifikatoryNaZariadenie, true,
+         "cmdPoslatIdentifikatoryNaZariadenie", "Poslať identifikátory na zariadenie",
+         "Stlačte tlačidlo, ak si želáte poslať identifikátory na zariadenie", "network-transmit",
+         QStyle::SP_ArrowUp},
+        {&frmMain::cmdPripravitPrenosovyCip, &frmMain::mnuPripravitPrenosovyCip, true, "cmdPripravitPrenosovyCip",
+         "Pripraviť prenosový čip",
          "Stlačte tlačidlo, ak si želáte pripraviť prenosový čip na prenos identifikátorov na zariadenie",
-         "media-flash", QStyle::SP_DriveFDIcon, &frmMain::cmdPripravitPrenosovyCip_Click},
-        {&frmMain::cmdHladanieIdentifikatora, true, "cmdHladanieIdentifikatora", "Hľadanie identifikátora",
-         "Stlačte tlačidlo, ak si želáte vyhľadať identifikátor v súboroch", "edit-find", QStyle::SP_FileDialogContentsView,
-         &frmMain::cmdHladanieIdentifikatora_Click},
-        {&frmMain::cmdNacitatIdentifikatoryZoZariadenia, true, "cmdNacitatIdentifikatoryZoZariadenia",
-         "Načítať identifikátory", "Stlačte tlačidlo, ak si želáte načítať identifikátory zo zariadenia",
-         "network-receive", QStyle::SP_ArrowDown, &frmMain::cmdNacitatIdentifikatoryZoZariadenia_Click},
-        {&frmMain::cmdNastavenieAplikacie, true, "cmdNastavenieAplikacie", "Nastavenie aplikácie",
-         "Stlačte tlačidlo na zobrazenie/zmenu parametrov aplikácie", "preferences-system", QStyle::SP_FileDialogDetailedView,
-         &frmMain::cmdNastavenieAplikacie_Click},
-        {&frmMain::cmdPridatIdentifikator, false, "cmdPridatIdentifikator", "Pridať nový identifikátor do zoznamu",
-         "Stlačte tlačidlo, ak si želáte pridať nový identifikátor do zoznamu", "list-add", QStyle::SP_FileDialogNewFolder,
-         &frmMain::cmdPridatIdentifikator_Click},
-        {&frmMain::cmdVlastnostiIdentifikatora, false, "cmdVlastnostiIdentifikatora", "Vlastnosti identifikátora",
-         "Stlačte tlačidlo na zobrazenie vlastností označeného identifikátora", "document-properties", QStyle::SP_FileDialogInfoView,
-         &frmMain::cmdVlastnostiIdentifikatora_Click},
-        {&frmMain::cmdVymazzatIdentifikator, false, "cmdVymazzatIdentifikator", "Vymazať identifikátor",
-         "Stlačte tlačidlo, ak si želáte vymazať identifikátor zo zoznamu", "edit-delete", QStyle::SP_TrashIcon,
-         &frmMain::cmdVymazzatIdentifikator_Click},
+         "media-flash", QStyle::SP_DriveFDIcon},
+        {&frmMain::cmdHladanieIdentifikatora, &frmMain::mnuHladanieIdentifikatora, true, "cmdHladanieIdentifikatora",
+         "Hľadanie identifikátora", "Stlačte tlačidlo, ak si želáte vyhľadať identifikátor v súboroch", "edit-find",
+         QStyle::SP_FileDialogContentsView},
+        {&frmMain::cmdNacitatIdentifikatoryZoZariadenia, &frmMain::mnuNacitatIdentifikatoryZoZariadenia, true,
+         "cmdNacitatIdentifikatoryZoZariadenia", "Načítať identifikátory",
+         "Stlačte tlačidlo, ak si želáte načítať identifikátory zo zariadenia", "network-receive",
+         QStyle::SP_ArrowDown},
+        {&frmMain::cmdNastavenieAplikacie, &frmMain::mnuNastaveniaAplikacie, true, "cmdNastavenieAplikacie",
+         "Nastavenie aplikácie", "Stlačte tlačidlo na zobrazenie/zmenu parametrov aplikácie", "preferences-system",
+         QStyle::SP_FileDialogDetailedView},
+        {&frmMain::cmdPridatIdentifikator, &frmMain::mnuPridatNovyIdentifikatorDoZoznamu, false,
+         "cmdPridatIdentifikator", "Pridať nový identifikátor do zoznamu",
+         "Stlačte tlačidlo, ak si želáte pridať nový identifikátor do zoznamu", "list-add",
+         QStyle::SP_FileDialogNewFolder},
+        {&frmMain::cmdVlastnostiIdentifikatora, &frmMain::mnuVlastnostiIdentifikatora, false,
+         "cmdVlastnostiIdentifikatora", "Vlastnosti identifikátora",
+         "Stlačte tlačidlo na zobrazenie vlastností označeného identifikátora", "document-properties",
+         QStyle::SP_FileDialogInfoView},
+        {&frmMain::cmdVymazzatIdentifikator, &frmMain::mnuVymazatIdentifikator, false, "cmdVymazzatIdentifikator",
+         "Vymazať identifikátor", "Stlačte tlačidlo, ak si želáte vymazať identifikátor zo zoznamu", "edit-delete",
+         QStyle::SP_TrashIcon},
     };
     // One set of pictures: the desktop's icon theme when it has a picture
     // for every button, the style's own pictures otherwise.
@@ -162,12 +257,13 @@ void frmMain::vytvoritOvladacie()
     for (const Tlacidlo &t : tlacidla)
         tema = tema && QIcon::hasThemeIcon(QLatin1String(t.tema));
     for (const Tlacidlo &t : tlacidla) {
+        QAction *a = this->*t.akcia;
+        a->setIcon(tema ? QIcon::fromTheme(QLatin1String(t.tema)) : style()->standardIcon(t.vlastny));
         auto *b = new claTlacidloSObrazkom(t.vPase ? picSuboroveMenu : picMenuZariadenia);
         b->setObjectName(QLatin1String(t.meno));
         b->setText(QString::fromUtf8(t.text));
         b->setToolTip(QString::fromUtf8(t.tip));
-        b->setIcon(tema ? QIcon::fromTheme(QLatin1String(t.tema)) : style()->standardIcon(t.vlastny));
-        connect(b, &QPushButton::clicked, this, t.akcia);
+        b->setDefaultAction(a);
         this->*t.pole = b;
     }
 
@@ -216,98 +312,20 @@ void frmMain::vytvoritOvladacie()
     h->setSortIndicatorShown(true);
     connect(h, &QHeaderView::sectionClicked, this,
             [this](int logical) { lstZoznamIdentifikatorov_ColumnClick(logical + 1); });
-    connect(lstZoznamIdentifikatorov, &QAbstractItemView::clicked, this, [this] { AktualizovatPocty(); });
     connect(lstZoznamIdentifikatorov, &QAbstractItemView::doubleClicked, this,
             &frmMain::cmdVlastnostiIdentifikatora_Click);
     lstZoznamIdentifikatorov->installEventFilter(this);
-    lstZoznamIdentifikatorov->viewport()->installEventFilter(this);
 
     central->installEventFilter(this);
     picSuboroveMenu->installEventFilter(this);
     picMenuZariadenia->installEventFilter(this);
 
-    cmdVlastnostiIdentifikatora->setEnabled(false);
-    cmdVymazzatIdentifikator->setEnabled(false);
-
-    // The window sees these keys before the focused control.
-    auto klaves = [this](const QKeySequence &k, void (frmMain::*akcia)()) {
-        auto *s = new QShortcut(k, this);
-        s->setContext(Qt::WindowShortcut);
-        s->setAutoRepeat(false);
-        connect(s, &QShortcut::activated, this, akcia);
-    };
-    klaves(QKeySequence(Qt::Key_Insert), &frmMain::cmdPridatIdentifikator_Click);
-    klaves(QKeySequence(Qt::Key_Delete), &frmMain::cmdVymazzatIdentifikator_Click);
-    klaves(QKeySequence(Qt::CTRL | Qt::Key_C), &frmMain::KopirovatDoSchranky);
-    auto *vlozit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_V), this);
-    vlozit->setContext(Qt::WindowShortcut);
-    vlozit->setAutoRepeat(false);
-    connect(vlozit, &QShortcut::activated, this, [this] { m_prikazy->Vlozit(); });
-}
-
-void frmMain::vytvoritMenu()
-{
-    auto akcia = [this](QMenu *menu, const char *meno, const QString &text, void (frmMain::*slot)()) {
-        QAction *a = menu->addAction(text);
-        a->setObjectName(QLatin1String(meno));
-        if (slot)
-            connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    auto ciara = [](QMenu *menu, const char *meno) { menu->addSeparator()->setObjectName(QLatin1String(meno)); };
-
-    mnuSubor = menuBar()->addMenu(QStringLiteral("&Súbor"));
-    mnuSubor->setObjectName(QStringLiteral("mnuSubor"));
-    mnuNovaInstalacia = akcia(mnuSubor, "mnuNovaInstalacia", QStringLiteral("&Nová inštalácia"),
-                              &frmMain::mnuNovaInstalacia_Click);
-    ciara(mnuSubor, "mnuSuborLine1");
-    mnuVolbaDatabazy = akcia(mnuSubor, "mnuVolbaDatabazy", QStringLiteral("&Voľba databázy"),
-                             &frmMain::cmdVolbaDatabazovehoSuboru_Click);
-    mnuVolbaDatabazy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    ciara(mnuSubor, "mnuSuborLine2");
-    mnuSave = akcia(mnuSubor, "mnuSave", QStringLiteral("&Uložiť"), &frmMain::cmdUlozit_Click);
-    mnuSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuSaveAs = akcia(mnuSubor, "mnuSaveAs", QStringLiteral("Uložiť pod iným menom..."), &frmMain::mnuSaveAs_Click);
-    ciara(mnuSubor, "mnuSuborLine4");
-    mnuNastaveniaAplikacie = akcia(mnuSubor, "mnuNastaveniaAplikacie", QStringLiteral("Nastavenie aplikácie"),
-                                   &frmMain::cmdNastavenieAplikacie_Click);
-    mnuImportModulTav = akcia(mnuSubor, "mnuImportModulTav", QStringLiteral("&Import *.zm,*.am..."), nullptr);
-    mnuImportCsv = akcia(mnuSubor, "mnuImportCsv", QStringLiteral("Import zo súboru CSV..."), nullptr);
-    mnuExportCsv = akcia(mnuSubor, "mnuExportCsv", QStringLiteral("Export do súboru CSV..."), nullptr);
-    ciara(mnuSubor, "mnuSuborLine3");
-    mnuKoniec = akcia(mnuSubor, "mnuKoniec", QStringLiteral("&Koniec"), &frmMain::mnuKoniec_Click);
-
-    mnuIdentifikator = menuBar()->addMenu(QStringLiteral("&Identifikátor"));
-    mnuIdentifikator->setObjectName(QStringLiteral("mnuIdentifikator"));
-    mnuPridatNovyIdentifikatorDoZoznamu =
-        akcia(mnuIdentifikator, "mnuPridatNovyIdentifikatorDoZoznamu", QStringLiteral("Pridať nový identifikátor"),
-              &frmMain::cmdPridatIdentifikator_Click);
-    mnuVlastnostiIdentifikatora = akcia(mnuIdentifikator, "mnuVlastnostiIdentifikatora",
-                                        QStringLiteral("Vlastnosti identifikátora"),
-                                        &frmMain::cmdVlastnostiIdentifikatora_Click);
-    mnuVymazatIdentifikator = akcia(mnuIdentifikator, "mnuVymazatIdentifikator",
-                                    QStringLiteral("Vymazať identifikátor"), &frmMain::cmdVymazzatIdentifikator_Click);
-    ciara(mnuIdentifikator, "mnuIdentifikatorLine1");
-    mnuPreberaciProtokol = akcia(mnuIdentifikator, "mnuPreberaciProtokol",
-                                 QStringLiteral("Vytlačiť preberací protokol..."), &frmMain::mnuPreberaciProtokol_Click);
-
-    mnuZariadenie = menuBar()->addMenu(QStringLiteral("&Zariadenie"));
-    mnuZariadenie->setObjectName(QStringLiteral("mnuZariadenie"));
-    mnuVlastnostiZariadenia = akcia(mnuZariadenie, "mnuVlastnostiZariadenia", QStringLiteral("Vlastnosti zariadenia"),
-                                    &frmMain::cmdVlastnostiZariadenia_Click);
-    mnuPoslatIdentifikatoryNaZariadenie =
-        akcia(mnuZariadenie, "mnuPoslatIdentifikatoryNaZariadenie", QStringLiteral("Poslať identifikátory"),
-              &frmMain::cmdPoslatIdentifikatoryNaZariadenie_Click);
-    mnuPripravitPrenosovyCip = akcia(mnuZariadenie, "mnuPripravitPrenosovyCip",
-                                     QStringLiteral("Pripraviť prenosový čip"),
-                                     &frmMain::cmdPripravitPrenosovyCip_Click);
-    mnuNacitatIdentifikatoryZoZariadenia =
-        akcia(mnuZariadenie, "mnuNacitatIdentifikatoryZoZariadenia", QStringLiteral("Načítať identifikátory"),
-              &frmMain::cmdNacitatIdentifikatoryZoZariadenia_Click);
-
-    mnuVlastnostiIdentifikatora->setEnabled(false);
-    mnuVymazatIdentifikator->setEnabled(false);
-    mnuPreberaciProtokol->setEnabled(false);
+    // The commands that work on the selection follow it.
+    connect(lstZoznamIdentifikatorov->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &frmMain::AktualizovatStavPrikazov);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &frmMain::AktualizovatStavPrikazov);
+    for (QAction *a : prikazyVyberu())
+        a->setEnabled(false);
 }
 
 // ---------------------------------------------------------------- load
@@ -322,10 +340,10 @@ void frmMain::Zobrazit(const QString &subor)
     mnuVymazatIdentifikator->setText(cmdVymazzatIdentifikator->text());
     mnuVlastnostiZariadenia->setText(cmdVlastnostiZariadenia->text());
     mnuPoslatIdentifikatoryNaZariadenie->setText(cmdPoslatIdentifikatoryNaZariadenie->text());
+    mnuHladanieIdentifikatora->setText(cmdHladanieIdentifikatora->text());
     mnuPripravitPrenosovyCip->setText(cmdPripravitPrenosovyCip->text());
     mnuNacitatIdentifikatoryZoZariadenia->setText(cmdNacitatIdentifikatoryZoZariadenia->text());
     AktualizovatTitulok();
-    timDisableEnable->start();
     if (ObnovitGeometriu())
         showMaximized();
     else
@@ -494,14 +512,17 @@ void frmMain::AktualizovatTitulok()
     setWindowTitle(t);
 }
 
-void frmMain::timDisableEnable_Timer()
+QList<QAction *> frmMain::prikazyVyberu() const
 {
-    const bool vyber = !PrvyOznacenyKod().isEmpty();
-    cmdVlastnostiIdentifikatora->setEnabled(vyber);
-    cmdVymazzatIdentifikator->setEnabled(vyber);
-    mnuVlastnostiIdentifikatora->setEnabled(cmdVlastnostiIdentifikatora->isEnabled());
-    mnuVymazatIdentifikator->setEnabled(cmdVymazzatIdentifikator->isEnabled());
-    mnuPreberaciProtokol->setEnabled(vyber);
+    return {mnuVlastnostiIdentifikatora, mnuVymazatIdentifikator, mnuKopirovatDoSchranky, mnuPreberaciProtokol};
+}
+
+void frmMain::AktualizovatStavPrikazov()
+{
+    const bool vyber = lstZoznamIdentifikatorov->selectionModel()->hasSelection();
+    for (QAction *a : prikazyVyberu())
+        a->setEnabled(vyber);
+    AktualizovatPocty();
 }
 
 // ---------------------------------------------------------------- layout
@@ -515,12 +536,11 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
             picSuboroveMenu_Resize();
         else if (watched == picMenuZariadenia)
             picMenuZariadenia_Resize();
-    } else if (event->type() == QEvent::KeyRelease
-               && (watched == lstZoznamIdentifikatorov || watched == lstZoznamIdentifikatorov->viewport())) {
-        AktualizovatPocty();
-    } else if (event->type() == QEvent::MouseButtonRelease && watched == lstZoznamIdentifikatorov->viewport()) {
-        // A drag over several rows selects without a click on one item.
-        QTimer::singleShot(0, this, [this] { AktualizovatPocty(); });
+    } else if (event->type() == QEvent::KeyPress && watched == lstZoznamIdentifikatorov
+               && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+        // Copying is the window's command; with nothing selected the list
+        // must not put its current cell on the clipboard instead.
+        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -603,7 +623,6 @@ void frmMain::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    timDisableEnable->stop();
     m_timPrekresliIdentifikatory->stop();
     Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE"), Zariadenie->FileName());
     UlozitGeometriu();

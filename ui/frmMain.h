@@ -78,9 +78,14 @@ protected:
 
 private Q_SLOTS:
     void timPrekresliIdentifikatory_Timer();
-    void timDisableEnable_Timer();
+    // Enables the commands that work on the selection exactly when there
+    // is one, and shows the counts; called whenever the selection changes.
+    void AktualizovatStavPrikazov();
 
 private:
+    void vytvoritPrikazy();
+    // The commands that need a selection.
+    QList<QAction *> prikazyVyberu() const;
     void vytvoritOvladacie();
     void spustitUlohu(const QString &otazka, UiDialogs::Icon ikona,
                       void (frmKomunikacia::*uloha)(timPrekresliIdentifikatory *));
@@ -132,7 +137,6 @@ private:
     claModelZoznamuIdentifikatorov *m_model = nullptr;
     timPrekresliIdentifikatory *m_timPrekresliIdentifikatory = nullptr;
     claPrikazySuborov *m_prikazy = nullptr;
-    QTimer *timDisableEnable = nullptr;
     frmVlastnostiZariadenia *m_frmVlastnostiZariadenia = nullptr;
 
     QMenu *mnuSubor = nullptr;
@@ -150,6 +154,9 @@ private:
     QAction *mnuPridatNovyIdentifikatorDoZoznamu = nullptr;
     QAction *mnuVlastnostiIdentifikatora = nullptr;
     QAction *mnuVymazatIdentifikator = nullptr;
+    QAction *mnuKopirovatDoSchranky = nullptr;
+    QAction *mnuVlozitZoSchranky = nullptr;
+    QAction *mnuHladanieIdentifikatora = nullptr;
     QAction *mnuPreberaciProtokol = nullptr;
     QAction *mnuVlastnostiZariadenia = nullptr;
     QAction *mnuPoslatIdentifikatoryNaZariadenie = nullptr;

@@ -5,6 +5,7 @@
 #include "ui/frmHladanieMain.h"
 #include "comm/frmUrcenieSeriovejLinky.h"
 #include "comm/modKomunikacnyPort.h"
+#include "ui/claTlacidloSObrazkom.h"
 #include "ui/frmMain.h"
 #include "ui/frmVlastnostiIdentifikatora.h"
 #include "ui/timPrekresliIdentifikatory.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -88,6 +90,11 @@ private Q_SLOTS:
     void pasteOfForeignTextDoesNothing();
     void importThroughTheMenu();
     void commandsFollowTheSelection();
+    void selectionCommandsFollowAtOnce_data();
+    void selectionCommandsFollowAtOnce();
+    void everyCommandHasAMenuItemAndKey_data();
+    void everyCommandHasAMenuItemAndKey();
+    void copyWithNothingSelectedLeavesTheClipboard();
     void protocolItemNeedsBothTemplates_data();
     void protocolItemNeedsBothTemplates();
     void redrawSelectsRequestedIdentifier();
@@ -107,7 +114,6 @@ private Q_SLOTS:
 private:
     void otvorit(const QByteArray &databaza = kDatabaza);
     void pockat();
-    void pockatNaPovolenie();
     QStringList stlpec(int c) const;
     void oznacit(const QList<int> &riadky);
     void klikHlavicka(int stlpec);
@@ -161,17 +167,6 @@ void TestFrmMain::otvorit(const QByteArray &databaza)
     m_w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_w.get(), 30000));
     pockat();
-}
-
-// Returns after the enabling timer has run a whole pass, so the commands
-// show the current selection however late the timer fires on a busy machine.
-void TestFrmMain::pockatNaPovolenie()
-{
-    auto *t = m_w->findChild<QTimer *>(QStringLiteral("timDisableEnable"));
-    QVERIFY(t);
-    QVERIFY(t->isActive());
-    QSignalSpy spy(t, &QTimer::timeout);
-    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 2, 30000);
 }
 
 void TestFrmMain::pockat()
@@ -284,7 +279,6 @@ void TestFrmMain::emptyDatabase()
     QCOMPARE(m_list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Identifikátor"));
     QCOMPARE(popisok(), QStringLiteral("Celkový počet:\n  0\nPočet označených:\n  0"));
     QCOMPARE(m_w->windowTitle(), verzia());
-    pockatNaPovolenie();
     for (const char *n : {"cmdVlastnostiIdentifikatora", "cmdVymazzatIdentifikator"})
         QVERIFY(!m_w->findChild<QPushButton *>(QLatin1String(n))->isEnabled());
     QVERIFY(!m_w->findChild<QAction *>(QStringLiteral("mnuPreberaciProtokol"))->isEnabled());
@@ -755,7 +749,6 @@ void TestFrmMain::commandsFollowTheSelection()
     auto *vymazat = m_w->findChild<QPushButton *>(QStringLiteral("cmdVymazzatIdentifikator"));
     auto *vlastnosti = m_w->findChild<QPushButton *>(QStringLiteral("cmdVlastnostiIdentifikatora"));
     auto *mnuVymazat = m_w->findChild<QAction *>(QStringLiteral("mnuVymazatIdentifikator"));
-    pockatNaPovolenie();
     QVERIFY(!vymazat->isEnabled());
     QVERIFY(!mnuVymazat->isEnabled());
     oznacit({2});
@@ -823,6 +816,131 @@ void TestFrmMain::commandsFollowTheSelection()
     QCOMPARE(m_w->findChild<QAction *>(QStringLiteral("mnuSave"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     QCOMPARE(m_w->findChild<QAction *>(QStringLiteral("mnuVolbaDatabazy"))->shortcut(),
              QKeySequence(QStringLiteral("Ctrl+O")));
+}
+
+void TestFrmMain::selectionCommandsFollowAtOnce_data()
+{
+    QTest::addColumn<bool>("prazdna");       // an empty database
+    QTest::addColumn<QList<int>>("riadky");  // rows selected first
+    QTest::addColumn<QString>("potom");      // then: "", "clear", "redraw" or "redraw:<code>"
+    QTest::addColumn<int>("oznacenych");
+    QTest::newRow("empty database") << true << QList<int>{} << "" << 0;
+    QTest::newRow("nothing selected") << false << QList<int>{} << "" << 0;
+    QTest::newRow("one row") << false << QList<int>{2} << "" << 1;
+    QTest::newRow("three rows") << false << QList<int>{0, 2, 4} << "" << 3;
+    QTest::newRow("selection cleared") << false << QList<int>{1, 3} << "clear" << 0;
+    QTest::newRow("redraw drops the selection") << false << QList<int>{2} << "redraw" << 0;
+    QTest::newRow("redraw selects a code") << false << QList<int>{} << "redraw:0000000000000002" << 1;
+}
+
+// The commands that work on the selection are enabled exactly while there
+// is one, at the moment it changes; the others always are.
+void TestFrmMain::selectionCommandsFollowAtOnce()
+{
+    QFETCH(bool, prazdna);
+    QFETCH(QList<int>, riadky);
+    QFETCH(QString, potom);
+    QFETCH(int, oznacenych);
+    QVERIFY(writeFile(SuborHromadnyProtokolVzor, "{\\rtf1 }"));
+    QVERIFY(writeFile(SuborJednotlivyProtokolVzor, "{\\rtf1 }"));
+    otvorit(prazdna ? QByteArray("<Root><Identifikatory></Identifikatory></Root>") : kDatabaza);
+    oznacit(riadky);
+    if (potom == QLatin1String("clear")) {
+        m_list->clearSelection();
+    } else if (potom.startsWith(QLatin1String("redraw"))) {
+        m_w->timPrekreslenie()->Prekreslit(potom.section(QLatin1Char(':'), 1));
+        pockat();
+    }
+    QCOMPARE(m_list->selectionModel()->selectedRows().size(), oznacenych);
+    const bool vyber = oznacenych > 0;
+    for (const char *n : {"mnuVlastnostiIdentifikatora", "mnuVymazatIdentifikator", "mnuKopirovatDoSchranky",
+                          "mnuPreberaciProtokol"})
+        QVERIFY2(m_w->findChild<QAction *>(QLatin1String(n))->isEnabled() == vyber, n);
+    for (const char *n : {"cmdVlastnostiIdentifikatora", "cmdVymazzatIdentifikator"})
+        QVERIFY2(m_w->findChild<QPushButton *>(QLatin1String(n))->isEnabled() == vyber, n);
+    for (const char *n : {"mnuPridatNovyIdentifikatorDoZoznamu", "mnuVlozitZoSchranky", "mnuHladanieIdentifikatora",
+                          "mnuSave", "mnuVolbaDatabazy", "mnuPoslatIdentifikatoryNaZariadenie"})
+        QVERIFY2(m_w->findChild<QAction *>(QLatin1String(n))->isEnabled(), n);
+    for (const char *n : {"cmdPridatIdentifikator", "cmdHladanieIdentifikatora", "cmdUlozit",
+                          "cmdPoslatIdentifikatoryNaZariadenie", "cmdNastavenieAplikacie"})
+        QVERIFY2(m_w->findChild<QPushButton *>(QLatin1String(n))->isEnabled(), n);
+    QVERIFY(popisok().endsWith(QStringLiteral("Počet označených:\n  ") + QString::number(oznacenych)));
+}
+
+void TestFrmMain::everyCommandHasAMenuItemAndKey_data()
+{
+    QTest::addColumn<QString>("akcia");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("tlacidlo"); // the button of the same command, or empty
+    QTest::addColumn<QKeySequence>("klaves");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("search") << "mnuHladanieIdentifikatora" << "mnuIdentifikator" << "cmdHladanieIdentifikatora"
+                            << QKeySequence(Qt::CTRL | Qt::Key_F) << "Hľadanie identifikátora";
+    QTest::newRow("copy") << "mnuKopirovatDoSchranky" << "mnuIdentifikator" << "" << QKeySequence(Qt::CTRL | Qt::Key_C)
+                          << "Kopírovať do schránky";
+    QTest::newRow("paste") << "mnuVlozitZoSchranky" << "mnuIdentifikator" << "" << QKeySequence(Qt::CTRL | Qt::Key_V)
+                           << "Vložiť zo schránky";
+    QTest::newRow("add") << "mnuPridatNovyIdentifikatorDoZoznamu" << "mnuIdentifikator" << "cmdPridatIdentifikator"
+                         << QKeySequence(Qt::Key_Insert) << "Pridať nový identifikátor do zoznamu";
+    QTest::newRow("delete") << "mnuVymazatIdentifikator" << "mnuIdentifikator" << "cmdVymazzatIdentifikator"
+                            << QKeySequence(Qt::Key_Delete) << "Vymazať identifikátor";
+    QTest::newRow("save") << "mnuSave" << "mnuSubor" << "cmdUlozit" << QKeySequence(Qt::CTRL | Qt::Key_S) << "&Uložiť";
+    QTest::newRow("open") << "mnuVolbaDatabazy" << "mnuSubor" << "cmdVolbaDatabazovehoSuboru"
+                          << QKeySequence(Qt::CTRL | Qt::Key_O) << "&Voľba databázy";
+}
+
+// One action per command: it is the menu item, its key works in the list,
+// and the command's button triggers the same action.
+void TestFrmMain::everyCommandHasAMenuItemAndKey()
+{
+    QFETCH(QString, akcia);
+    QFETCH(QString, menu);
+    QFETCH(QString, tlacidlo);
+    QFETCH(QKeySequence, klaves);
+    QFETCH(QString, text);
+    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_IDREADER"), QStringLiteral("NOCOM"));
+    otvorit();
+    oznacit({1});
+    auto *a = m_w->findChild<QAction *>(akcia);
+    QVERIFY(a);
+    QVERIFY(m_w->findChild<QMenu *>(menu)->actions().contains(a));
+    QCOMPARE(a->text(), text);
+    QCOMPARE(a->shortcut(), klaves);
+    // The dialogs the commands open are closed at once.
+    ModalScript<frmHladanieMain> hladanie;
+    ModalScript<frmVlastnostiIdentifikatora> vlastnosti;
+    QSignalSpy spusteny(a, &QAction::triggered);
+    QTest::keyClick(m_list, klaves[0].key(), klaves[0].keyboardModifiers());
+    QCOMPARE(spusteny.count(), 1);
+    if (!tlacidlo.isEmpty()) {
+        auto *b = m_w->findChild<claTlacidloSObrazkom *>(tlacidlo);
+        QVERIFY(b);
+        QCOMPARE(b->defaultAction(), a);
+        oznacit({1});
+        b->click();
+        QCOMPARE(spusteny.count(), 2);
+    }
+    QCOMPARE(hladanie.shown() + vlastnosti.shown(), akcia == QLatin1String("mnuHladanieIdentifikatora")
+                                                               || akcia.startsWith(QLatin1String("mnuPridat"))
+                                                           ? 2
+                                                           : 0);
+}
+
+// The list itself would put its current cell on the clipboard; with
+// nothing selected Ctrl+C leaves the clipboard alone.
+void TestFrmMain::copyWithNothingSelectedLeavesTheClipboard()
+{
+    otvorit();
+    m_list->selectionModel()->setCurrentIndex(m_list->model()->index(2, 0), QItemSelectionModel::NoUpdate);
+    QVERIFY(m_list->currentIndex().isValid());
+    QVERIFY(!m_list->selectionModel()->hasSelection());
+    QClipboard *cb = QGuiApplication::clipboard();
+    cb->setText(QStringLiteral("nedotknuté"));
+    QTest::keyClick(m_list, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(cb->text(), QStringLiteral("nedotknuté"));
+    oznacit({2});
+    QTest::keyClick(m_list, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(cb->text().startsWith(QLatin1String("<Identifikatory><Id><Kod>")));
 }
 
 void TestFrmMain::protocolItemNeedsBothTemplates_data()
