@@ -6,7 +6,9 @@
 class QAction;
 
 // A picture button: the picture centred at the top, the caption below it,
-// wrapped onto as many lines as the width needs.
+// wrapped onto as many lines as the width needs. A layout may make it
+// narrower than its design width, down to the widest word of its caption,
+// and gives it the height its caption then needs.
 class claTlacidloSObrazkom : public QPushButton
 {
     Q_OBJECT
@@ -20,14 +22,25 @@ public:
     void setDefaultAction(QAction *akcia);
     QAction *defaultAction() const { return m_akcia; }
 
+    // The size the window's design gives the button: its preferred size,
+    // and the least height it takes.
+    void setVelkostNavrhu(const QSize &velkost);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int sirka) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void prevziatZAkcie();
+    // The narrowest width that shows every word of the caption whole.
+    int najmensiaSirka() const;
+    // The height the picture and the caption wrapped at this width take.
+    int vyskaObsahu(int sirka) const;
 
     QPointer<QAction> m_akcia;
+    QSize m_navrh;
 };

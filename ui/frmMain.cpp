@@ -8,6 +8,7 @@
 #include "platform/ComponentFactory.h"
 #include "platform/HourglassGuard.h"
 #include "platform/UiDialogs.h"
+#include "platform/WindowPlacement.h"
 #include "ui/claDelegatZoznamuIdentifikatorov.h"
 #include "ui/claModelZoznamuIdentifikatorov.h"
 #include "ui/claPreberaciProtokol.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -44,15 +46,6 @@ constexpr int kPredvolenaSirkaStlpca = 1440;
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kSekcia = QStringLiteral("MAIN");
-
-bool setGeometrySafe(QWidget *w, int x, int y, int width, int height)
-{
-    // A move that the current size makes impossible is skipped.
-    if (!w || width < 0 || height < 0)
-        return false;
-    w->setGeometry(x, y, width, height);
-    return true;
-}
 
 } // namespace
 
@@ -91,6 +84,49 @@ int frmMain::twipsX(int twips) const
 int frmMain::twipsY(int twips) const
 {
     return qRound(twips * logicalDpiY() / 1440.0);
+}
+
+void frmMain::rozlozit()
+{
+    // The strip: the buttons touch, the last two at its right end. Each
+    // keeps its design size while there is room and gets narrower, down to
+    // its widest word, when there is not.
+    auto *pas = new QHBoxLayout(picSuboroveMenu);
+    pas->setContentsMargins(0, 0, 0, 0);
+    pas->setSpacing(0);
+    const QSize tlacidloPasu(twipsX(kSirkaTlacidlaPasu), twipsY(kVyskaPasu));
+    for (QPushButton *b : {cmdVolbaDatabazovehoSuboru, cmdUlozit, cmdVlastnostiZariadenia,
+                           cmdPoslatIdentifikatoryNaZariadenie, cmdPripravitPrenosovyCip, cmdHladanieIdentifikatora,
+                           cmdNacitatIdentifikatoryZoZariadenia, cmdNastavenieAplikacie}) {
+        static_cast<claTlacidloSObrazkom *>(b)->setVelkostNavrhu(tlacidloPasu);
+        if (b == cmdNacitatIdentifikatoryZoZariadenia)
+            pas->addStretch(1);
+        pas->addWidget(b);
+    }
+
+    // The panel: its buttons at the top, the counts at its bottom.
+    auto *panel = new QVBoxLayout(picMenuZariadenia);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->setSpacing(0);
+    for (QPushButton *b : {cmdPridatIdentifikator, cmdVlastnostiIdentifikatora, cmdVymazzatIdentifikator}) {
+        static_cast<claTlacidloSObrazkom *>(b)->setVelkostNavrhu(QSize(twipsX(kSirkaPanelu), twipsY(kVyskaTlacidlaPanelu)));
+        panel->addWidget(b);
+    }
+    panel->addStretch(1);
+    panel->addWidget(lblPocetIdentifikatorov);
+    NastavitSirkuPanelu();
+
+    // The strip across the top, the panel at the right below it, the list
+    // in the rest.
+    auto *okno = new QVBoxLayout(centralWidget());
+    okno->setContentsMargins(0, 0, 0, 0);
+    okno->setSpacing(0);
+    okno->addWidget(picSuboroveMenu);
+    auto *dole = new QHBoxLayout;
+    dole->setSpacing(0);
+    dole->addWidget(lstZoznamIdentifikatorov, 1);
+    dole->addWidget(picMenuZariadenia);
+    okno->addLayout(dole, 1);
 }
 
 void frmMain::vytvoritPrikazy()
@@ -267,29 +303,13 @@ void frmMain::vytvoritOvladacie()
         this->*t.pole = b;
     }
 
-    // Design places of the strip buttons; the last two follow the right edge.
-    const int sirka = twipsX(kSirkaTlacidlaPasu);
-    const int vyska = twipsY(kVyskaPasu);
-    QPushButton *pas[] = {cmdVolbaDatabazovehoSuboru, cmdUlozit, cmdVlastnostiZariadenia,
-                          cmdPoslatIdentifikatoryNaZariadenie, cmdPripravitPrenosovyCip, cmdHladanieIdentifikatora};
-    for (int i = 0; i < 6; ++i)
-        pas[i]->setGeometry(i * sirka, 0, sirka, vyska);
-    cmdNacitatIdentifikatoryZoZariadenia->setGeometry(6 * sirka, 0, sirka, vyska);
-    cmdNastavenieAplikacie->setGeometry(7 * sirka, 0, sirka, vyska);
-
-    const int panel = twipsX(kSirkaPanelu);
-    const int vyskaPanelu = twipsY(kVyskaTlacidlaPanelu);
-    cmdPridatIdentifikator->setGeometry(0, 0, panel, vyskaPanelu);
-    cmdVlastnostiIdentifikatora->setGeometry(0, vyskaPanelu, panel, vyskaPanelu);
-    cmdVymazzatIdentifikator->setGeometry(0, 2 * vyskaPanelu, panel, vyskaPanelu);
-
     lblPocetIdentifikatorov = new QLabel(QStringLiteral("Počet identifikátorov"), picMenuZariadenia);
     lblPocetIdentifikatorov->setObjectName(QStringLiteral("lblPocetIdentifikatorov"));
     lblPocetIdentifikatorov->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblPocetIdentifikatorov->setContentsMargins(4, 2, 2, 2);
-
-    picSuboroveMenu->setGeometry(0, 0, 800, vyska);
-    picMenuZariadenia->setGeometry(800 - panel, vyska, panel, 400);
+    lblPocetIdentifikatorov->setWordWrap(false);
+    lblPocetIdentifikatorov->setFixedHeight(
+        6 * QFontMetrics(picMenuZariadenia->font()).boundingRect(QStringLiteral("Ý")).height());
 
     m_model = new claModelZoznamuIdentifikatorov(this);
     lstZoznamIdentifikatorov = new QTreeView(central);
@@ -316,9 +336,8 @@ void frmMain::vytvoritOvladacie()
             &frmMain::cmdVlastnostiIdentifikatora_Click);
     lstZoznamIdentifikatorov->installEventFilter(this);
 
-    central->installEventFilter(this);
-    picSuboroveMenu->installEventFilter(this);
-    picMenuZariadenia->installEventFilter(this);
+
+    rozlozit();
 
     // The commands that work on the selection follow it.
     connect(lstZoznamIdentifikatorov->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -343,8 +362,16 @@ void frmMain::Zobrazit(const QString &subor)
     mnuHladanieIdentifikatora->setText(cmdHladanieIdentifikatora->text());
     mnuPripravitPrenosovyCip->setText(cmdPripravitPrenosovyCip->text());
     mnuNacitatIdentifikatoryZoZariadenia->setText(cmdNacitatIdentifikatoryZoZariadenia->text());
+    NastavitSirkuPanelu();
     AktualizovatTitulok();
-    if (ObnovitGeometriu())
+    const bool maximalizovane = ObnovitGeometriu();
+    // The design size where the screen has room for it; the window system
+    // chooses the place.
+    if (!m_geometriaZnama)
+        resize(WindowPlacement::fitInto(geometry(), WindowPlacement::frameOf(this),
+                                        WindowPlacement::availableAreaFor(geometry()))
+                   .size());
+    if (maximalizovane)
         showMaximized();
     else
         show();
@@ -352,6 +379,10 @@ void frmMain::Zobrazit(const QString &subor)
     // Drawn before the load, which may take a while; a click or key press
     // waits until the window holds its database.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Once the window system has framed the window, the frame too stays on
+    // the screen; until then it places the window as it chooses.
+    if (frameGeometry() != geometry())
+        WindowPlacement::fitOnScreen(this);
     Form_Load(subor);
 }
 
@@ -494,11 +525,6 @@ void frmMain::AktualizovatPocty()
     QString zobrazeny = text;
     zobrazeny.replace(kCrLf, QStringLiteral("\n"));
     lblPocetIdentifikatorov->setText(zobrazeny);
-    lblPocetIdentifikatorov->setWordWrap(false);
-    const int vyska = 6 * QFontMetrics(picMenuZariadenia->font()).boundingRect(QStringLiteral("Ý")).height();
-    const QRect vnutro = picMenuZariadenia->contentsRect();
-    setGeometrySafe(lblPocetIdentifikatorov, 0, vnutro.height() - vyska, vnutro.width(), vyska);
-    lblPocetIdentifikatorov->setVisible(true);
 }
 
 void frmMain::AktualizovatTitulok()
@@ -529,14 +555,7 @@ void frmMain::AktualizovatStavPrikazov()
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize) {
-        if (watched == centralWidget())
-            Form_Resize();
-        else if (watched == picSuboroveMenu)
-            picSuboroveMenu_Resize();
-        else if (watched == picMenuZariadenia)
-            picMenuZariadenia_Resize();
-    } else if (event->type() == QEvent::KeyPress && watched == lstZoznamIdentifikatorov
+    if (event->type() == QEvent::KeyPress && watched == lstZoznamIdentifikatorov
                && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
         // Copying is the window's command; with nothing selected the list
         // must not put its current cell on the clipboard instead.
@@ -545,51 +564,19 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmMain::Form_Resize()
+void frmMain::NastavitSirkuPanelu()
 {
-    if (isMinimized())
-        return;
-    const QWidget *c = centralWidget();
-    const int sirka = c->width();
-    const int vyska = c->height();
-    const int pas = twipsY(kVyskaPasu);
-    const int panel = sirkaPanelu();
-    setGeometrySafe(picSuboroveMenu, 0, 0, sirka, pas);
-    setGeometrySafe(picMenuZariadenia, sirka - panel, pas, panel, vyska - pas);
-    setGeometrySafe(lstZoznamIdentifikatorov, 0, pas, qMax(0, sirka - panel), vyska - pas);
-}
-
-int frmMain::sirkaPanelu() const
-{
-    // Wide enough that the counts never wrap, in any language.
+    // Wide enough that the counts never wrap, in any language, and that
+    // no word of a panel button's caption is cut.
     const QFontMetrics fm(picMenuZariadenia->font());
     const QMargins okraje = lblPocetIdentifikatorov->contentsMargins();
-    int text = 0;
+    int sirka = twipsX(kSirkaPanelu);
     for (const QString &t : {LokalizujText(QStringLiteral("Celkový počet:")),
                              LokalizujText(QStringLiteral("Počet označených:"))})
-        text = qMax(text, fm.horizontalAdvance(t));
-    return qMax(twipsX(kSirkaPanelu), text + okraje.left() + okraje.right() + fm.averageCharWidth());
-}
-
-void frmMain::picSuboroveMenu_Resize()
-{
-    const QRect vnutro = picSuboroveMenu->contentsRect();
-    QPushButton *b = cmdNastavenieAplikacie;
-    b->move(vnutro.width() - b->width(), b->y());
-    QPushButton *n = cmdNacitatIdentifikatoryZoZariadenia;
-    n->move(b->x() - n->width() - cmdVolbaDatabazovehoSuboru->x(), n->y());
-    for (QPushButton *t : {cmdVolbaDatabazovehoSuboru, cmdUlozit, cmdVlastnostiZariadenia,
-                           cmdPoslatIdentifikatoryNaZariadenie, cmdPripravitPrenosovyCip, cmdHladanieIdentifikatora,
-                           cmdNacitatIdentifikatoryZoZariadenia, cmdNastavenieAplikacie})
-        setGeometrySafe(t, t->x(), t->y(), t->width(), vnutro.height());
-}
-
-void frmMain::picMenuZariadenia_Resize()
-{
-    const int sirka = picMenuZariadenia->contentsRect().width();
-    for (QPushButton *t : {cmdPridatIdentifikator, cmdVlastnostiIdentifikatora, cmdVymazzatIdentifikator})
-        setGeometrySafe(t, t->x(), t->y(), sirka, t->height());
-    AktualizovatPocty();
+        sirka = qMax(sirka, fm.horizontalAdvance(t) + okraje.left() + okraje.right() + fm.averageCharWidth());
+    for (const QPushButton *b : {cmdPridatIdentifikator, cmdVlastnostiIdentifikatora, cmdVymazzatIdentifikator})
+        sirka = qMax(sirka, b->minimumSizeHint().width());
+    picMenuZariadenia->setFixedWidth(sirka);
 }
 
 // ---------------------------------------------------------------- closing
@@ -653,30 +640,15 @@ bool frmMain::ObnovitGeometriu()
     const bool maximalizovane = Ini.IniBool(kSekcia, QStringLiteral("WINDOW_MAXIMIZED"));
     if (!(ok[0] && ok[1] && ok[2] && ok[3]) || sirka <= 0 || vyska <= 0)
         return maximalizovane;
-    const QRect r = UmiestnitNaObrazovku(QRect(x, y, sirka, vyska));
-    setGeometry(r);
-    m_normalnaGeometria = r;
+    // Remembered on a larger screen, at another scale or on a monitor that
+    // is gone: the window comes back whole on a screen there is.
+    const QRect ulozena(x, y, sirka, vyska);
+    setGeometry(WindowPlacement::fitInto(ulozena, WindowPlacement::frameOf(this),
+                                         WindowPlacement::availableAreaFor(ulozena)));
+    m_normalnaGeometria = geometry();
     m_maximalizovane = maximalizovane;
     m_geometriaZnama = true;
     return maximalizovane;
-}
-
-QRect frmMain::UmiestnitNaObrazovku(const QRect &r)
-{
-    // A screen that is gone (a second monitor unplugged) must not hide the
-    // window: it comes back on the primary screen, no larger than it.
-    const QList<QScreen *> obrazovky = QGuiApplication::screens();
-    for (const QScreen *o : obrazovky)
-        if (o->availableGeometry().intersected(r).width() >= qMin(r.width(), 100)
-            && o->availableGeometry().intersected(r).height() >= qMin(r.height(), 50))
-            return r;
-    const QScreen *hlavna = QGuiApplication::primaryScreen();
-    if (!hlavna)
-        return r;
-    const QRect plocha = hlavna->availableGeometry();
-    QRect out(QPoint(0, 0), r.size().boundedTo(plocha.size()));
-    out.moveCenter(plocha.center());
-    return out;
 }
 
 // ---------------------------------------------------------------- commands

@@ -95,18 +95,16 @@ private:
     // its default.
     void InaDatabaza();
     void Form_Activate();
-    void Form_Resize();
     void Form_Unload();
-    void picSuboroveMenu_Resize();
-    void picMenuZariadenia_Resize();
     void KopirovatDoSchranky();
     void nastavitStlpce();
-    int sirkaPanelu() const;
+    // The panel's width, after the texts are translated.
+    void NastavitSirkuPanelu();
+    void rozlozit();
     // The window's place and size in the settings file; true when it was
     // maximised.
     void UlozitGeometriu();
     bool ObnovitGeometriu();
-    static QRect UmiestnitNaObrazovku(const QRect &r);
     // Selected rows in the current order, ascending.
     std::vector<int> oznaceneRiadky() const;
     int twipsX(int twips) const;

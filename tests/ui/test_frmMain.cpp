@@ -990,34 +990,29 @@ void TestFrmMain::layoutFollowsTheWindow()
     auto *lbl = m_w->findChild<QLabel *>(QStringLiteral("lblPocetIdentifikatorov"));
     const int vyskaPasu = pas->height();
     const int sirkaPanelu = panel->width();
+    // Smaller than the window can be: it keeps the least size at which
+    // every command is there, and lays that out as any other.
+    const QSize najmensia = m_w->minimumSize();
+    QVERIFY(najmensia.width() > 300 && najmensia.height() > 200);
     for (const QSize s : {QSize(800, 600), QSize(1200, 800), QSize(300, 200)}) {
         m_w->resize(s);
-        QTRY_COMPARE_WITH_TIMEOUT(m_w->size(), s, 30000);
+        const QSize ocakavana = s.expandedTo(najmensia);
+        QTRY_COMPARE_WITH_TIMEOUT(m_w->size(), ocakavana, 30000);
         const QWidget *c = m_w->centralWidget();
-        QCOMPARE(pas->geometry(), QRect(0, 0, c->width(), vyskaPasu));
-        QCOMPARE(panel->geometry(), QRect(c->width() - sirkaPanelu, vyskaPasu, sirkaPanelu, c->height() - vyskaPasu));
-        QCOMPARE(m_list->geometry(), QRect(0, vyskaPasu, panel->x(), c->height() - vyskaPasu));
+        const int vyska = s.width() >= 800 ? vyskaPasu : pas->height();
+        QVERIFY(vyska >= vyskaPasu);
+        QCOMPARE(pas->geometry(), QRect(0, 0, c->width(), vyska));
+        QCOMPARE(panel->geometry(), QRect(c->width() - sirkaPanelu, vyska, sirkaPanelu, c->height() - vyska));
+        QCOMPARE(m_list->geometry(), QRect(0, vyska, panel->x(), c->height() - vyska));
         QCOMPARE(nastavenie->geometry().right(), pas->width() - 1);
         QCOMPARE(nacitat->geometry().right() + 1, nastavenie->x());
-        QCOMPARE(nastavenie->height(), vyskaPasu);
+        QCOMPARE(nastavenie->height(), vyska);
         QCOMPARE(lbl->geometry().bottom(), panel->height() - 1);
         QCOMPARE(lbl->width(), sirkaPanelu);
+        for (auto *b : pas->findChildren<QPushButton *>())
+            QVERIFY2(b->width() >= b->minimumSizeHint().width() && b->height() >= b->heightForWidth(b->width()),
+                     qPrintable(b->objectName()));
     }
-    // Too small for the panel: the moves that would give a negative size are
-    // skipped, so nothing is turned inside out and the counter stays whole.
-    const QRect panelPred = panel->geometry();
-    const QRect lblPred = lbl->geometry();
-    const QString pocetPred = lbl->text();
-    QVERIFY(!pocetPred.isEmpty());
-    m_w->resize(60, 80);
-    QTRY_COMPARE_WITH_TIMEOUT(m_w->size(), QSize(60, 80), 30000);
-    QVERIFY(m_w->centralWidget()->width() < sirkaPanelu);
-    QCOMPARE(pas->geometry(), QRect(0, 0, m_w->centralWidget()->width(), vyskaPasu)); // the resize was handled
-    QCOMPARE(panel->size(), panelPred.size());
-    QCOMPARE(lbl->geometry(), lblPred);
-    QCOMPARE(lbl->text(), pocetPred);
-    QVERIFY(m_list->width() >= 0 && m_list->height() >= 0);
-    QVERIFY(pas->width() >= 0);
 }
 
 void TestFrmMain::devicePropertiesDialogIsKept()
@@ -1152,7 +1147,8 @@ void TestFrmMain::windowGeometryIsRemembered()
     QFETCH(bool, maximalizovane);
     otvorit();
     const QRect plocha = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRect r(plocha.x() + 37, plocha.y() + 41, plocha.width() * 2 / 3, plocha.height() * 2 / 3);
+    const QRect r(plocha.x() + 37, plocha.y() + 41, qMax(plocha.width() * 2 / 3, m_w->minimumWidth()),
+                  qMax(plocha.height() * 2 / 3, m_w->minimumHeight()));
     m_w->setGeometry(r);
     QTRY_COMPARE_WITH_TIMEOUT(m_w->geometry(), r, 30000);
     if (maximalizovane) {
