@@ -8,6 +8,7 @@
 #include "ui/claTlacidloSObrazkom.h"
 #include "ui/frmMain.h"
 #include "ui/frmVlastnostiIdentifikatora.h"
+#include "ui/frmVlastnostiZariadenia.h"
 #include "ui/timPrekresliIdentifikatory.h"
 
 #include "DialogScript.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -70,13 +72,17 @@ private Q_SLOTS:
     void startupHoldsUserInput();
     void emptyDatabase();
     void missingLastFileGivesEmptyDatabase();
-    void programIconIsTheDesktopPicture();
+    void windowShowsTheProgramPicture_data();
+    void windowShowsTheProgramPicture();
     void fileFromCommandLine_data();
     void fileFromCommandLine();
     void sortByColumnClicks();
     void columnClickKeepsFirstSelected();
     void countsFollowTheSelection();
     void captionFollowsChangesAndSave();
+    void saveAsThroughTheMenu();
+    void saveOfAFileChangedByAnotherProgram_data();
+    void saveOfAFileChangedByAnotherProgram();
     void deleteAsks_data();
     void deleteAsks();
     void deleteKeyWithNothingSelectedAsksNothing();
@@ -297,14 +303,47 @@ void TestFrmMain::missingLastFileGivesEmptyDatabase()
     QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")), QString());
 }
 
-void TestFrmMain::programIconIsTheDesktopPicture()
+void TestFrmMain::windowShowsTheProgramPicture_data()
 {
-    const QList<QSize> velkosti{QSize(48, 48), QSize(128, 128)};
-    QCOMPARE(frmMain::IkonaProgramu().availableSizes(), velkosti);
+    QTest::addColumn<int>("velkost");
+    QTest::addColumn<QString>("nainstalovany"); // the picture installed for the desktop at this size, if any
+    // What panels, task switchers and the menu ask a window for.
+    for (const int v : {16, 24, 32, 64})
+        QTest::addRow("%d", v) << v << QString();
+    QTest::newRow("48, as installed") << 48 << QStringLiteral(TEBO_SOURCE_DIR "/app/icons/tebo-48.png");
+    QTest::newRow("128, as installed") << 128 << QStringLiteral(TEBO_SOURCE_DIR "/app/icons/tebo-128.png");
+}
+
+// The window, and the dialogs it opens, show the program's picture at every
+// size a desktop asks for: drawn at that size, not an empty square, and at
+// the installed sizes the same picture as the desktop's menu entry.
+void TestFrmMain::windowShowsTheProgramPicture()
+{
+    QFETCH(int, velkost);
+    QFETCH(QString, nainstalovany);
     frmMain w;
-    QCOMPARE(w.windowIcon().availableSizes(), velkosti);
-    const QImage obraz = w.windowIcon().pixmap(QSize(48, 48)).toImage();
-    QCOMPARE(obraz, QImage(QStringLiteral(":/tebo/tebo-48.png")).convertToFormat(obraz.format()));
+    QVERIFY(!w.windowIcon().isNull());
+    const QImage obraz = w.windowIcon().pixmap(QSize(velkost, velkost)).toImage();
+    QCOMPARE(obraz.size(), QSize(velkost, velkost));
+    int nepriehladne = 0;
+    QSet<QRgb> farby;
+    for (int y = 0; y < obraz.height(); ++y)
+        for (int x = 0; x < obraz.width(); ++x) {
+            const QRgb p = obraz.pixel(x, y);
+            if (qAlpha(p) > 128) {
+                ++nepriehladne;
+                farby.insert(p);
+            }
+        }
+    QVERIFY2(nepriehladne > velkost * velkost / 4, qPrintable(QString::number(nepriehladne)));
+    QVERIFY(farby.size() > 2);
+    if (!nainstalovany.isEmpty()) {
+        const QImage subor(nainstalovany);
+        QVERIFY(!subor.isNull());
+        QCOMPARE(obraz, subor.convertToFormat(obraz.format()));
+    }
+    frmVlastnostiZariadenia dialog(&w);
+    QCOMPARE(dialog.windowIcon().pixmap(QSize(velkost, velkost)).toImage(), obraz);
 }
 
 void TestFrmMain::fileFromCommandLine_data()
@@ -421,6 +460,81 @@ void TestFrmMain::captionFollowsChangesAndSave()
     QVERIFY(ulozeny.LoadFile(m_subor));
     QCOMPARE(ulozeny.Identifikatory().Count(), 4);
     QVERIFY(!ulozeny.Identifikatory().Item(QStringLiteral("0000000000000004")));
+}
+
+// Save as: the window asks for the name, the database is written there
+// and the caption names it; a cancelled dialog changes nothing.
+void TestFrmMain::saveAsThroughTheMenu()
+{
+    otvorit();
+    const QByteArray povodny = readFile(m_subor);
+    oznacit({0});
+    m_script->answers = {UiDialogs::AnswerYes};
+    QTest::keyClick(m_list, Qt::Key_Delete);
+    pockat();
+    m_script->messages.clear();
+    QAction *ulozitAko = m_w->findChild<QAction *>(QStringLiteral("mnuSaveAs"));
+
+    ulozitAko->trigger();
+    QCOMPARE(m_script->fileRequests.size(), 1);
+    QCOMPARE(m_script->fileRequests[0].kind, UiDialogs::SaveFile);
+    QCOMPARE(m_script->fileRequests[0].fileName, m_subor);
+    QCOMPARE(m_script->fileRequests[0].filter, QStringLiteral("TEBO (*.qz.xml)|*.qz.xml|Všetky súbory (*.*)|*.*"));
+    QVERIFY(Zariadenie->ZmenyBoli());
+    QCOMPARE(Zariadenie->FileName(), m_subor);
+    QVERIFY(m_w->windowTitle().contains(QStringLiteral(" *[")));
+
+    const QString novy = m_dir->filePath(QStringLiteral("kopia.qz.xml"));
+    m_script->files = {novy};
+    ulozitAko->trigger();
+    QVERIFY(m_script->messages.isEmpty());
+    QCOMPARE(Zariadenie->FileName(), novy);
+    QVERIFY(!Zariadenie->ZmenyBoli());
+    QCOMPARE(m_w->windowTitle(), verzia() + QLatin1Char('[') + novy + QLatin1Char(']'));
+    claZariadenie ulozeny;
+    QVERIFY(ulozeny.LoadFile(novy));
+    QCOMPARE(ulozeny.Identifikatory().Count(), 4);
+    QCOMPARE(readFile(m_subor), povodny);
+    QVERIFY(m_w->close());
+    QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")), novy);
+}
+
+void TestFrmMain::saveOfAFileChangedByAnotherProgram_data()
+{
+    QTest::addColumn<int>("odpoved");
+    QTest::addColumn<QString>("ulozeny"); // the file saved to: "" none, "dom" or "ina"
+    QTest::newRow("yes overwrites") << int(UiDialogs::AnswerYes) << "dom";
+    QTest::newRow("no chooses another name") << int(UiDialogs::AnswerNo) << "ina";
+    QTest::newRow("cancel keeps the changes") << int(UiDialogs::AnswerCancel) << "";
+}
+
+void TestFrmMain::saveOfAFileChangedByAnotherProgram()
+{
+    QFETCH(int, odpoved);
+    QFETCH(QString, ulozeny);
+    otvorit();
+    oznacit({0});
+    m_script->answers = {UiDialogs::AnswerYes};
+    QTest::keyClick(m_list, Qt::Key_Delete);
+    pockat();
+    const QByteArray cudzi = kDruhaDatabaza;
+    QVERIFY(writeFile(m_subor, cudzi));
+    m_script->messages.clear();
+    m_script->answers = {UiDialogs::Answer(odpoved)};
+    const QString ina = m_dir->filePath(QStringLiteral("ina.qz.xml"));
+    m_script->files = {ina};
+
+    QTest::keyClick(m_list, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_script->messages.size(), 1);
+    QCOMPARE(m_script->messages[0].text,
+             QStringLiteral("Súbor ") + m_subor + QStringLiteral(" medzičasom zmenil iný program. Prepísať ho?"));
+    QCOMPARE(m_script->fileRequests.size(), ulozeny == QLatin1String("ina") ? 1 : 0);
+    QCOMPARE(Zariadenie->ZmenyBoli(), ulozeny.isEmpty());
+    QCOMPARE(readFile(m_subor) == cudzi, ulozeny != QLatin1String("dom"));
+    const QString subor = ulozeny == QLatin1String("ina") ? ina : m_subor;
+    QCOMPARE(Zariadenie->FileName(), subor);
+    QCOMPARE(m_w->windowTitle(), verzia() + (ulozeny.isEmpty() ? QStringLiteral("*[") : QStringLiteral("["))
+                                     + subor + QLatin1Char(']'));
 }
 
 void TestFrmMain::deleteAsks_data()
