@@ -4,6 +4,7 @@
 
 #include "DialogScript.h"
 #include "TestFiles.h"
+#include "ZmenySuboru.h"
 
 #include <QBuffer>
 #include <QLocale>
@@ -629,12 +630,7 @@ void TestZariadenie::saveToPathTakesTheName()
 
 void TestZariadenie::saveFailureReportsTheStep_data()
 {
-    QTest::addColumn<QString>("step");
-    QTest::addColumn<QString>("message"); // <db> stands for the database path
-    QTest::newRow("temp") << "temp" << "Chyba bola počas zápisu do súboru\r\n<db>\r\nboom";
-    QTest::newRow("write") << "write" << "Chyba bola počas zápisu do súboru\r\n<db>\r\nboom";
-    QTest::newRow("backup") << "backup" << "Chyba bola počas archivácie súboru\r\n<db>\r\n->\r\n<db>.bak\r\nboom";
-    QTest::newRow("rename") << "rename" << "Chyba bola počas premenovania súboru\r\n<db>\r\nboom";
+    riadkyZlyhaniUlozenia();
 }
 
 void TestZariadenie::saveFailureReportsTheStep()
@@ -837,23 +833,8 @@ void TestZariadenie::changedByAnotherProgram()
     // A save of our own is no change behind our back.
     QVERIFY(ulozit(z));
     QVERIFY(!z.ChangedByAnotherProgram());
-    const QByteArray ours = readFile(db);
-
-    if (change == QLatin1String("rewrite")) {
-        QVERIFY(writeFile(db, "<Root><PmHeslo>theirs</PmHeslo></Root>"));
-    } else if (change == QLatin1String("replace")) {
-        // Same size, written beside and renamed over, as editors do.
-        QByteArray same = ours;
-        same.replace("mine", "MINE");
-        QVERIFY(writeFile(db + QStringLiteral(".x"), same));
-        QVERIFY(QFile::remove(db));
-        QVERIFY(QFile::rename(db + QStringLiteral(".x"), db));
-    } else if (change == QLatin1String("touch")) {
-        const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(db).constData(), times, 0), 0);
-    } else if (change == QLatin1String("delete")) {
-        QVERIFY(QFile::remove(db));
-    }
+    QByteArray naDisku;
+    QVERIFY(zmenitInymProgramom(change, db, &naDisku));
     QCOMPARE(z.ChangedByAnotherProgram(), changed);
 
     // Another record's name, or none, knows nothing of this file.

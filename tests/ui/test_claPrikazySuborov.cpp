@@ -4,13 +4,12 @@
 
 #include "DialogScript.h"
 #include "TestFiles.h"
+#include "ZmenySuboru.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 
 // The program's save: the questions and the name dialog around the
 // database's save to a path.
@@ -81,12 +80,7 @@ void TestPrikazySuborov::saveWithoutNameAsksAndCancelKeepsChanges()
 
 void TestPrikazySuborov::saveFailureShowsStepMessageAndAsksAgain_data()
 {
-    QTest::addColumn<QString>("step");
-    QTest::addColumn<QString>("message"); // <db> stands for the database path
-    QTest::newRow("temp") << "temp" << "Chyba bola počas zápisu do súboru\r\n<db>\r\nboom";
-    QTest::newRow("write") << "write" << "Chyba bola počas zápisu do súboru\r\n<db>\r\nboom";
-    QTest::newRow("backup") << "backup" << "Chyba bola počas archivácie súboru\r\n<db>\r\n->\r\n<db>.bak\r\nboom";
-    QTest::newRow("rename") << "rename" << "Chyba bola počas premenovania súboru\r\n<db>\r\nboom";
+    riadkyZlyhaniUlozenia();
 }
 
 void TestPrikazySuborov::saveFailureShowsStepMessageAndAsksAgain()
@@ -201,7 +195,6 @@ void TestPrikazySuborov::changedBehindOurBackAsks()
     QTemporaryDir dir;
     const QString db = dir.filePath(QStringLiteral("spolocna.qz.xml"));
     const QString other = dir.filePath(QStringLiteral("moja.qz.xml"));
-    const QByteArray theirs = "<Root><PmHeslo>theirs</PmHeslo></Root>";
     QVERIFY(writeFile(db, "<Root><PmHeslo>old</PmHeslo></Root>"));
     claZariadenie z;
     QVERIFY(z.LoadFile(db));
@@ -212,26 +205,8 @@ void TestPrikazySuborov::changedBehindOurBackAsks()
         QVERIFY(claPrikazySuborov::Ulozit(z, nullptr));
         QVERIFY(own.messages.isEmpty());
     }
-    const QByteArray ours = readFile(db);
-
-    QByteArray expectedOnDisk = ours;
-    if (change == QLatin1String("rewrite")) {
-        QVERIFY(writeFile(db, theirs));
-        expectedOnDisk = theirs;
-    } else if (change == QLatin1String("replace")) {
-        // Same size, written beside and renamed over, as editors do.
-        QByteArray same = ours;
-        same.replace("mine", "MINE");
-        QVERIFY(writeFile(db + QStringLiteral(".x"), same));
-        QVERIFY(QFile::remove(db));
-        QVERIFY(QFile::rename(db + QStringLiteral(".x"), db));
-        expectedOnDisk = same;
-    } else if (change == QLatin1String("touch")) {
-        const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(db).constData(), times, 0), 0);
-    } else if (change == QLatin1String("delete")) {
-        QVERIFY(QFile::remove(db));
-    }
+    QByteArray expectedOnDisk;
+    QVERIFY(zmenitInymProgramom(change, db, &expectedOnDisk));
 
     DialogScript script;
     if (answer)

@@ -120,6 +120,8 @@ private Q_SLOTS:
 private:
     void otvorit(const QByteArray &databaza = kDatabaza);
     void pockat();
+    // An unsaved change: the first row deleted and the list redrawn.
+    void zmenit();
     QStringList stlpec(int c) const;
     void oznacit(const QList<int> &riadky);
     void klikHlavicka(int stlpec);
@@ -173,6 +175,16 @@ void TestFrmMain::otvorit(const QByteArray &databaza)
     m_w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_w.get(), 30000));
     pockat();
+}
+
+void TestFrmMain::zmenit()
+{
+    oznacit({0});
+    m_script->answers = {UiDialogs::AnswerYes};
+    QTest::keyClick(m_list, Qt::Key_Delete);
+    pockat();
+    QVERIFY(Zariadenie->ZmenyBoli());
+    m_script->messages.clear();
 }
 
 void TestFrmMain::pockat()
@@ -468,11 +480,7 @@ void TestFrmMain::saveAsThroughTheMenu()
 {
     otvorit();
     const QByteArray povodny = readFile(m_subor);
-    oznacit({0});
-    m_script->answers = {UiDialogs::AnswerYes};
-    QTest::keyClick(m_list, Qt::Key_Delete);
-    pockat();
-    m_script->messages.clear();
+    zmenit();
     QAction *ulozitAko = m_w->findChild<QAction *>(QStringLiteral("mnuSaveAs"));
 
     ulozitAko->trigger();
@@ -513,13 +521,9 @@ void TestFrmMain::saveOfAFileChangedByAnotherProgram()
     QFETCH(int, odpoved);
     QFETCH(QString, ulozeny);
     otvorit();
-    oznacit({0});
-    m_script->answers = {UiDialogs::AnswerYes};
-    QTest::keyClick(m_list, Qt::Key_Delete);
-    pockat();
+    zmenit();
     const QByteArray cudzi = kDruhaDatabaza;
     QVERIFY(writeFile(m_subor, cudzi));
-    m_script->messages.clear();
     m_script->answers = {UiDialogs::Answer(odpoved)};
     const QString ina = m_dir->filePath(QStringLiteral("ina.qz.xml"));
     m_script->files = {ina};
