@@ -6,31 +6,28 @@
 #include "comm/frmNastavenia.h"
 #include "model/claZariadenie.h"
 #include "platform/ComponentFactory.h"
-#include "platform/HourglassGuard.h"
 #include "platform/UiDialogs.h"
 #include "platform/WindowPlacement.h"
 #include "ui/claDelegatZoznamuIdentifikatorov.h"
 #include "ui/claModelZoznamuIdentifikatorov.h"
 #include "ui/claPreberaciProtokol.h"
+#include "ui/claPrikazySuborov.h"
 #include "ui/claTlacidloSObrazkom.h"
 #include "ui/frmHladanieMain.h"
 #include "ui/frmVlastnostiIdentifikatora.h"
 #include "ui/frmVlastnostiZariadenia.h"
-#include "ui/claPrikazySuborov.h"
 #include "ui/timPrekresliIdentifikatory.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
-#include <QKeyEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeView>
@@ -84,49 +81,6 @@ int frmMain::twipsX(int twips) const
 int frmMain::twipsY(int twips) const
 {
     return qRound(twips * logicalDpiY() / 1440.0);
-}
-
-void frmMain::rozlozit()
-{
-    // The strip: the buttons touch, the last two at its right end. Each
-    // keeps its design size while there is room and gets narrower, down to
-    // its widest word, when there is not.
-    auto *pas = new QHBoxLayout(picSuboroveMenu);
-    pas->setContentsMargins(0, 0, 0, 0);
-    pas->setSpacing(0);
-    const QSize tlacidloPasu(twipsX(kSirkaTlacidlaPasu), twipsY(kVyskaPasu));
-    for (QPushButton *b : {cmdVolbaDatabazovehoSuboru, cmdUlozit, cmdVlastnostiZariadenia,
-                           cmdPoslatIdentifikatoryNaZariadenie, cmdPripravitPrenosovyCip, cmdHladanieIdentifikatora,
-                           cmdNacitatIdentifikatoryZoZariadenia, cmdNastavenieAplikacie}) {
-        static_cast<claTlacidloSObrazkom *>(b)->setVelkostNavrhu(tlacidloPasu);
-        if (b == cmdNacitatIdentifikatoryZoZariadenia)
-            pas->addStretch(1);
-        pas->addWidget(b);
-    }
-
-    // The panel: its buttons at the top, the counts at its bottom.
-    auto *panel = new QVBoxLayout(picMenuZariadenia);
-    panel->setContentsMargins(0, 0, 0, 0);
-    panel->setSpacing(0);
-    for (QPushButton *b : {cmdPridatIdentifikator, cmdVlastnostiIdentifikatora, cmdVymazzatIdentifikator}) {
-        static_cast<claTlacidloSObrazkom *>(b)->setVelkostNavrhu(QSize(twipsX(kSirkaPanelu), twipsY(kVyskaTlacidlaPanelu)));
-        panel->addWidget(b);
-    }
-    panel->addStretch(1);
-    panel->addWidget(lblPocetIdentifikatorov);
-    NastavitSirkuPanelu();
-
-    // The strip across the top, the panel at the right below it, the list
-    // in the rest.
-    auto *okno = new QVBoxLayout(centralWidget());
-    okno->setContentsMargins(0, 0, 0, 0);
-    okno->setSpacing(0);
-    okno->addWidget(picSuboroveMenu);
-    auto *dole = new QHBoxLayout;
-    dole->setSpacing(0);
-    dole->addWidget(lstZoznamIdentifikatorov, 1);
-    dole->addWidget(picMenuZariadenia);
-    okno->addLayout(dole, 1);
 }
 
 void frmMain::vytvoritPrikazy()
@@ -239,7 +193,7 @@ void frmMain::vytvoritOvladacie()
     // The command buttons: the strip's eight, then the panel's three, each
     // standing for its command's action.
     struct Tlacidlo {
-        QPushButton *frmMain::*pole;
+        claTlacidloSObrazkom *frmMain::*pole;
         QAction *frmMain::*akcia;
         bool vPase;
         const char *meno;
@@ -308,6 +262,7 @@ void frmMain::vytvoritOvladacie()
     lblPocetIdentifikatorov->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblPocetIdentifikatorov->setContentsMargins(4, 2, 2, 2);
     lblPocetIdentifikatorov->setWordWrap(false);
+    // Six lines high at the panel's bottom, whatever the panel's height.
     lblPocetIdentifikatorov->setFixedHeight(
         6 * QFontMetrics(picMenuZariadenia->font()).boundingRect(QStringLiteral("Ý")).height());
 
@@ -336,7 +291,6 @@ void frmMain::vytvoritOvladacie()
             &frmMain::cmdVlastnostiIdentifikatora_Click);
     lstZoznamIdentifikatorov->installEventFilter(this);
 
-
     rozlozit();
 
     // The commands that work on the selection follow it.
@@ -345,6 +299,50 @@ void frmMain::vytvoritOvladacie()
     connect(m_model, &QAbstractItemModel::modelReset, this, &frmMain::AktualizovatStavPrikazov);
     for (QAction *a : prikazyVyberu())
         a->setEnabled(false);
+}
+
+void frmMain::rozlozit()
+{
+    // The strip: the buttons touch, the last two at its right end. Each
+    // keeps its design size while there is room and gets narrower, down to
+    // its widest word, when there is not.
+    auto *pas = new QHBoxLayout(picSuboroveMenu);
+    pas->setContentsMargins(0, 0, 0, 0);
+    pas->setSpacing(0);
+    const QSize tlacidloPasu(twipsX(kSirkaTlacidlaPasu), twipsY(kVyskaPasu));
+    for (claTlacidloSObrazkom *b : {cmdVolbaDatabazovehoSuboru, cmdUlozit, cmdVlastnostiZariadenia,
+                                    cmdPoslatIdentifikatoryNaZariadenie, cmdPripravitPrenosovyCip,
+                                    cmdHladanieIdentifikatora, cmdNacitatIdentifikatoryZoZariadenia,
+                                    cmdNastavenieAplikacie}) {
+        b->setVelkostNavrhu(tlacidloPasu);
+        if (b == cmdNacitatIdentifikatoryZoZariadenia)
+            pas->addStretch(1);
+        pas->addWidget(b);
+    }
+
+    // The panel: its buttons at the top, the counts at its bottom.
+    auto *panel = new QVBoxLayout(picMenuZariadenia);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->setSpacing(0);
+    for (claTlacidloSObrazkom *b : {cmdPridatIdentifikator, cmdVlastnostiIdentifikatora, cmdVymazzatIdentifikator}) {
+        b->setVelkostNavrhu(QSize(twipsX(kSirkaPanelu), twipsY(kVyskaTlacidlaPanelu)));
+        panel->addWidget(b);
+    }
+    panel->addStretch(1);
+    panel->addWidget(lblPocetIdentifikatorov);
+    NastavitSirkuPanelu();
+
+    // The strip across the top, the panel at the right below it, the list
+    // in the rest.
+    auto *okno = new QVBoxLayout(centralWidget());
+    okno->setContentsMargins(0, 0, 0, 0);
+    okno->setSpacing(0);
+    okno->addWidget(picSuboroveMenu);
+    auto *dole = new QHBoxLayout;
+    dole->setSpacing(0);
+    dole->addWidget(lstZoznamIdentifikatorov, 1);
+    dole->addWidget(picMenuZariadenia);
+    okno->addLayout(dole, 1);
 }
 
 // ---------------------------------------------------------------- load
@@ -574,7 +572,7 @@ void frmMain::NastavitSirkuPanelu()
     for (const QString &t : {LokalizujText(QStringLiteral("Celkový počet:")),
                              LokalizujText(QStringLiteral("Počet označených:"))})
         sirka = qMax(sirka, fm.horizontalAdvance(t) + okraje.left() + okraje.right() + fm.averageCharWidth());
-    for (const QPushButton *b : {cmdPridatIdentifikator, cmdVlastnostiIdentifikatora, cmdVymazzatIdentifikator})
+    for (const claTlacidloSObrazkom *b : {cmdPridatIdentifikator, cmdVlastnostiIdentifikatora, cmdVymazzatIdentifikator})
         sirka = qMax(sirka, b->minimumSizeHint().width());
     picMenuZariadenia->setFixedWidth(sirka);
 }

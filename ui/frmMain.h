@@ -10,11 +10,10 @@ class QAction;
 class QCloseEvent;
 class QLabel;
 class QMenu;
-class QPushButton;
-class QTimer;
 class QTreeView;
 class claModelZoznamuIdentifikatorov;
 class claPrikazySuborov;
+class claTlacidloSObrazkom;
 class frmKomunikacia;
 class frmVlastnostiZariadenia;
 class timPrekresliIdentifikatory;
@@ -62,8 +61,7 @@ public Q_SLOTS:
     void cmdPoslatIdentifikatoryNaZariadenie_Click();
     void cmdPripravitPrenosovyCip_Click();
     void cmdNacitatIdentifikatoryZoZariadenia_Click();
-    // Commands whose windows come with later parts of the program; their
-    // buttons and menu items stay disabled until then.
+    // Search, application settings and the handover protocol.
     void cmdHladanieIdentifikatora_Click();
     void cmdNastavenieAplikacie_Click();
     void mnuPreberaciProtokol_Click();
@@ -83,13 +81,16 @@ private Q_SLOTS:
     void AktualizovatStavPrikazov();
 
 private:
+    // One action per command, the menus that hold them, and the window's
+    // controls with the buttons that stand for them, laid out by rozlozit.
     void vytvoritPrikazy();
+    void vytvoritMenu();
+    void vytvoritOvladacie();
+    void rozlozit();
     // The commands that need a selection.
     QList<QAction *> prikazyVyberu() const;
-    void vytvoritOvladacie();
     void spustitUlohu(const QString &otazka, UiDialogs::Icon ikona,
                       void (frmKomunikacia::*uloha)(timPrekresliIdentifikatory *));
-    void vytvoritMenu();
     void Form_Load(const QString &subor);
     // Another database took the place of the open one: the sort returns to
     // its default.
@@ -100,7 +101,6 @@ private:
     void nastavitStlpce();
     // The panel's width, after the texts are translated.
     void NastavitSirkuPanelu();
-    void rozlozit();
     // The window's place and size in the settings file; true when it was
     // maximised.
     void UlozitGeometriu();
@@ -119,17 +119,17 @@ private:
 
     QWidget *picSuboroveMenu = nullptr;
     QWidget *picMenuZariadenia = nullptr;
-    QPushButton *cmdVolbaDatabazovehoSuboru = nullptr;
-    QPushButton *cmdUlozit = nullptr;
-    QPushButton *cmdVlastnostiZariadenia = nullptr;
-    QPushButton *cmdPoslatIdentifikatoryNaZariadenie = nullptr;
-    QPushButton *cmdPripravitPrenosovyCip = nullptr;
-    QPushButton *cmdHladanieIdentifikatora = nullptr;
-    QPushButton *cmdNacitatIdentifikatoryZoZariadenia = nullptr;
-    QPushButton *cmdNastavenieAplikacie = nullptr;
-    QPushButton *cmdPridatIdentifikator = nullptr;
-    QPushButton *cmdVlastnostiIdentifikatora = nullptr;
-    QPushButton *cmdVymazzatIdentifikator = nullptr;
+    claTlacidloSObrazkom *cmdVolbaDatabazovehoSuboru = nullptr;
+    claTlacidloSObrazkom *cmdUlozit = nullptr;
+    claTlacidloSObrazkom *cmdVlastnostiZariadenia = nullptr;
+    claTlacidloSObrazkom *cmdPoslatIdentifikatoryNaZariadenie = nullptr;
+    claTlacidloSObrazkom *cmdPripravitPrenosovyCip = nullptr;
+    claTlacidloSObrazkom *cmdHladanieIdentifikatora = nullptr;
+    claTlacidloSObrazkom *cmdNacitatIdentifikatoryZoZariadenia = nullptr;
+    claTlacidloSObrazkom *cmdNastavenieAplikacie = nullptr;
+    claTlacidloSObrazkom *cmdPridatIdentifikator = nullptr;
+    claTlacidloSObrazkom *cmdVlastnostiIdentifikatora = nullptr;
+    claTlacidloSObrazkom *cmdVymazzatIdentifikator = nullptr;
     QLabel *lblPocetIdentifikatorov = nullptr;
     QTreeView *lstZoznamIdentifikatorov = nullptr;
     claModelZoznamuIdentifikatorov *m_model = nullptr;
