@@ -29,22 +29,6 @@
 namespace {
 
 
-struct DialogOwner {
-    QWidget *parent = nullptr;
-    QString folder;
-};
-
-DialogOwner &dialogOwner()
-{
-    static DialogOwner o;
-    return o;
-}
-
-QWidget *dialogParent()
-{
-    return dialogOwner().parent;
-}
-
 claZariadenie::SaveFault &saveFault()
 {
     static claZariadenie::SaveFault f;
@@ -168,11 +152,6 @@ void odstranitOpusteneDocasneSubory(const QString &target)
 
 claZariadenie::claZariadenie() = default;
 
-void claZariadenie::setDialogParent(QWidget *parent, const QString &folder)
-{
-    dialogOwner() = {parent, folder};
-}
-
 void claZariadenie::setSaveFault(SaveFault fault)
 {
     saveFault() = std::move(fault);
@@ -282,11 +261,11 @@ bool claZariadenie::LoadFile(const QString &fname)
     return result;
 }
 
-bool claZariadenie::saveOnce(QString *message)
+bool claZariadenie::saveOnce(const QString &fileName, QString *message)
 {
     // Through a link to its target: the link stays a link, and the backup
     // lies beside the file that holds the data.
-    const QString ciel = cielUlozenia(m_fileName);
+    const QString ciel = cielUlozenia(fileName);
     const QString backup = ciel + QStringLiteral(".bak");
     struct stat povodny{};
     const bool existuje = ::stat(QFile::encodeName(ciel).constData(), &povodny) == 0;
@@ -295,7 +274,7 @@ bool claZariadenie::saveOnce(QString *message)
     // A file marked read-only is not replaced, as a user expects (the mode
     // bits, not access(): root may write anything).
     if (existuje && !(povodny.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) {
-        *message = SpravaSuboru(NA_PREKLAD("Chyba bola počas vymazania súboru"), m_fileName, osError(EACCES));
+        *message = SpravaSuboru(NA_PREKLAD("Chyba bola počas vymazania súboru"), fileName, osError(EACCES));
         return false;
     }
 
@@ -303,7 +282,7 @@ bool claZariadenie::saveOnce(QString *message)
     // exclusively and readable by nobody else until it is complete; it is
     // removed on every failure (the QSaveFile is discarded).
     auto zapisChyba = [&](const QString &err) {
-        *message = SpravaSuboru(NA_PREKLAD("Chyba bola počas zápisu do súboru"), m_fileName, err);
+        *message = SpravaSuboru(NA_PREKLAD("Chyba bola počas zápisu do súboru"), fileName, err);
         return false;
     };
     QSaveFile novy(ciel);
@@ -376,57 +355,33 @@ bool claZariadenie::saveOnce(QString *message)
     if (error.isEmpty() && !novy.commit())
         error = novy.errorString().isEmpty() ? osError(errno) : novy.errorString();
     if (!error.isEmpty()) {
-        *message = SpravaSuboru(NA_PREKLAD("Chyba bola počas premenovania súboru"), m_fileName, error);
+        *message = SpravaSuboru(NA_PREKLAD("Chyba bola počas premenovania súboru"), fileName, error);
         return false;
     }
     odstranitOpusteneDocasneSubory(ciel);
     syncDirectory(QFileInfo(ciel).absolutePath());
     m_identita = BoundedFile::identityOf(ciel);
-    m_identitaSuboru = m_fileName;
     return true;
 }
 
-bool claZariadenie::SaveFile()
+bool claZariadenie::ChangedByAnotherProgram() const
 {
-    if (m_fileName.trimmed().isEmpty())
-        return SaveAsFile();
-    // Another program (another operator on a shared folder) wrote the file
-    // since it was loaded or saved here: not overwritten without asking.
-    if (m_identitaSuboru == m_fileName) {
-        const BoundedFile::Identity teraz = BoundedFile::identityOf(m_fileName);
-        if (teraz.exists && teraz != m_identita) {
-            const UiDialogs::Answer a = UiDialogs::message(
-                LokalizujText(QStringLiteral("Súbor ~!1 medzičasom zmenil iný program. Prepísať ho?"), {m_fileName}),
-                UiDialogs::YesNoCancel, UiDialogs::Question, UiDialogs::AnswerNo, dialogParent());
-            if (a == UiDialogs::AnswerNo)
-                return SaveAsFile();
-            if (a != UiDialogs::AnswerYes)
-                return false;
-        }
-    }
-    QString message;
-    if (saveOnce(&message)) {
-        m_zmenyBoli = false;
-        return true;
-    }
-    UiDialogs::message(message, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, dialogParent());
-    return SaveAsFile();
+    if (m_identitaSuboru != m_fileName || m_fileName.isEmpty())
+        return false;
+    const BoundedFile::Identity teraz = BoundedFile::identityOf(m_fileName);
+    return teraz.exists && teraz != m_identita;
 }
 
-bool claZariadenie::SaveAsFile()
+bool claZariadenie::SaveToFile(const QString &path, QString *error)
 {
-    UiDialogs::FileRequest req;
-    req.kind = UiDialogs::SaveFile;
-    req.initialDir = dialogOwner().folder;
-    req.fileName = m_fileName;
-    req.filter = FilterSuborov();
-    req.defaultSuffix = QStringLiteral("qz.xml");
-    req.overwritePrompt = true;
-    const UiDialogs::FileResult r = UiDialogs::fileDialog(req, dialogParent());
-    if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())
+    QString message;
+    if (!saveOnce(path, &message)) {
+        if (error)
+            *error = message;
         return false;
-    m_fileName = r.files.first();
-    // The dialog has asked before overwriting a file the user chose.
-    m_identitaSuboru.clear();
-    return SaveFile();
+    }
+    m_fileName = path;
+    m_identitaSuboru = path;
+    m_zmenyBoli = false;
+    return true;
 }

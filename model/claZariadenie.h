@@ -6,8 +6,6 @@
 #include <QString>
 #include <functional>
 
-class QWidget;
-
 // A door device: its transfer password, opening time, notes and identifiers,
 // loaded from and saved to one XML database file.
 class claZariadenie
@@ -23,17 +21,19 @@ public:
     bool ZmenyBoli() const { return m_zmenyBoli; }
     void setZmenyBoli(bool v) { m_zmenyBoli = v; }
 
-    // Asks for a file name, then saves there. False when the user cancels.
-    bool SaveAsFile();
-    // Saves to FileName, asking for a name when there is none or the save
-    // fails. The previous file is never lost: the new content goes to a
-    // temporary file of its own beside it first and replaces it by an atomic
-    // rename; the old content stays in FileName.bak. A link is saved through
-    // to its target, and the file keeps its mode and group. When another
-    // program changed the file since it was loaded or saved here, the user
-    // is asked first (Yes overwrites, No chooses another name, Cancel keeps
-    // the changes unsaved).
-    bool SaveFile();
+    // Saves to the file at path; once that has succeeded, path is the
+    // record's FileName and ZmenyBoli is false. Never asks anything: a save
+    // that fails leaves FileName and ZmenyBoli as they were and puts the
+    // message naming the step and the file into *error. The previous file
+    // is never lost: the new content goes to a temporary file of its own
+    // beside it first and replaces it by an atomic rename; the old content
+    // stays in path.bak. A link is saved through to its target, and the file
+    // keeps its mode and group.
+    bool SaveToFile(const QString &path, QString *error);
+    // True when the file at FileName was loaded or saved by this record and
+    // another program (another operator on a shared folder) has written it
+    // since: saving over it would lose that program's content.
+    bool ChangedByAnotherProgram() const;
     // Reads a database file into this (fresh) record; shows its own message.
     bool LoadFile(const QString &fname);
 
@@ -51,10 +51,6 @@ public:
     // Either separator is accepted; false for text that is no finite number.
     static bool PrecitatCas(const QString &text, float *sekundy);
 
-    // The owner of the save dialog (the main window; may be null, and must
-    // be reset before it goes) and the folder the dialog starts in.
-    static void setDialogParent(QWidget *parent, const QString &folder = QString());
-
     // Test seam: called with the step name ("temp": creating the temporary
     // file, "write", "backup", "rename") before each step of a save;
     // returning a non-empty text makes that step fail with it as the error
@@ -63,7 +59,7 @@ public:
     static void setSaveFault(SaveFault fault);
 
 private:
-    bool saveOnce(QString *message);
+    bool saveOnce(const QString &fileName, QString *message);
 
     QString m_pmHeslo;
     QString m_poznamky;

@@ -112,6 +112,12 @@ QString UiDialogs::startFolder(const FileRequest &request)
     }
 }
 
+QString UiDialogs::chosenFile(const FileRequest &request, QWidget *parent)
+{
+    const FileResult r = fileDialog(request, parent);
+    return r.accepted && !r.files.isEmpty() ? r.files.first() : QString();
+}
+
 void UiDialogs::setApplicationTitle(const QString &title) { state().title = title; }
 QString UiDialogs::applicationTitle() { return state().title; }
 void UiDialogs::setMessageHandler(MessageHandler handler) { state().messageHandler = std::move(handler); }

@@ -56,6 +56,8 @@ public:
     static Answer message(const QString &text, Buttons buttons = Ok, Icon icon = NoIcon,
                           Answer defaultButton = None, QWidget *parent = nullptr);
     static FileResult fileDialog(const FileRequest &request, QWidget *parent = nullptr);
+    // The one file chosen in the dialog, empty when it was cancelled.
+    static QString chosenFile(const FileRequest &request, QWidget *parent = nullptr);
 
     static void setApplicationTitle(const QString &title);
     static QString applicationTitle();

@@ -5,7 +5,9 @@
 #include "modKomponent.h"
 #include "modWysiwig.h"
 #include "platform/HourglassGuard.h"
+#include "platform/WindowPlacement.h"
 
+#include <QBoxLayout>
 #include <QFrame>
 #include <QPrinter>
 #include <QPushButton>
@@ -62,6 +64,28 @@ frmReport::frmReport(QWidget *parent)
     connect(cmdVytlacit, &QPushButton::clicked, this, &frmReport::cmdVytlacit_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmReport::cmdCancel_Click);
 
+    // The buttons in a row along the top, Close at its right end, and the
+    // line below them; the text below is placed by Form_Resize.
+    const int top = twipsToPixels(kButtonTop);
+    for (QPushButton *b : {cmdDoSuboru, cmdVytlacit, cmdCancel}) {
+        b->setMinimumWidth(twipsToPixels(kButtonMinWidth));
+        b->setFixedHeight(twipsToPixels(kButtonHeight));
+    }
+    auto *tlacidla = new QHBoxLayout;
+    tlacidla->setContentsMargins(twipsToPixels(kButtonLeft), top, top, top / 2 - 1);
+    tlacidla->setSpacing(twipsToPixels(kButtonGap));
+    tlacidla->addWidget(cmdDoSuboru);
+    tlacidla->addWidget(cmdVytlacit);
+    tlacidla->addStretch(1);
+    tlacidla->addWidget(cmdCancel);
+    linHore->setFixedHeight(2);
+    auto *okno = new QVBoxLayout(this);
+    okno->setContentsMargins(0, 0, 0, 0);
+    okno->setSpacing(0);
+    okno->addLayout(tlacidla);
+    okno->addWidget(linHore);
+    okno->addStretch(1);
+
     const int w = twipsToPixels(modWysiwig::FallbackPortrait + 2 * kMargin);
     resize(w, twipsToPixels(9000));
 }
@@ -115,20 +139,8 @@ void frmReport::Form_Resize()
     {
         HourglassGuard hourglass;
         rtfReport->hide();
-
-        const int top = twipsToPixels(kButtonTop);
-        const int buttonHeight = twipsToPixels(kButtonHeight);
-        // The first two keep their places; their widths follow their captions.
-        auto widthFor = [&](QPushButton *b) { return std::max(twipsToPixels(kButtonMinWidth), b->sizeHint().width()); };
-        cmdDoSuboru->setGeometry(twipsToPixels(kButtonLeft), top, widthFor(cmdDoSuboru), buttonHeight);
-        cmdVytlacit->setGeometry(cmdDoSuboru->geometry().right() + 1 + twipsToPixels(kButtonGap), top,
-                                 widthFor(cmdVytlacit), buttonHeight);
-        const int cancelWidth = widthFor(cmdCancel);
-        cmdCancel->setGeometry(width() - cancelWidth - top, top, cancelWidth, buttonHeight);
-
-        const int lineY = cmdCancel->y() + cmdCancel->height() + top / 2;
-        linHore->setGeometry(0, lineY - 1, width(), 2);
-        update();
+        // The buttons' row in place for this size (new captions included).
+        layout()->activate();
 
         const int lw = modWysiwig::NastavitCielovuSirku(rtfReport, kMargin, kMargin);
         int controlWidth = twipsToPixels(lw + kMargin);
@@ -157,6 +169,9 @@ void frmReport::resizeEvent(QResizeEvent *event)
 void frmReport::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // As wide as the printer's line, unless the screen is narrower: the
+    // buttons stay where they can be reached.
+    WindowPlacement::fitOnScreen(this);
     Form_Resize();
 }
 

@@ -20,6 +20,7 @@
 #include "model/claZoznamIdentifikatorov.h"
 #include "model/modImportKlucov.h"
 #include "model/modZoznamAdresarov.h"
+#include "app/claUlozenieDatabazy.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -298,7 +299,7 @@ int import(const Volby &v)
                                + QString::number(pridane),
                            UiDialogs::Ok, UiDialogs::Information);
     }
-    if (pridane > 0 && !z->SaveFile())
+    if (pridane > 0 && !claUlozenieDatabazy::Ulozit(*z, nullptr))
         return ChybaPouzitia;
     return vysledok;
 }
@@ -527,7 +528,7 @@ int ulohaZariadenia(const Volby &v, int uloha, const std::function<QString()> &p
         return Problem;
     }
     // Only the read task changes the database, and only once it has ended.
-    if (z->ZmenyBoli() && !z->SaveFile())
+    if (z->ZmenyBoli() && !claUlozenieDatabazy::Ulozit(*z, nullptr))
         return ChybaPouzitia;
     return Hotovo;
 }

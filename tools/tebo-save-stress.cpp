@@ -38,11 +38,6 @@ QString ownerOf(unsigned round)
 // can look at the folder while no save is running.
 int saveLoop(const QString &file, int count)
 {
-    UiDialogs::setMessageHandler([](const UiDialogs::MessageRequest &r) {
-        std::fprintf(stderr, "%s\n", r.text.toLocal8Bit().constData());
-        std::_Exit(1); // a failed save would ask for another name
-        return UiDialogs::AnswerOk;
-    });
     for (unsigned round = 0;; ++round) {
         QElapsedTimer timer;
         timer.start();
@@ -53,8 +48,11 @@ int saveLoop(const QString &file, int count)
         for (int i = 0; i < count; ++i)
             z.Identifikatory().Add(QStringLiteral("%1").arg(i, 16, 16, QLatin1Char('0')), false, i, {}, {}, {}, {},
                                    owner);
-        if (!z.SaveFile())
+        QString chyba;
+        if (!z.SaveToFile(file, &chyba)) {
+            std::fprintf(stderr, "%s\n", chyba.toLocal8Bit().constData());
             return 1;
+        }
         if (round == 0) {
             std::printf("saved %lld\n", static_cast<long long>(timer.elapsed()));
             std::fflush(stdout);

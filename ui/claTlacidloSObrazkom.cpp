@@ -1,5 +1,7 @@
 #include "ui/claTlacidloSObrazkom.h"
 
+#include <QAction>
+#include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
@@ -13,17 +15,87 @@ claTlacidloSObrazkom::claTlacidloSObrazkom(QWidget *parent) : QPushButton(parent
     setAutoDefault(false);
     setIconSize(QSize(24, 24));
     setFocusPolicy(Qt::TabFocus);
+    // Narrower than its design when the window is, taller when its caption
+    // then needs another line.
+    QSizePolicy politika(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    politika.setHeightForWidth(true);
+    setSizePolicy(politika);
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (m_akcia)
+            m_akcia->trigger();
+    });
+}
+
+void claTlacidloSObrazkom::setDefaultAction(QAction *akcia)
+{
+    if (m_akcia)
+        disconnect(m_akcia, nullptr, this, nullptr);
+    m_akcia = akcia;
+    if (!akcia)
+        return;
+    connect(akcia, &QAction::changed, this, &claTlacidloSObrazkom::prevziatZAkcie);
+    prevziatZAkcie();
+}
+
+void claTlacidloSObrazkom::prevziatZAkcie()
+{
+    setEnabled(m_akcia->isEnabled());
+    setIcon(m_akcia->icon());
+}
+
+void claTlacidloSObrazkom::setVelkostNavrhu(const QSize &velkost)
+{
+    m_navrh = velkost;
+    updateGeometry();
+}
+
+int claTlacidloSObrazkom::najmensiaSirka() const
+{
+    const QFontMetrics fm = fontMetrics();
+    int slovo = 0;
+    const QStringList slova = text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const QString &s : slova)
+        slovo = qMax(slovo, fm.horizontalAdvance(s));
+    // The margins, the shift of a pressed button and a pixel of rounding.
+    return qMax(iconSize().width(), slovo) + 2 * kOkraj + 2;
+}
+
+int claTlacidloSObrazkom::vyskaObsahu(int sirka) const
+{
+    // As paintEvent lays it out.
+    const int vnutro = qMax(1, sirka - 2 * kOkraj);
+    int vyska = 2 * kOkraj + 2;
+    if (!icon().isNull())
+        vyska += iconSize().height() + 2;
+    if (!text().isEmpty())
+        vyska += fontMetrics()
+                     .boundingRect(QRect(0, 0, vnutro, 1 << 20), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                                   text())
+                     .height();
+    return vyska;
+}
+
+bool claTlacidloSObrazkom::hasHeightForWidth() const
+{
+    return true;
+}
+
+int claTlacidloSObrazkom::heightForWidth(int sirka) const
+{
+    return qMax(m_navrh.height(), vyskaObsahu(sirka));
 }
 
 QSize claTlacidloSObrazkom::sizeHint() const
 {
-    const QFontMetrics fm = fontMetrics();
-    return QSize(iconSize().width() + 8 * fm.averageCharWidth(), iconSize().height() + 3 * fm.height() + 4 * kOkraj);
+    const int sirka = qMax(najmensiaSirka(), m_navrh.isValid() ? m_navrh.width()
+                                                              : iconSize().width() + 8 * fontMetrics().averageCharWidth());
+    return QSize(sirka, heightForWidth(sirka));
 }
 
 QSize claTlacidloSObrazkom::minimumSizeHint() const
 {
-    return QSize(iconSize().width() + 2 * kOkraj, iconSize().height() + 2 * kOkraj);
+    const int sirka = najmensiaSirka();
+    return QSize(sirka, heightForWidth(sirka));
 }
 
 void claTlacidloSObrazkom::paintEvent(QPaintEvent *)

@@ -6,33 +6,29 @@
 #include "comm/frmKomunikacia.h"
 #include "comm/frmNastavenia.h"
 #include "model/claZariadenie.h"
-#include "model/modCsvIdentifikatorov.h"
 #include "platform/ComponentFactory.h"
-#include "platform/HourglassGuard.h"
 #include "platform/UiDialogs.h"
+#include "platform/WindowPlacement.h"
 #include "ui/claDelegatZoznamuIdentifikatorov.h"
 #include "ui/claModelZoznamuIdentifikatorov.h"
 #include "model/claPreberaciProtokol.h"
+#include "ui/claPrikazySuborov.h"
 #include "ui/claTlacidloSObrazkom.h"
 #include "ui/frmHladanieMain.h"
 #include "ui/frmVlastnostiIdentifikatora.h"
 #include "ui/frmVlastnostiZariadenia.h"
-#include "model/modImportKlucov.h"
-#include "model/modSchrankaIdentifikatorov.h"
 #include "app/timPrekresliIdentifikatory.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
+#include <QBoxLayout>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
-#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeView>
@@ -48,38 +44,24 @@ constexpr int kPredvolenaSirkaStlpca = 1440;
 
 const QString kSekcia = QStringLiteral("MAIN");
 
-bool setGeometrySafe(QWidget *w, int x, int y, int width, int height)
-{
-    // A move that the current size makes impossible is skipped.
-    if (!w || width < 0 || height < 0)
-        return false;
-    w->setGeometry(x, y, width, height);
-    return true;
-}
-
 } // namespace
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(IkonaProgramu());
-    vytvoritOvladacie();
-    vytvoritMenu();
-    resize(1000, 660);
-    claZariadenie::setDialogParent(this, AdresarAplikacie);
-
     m_timPrekresliIdentifikatory = new timPrekresliIdentifikatory(this);
     connect(m_timPrekresliIdentifikatory, &QTimer::timeout, this, &frmMain::timPrekresliIdentifikatory_Timer);
-    timDisableEnable = new QTimer(this);
-    timDisableEnable->setObjectName(QStringLiteral("timDisableEnable"));
-    timDisableEnable->setInterval(100);
-    connect(timDisableEnable, &QTimer::timeout, this, &frmMain::timDisableEnable_Timer);
+    m_prikazy = new claPrikazySuborov(this, m_timPrekresliIdentifikatory, this);
+    vytvoritPrikazy();
+    vytvoritMenu();
+    vytvoritOvladacie();
+    resize(1000, 660);
 }
 
 frmMain::~frmMain()
 {
     Form_Unload();
-    claZariadenie::setDialogParent(nullptr, AdresarAplikacie);
 }
 
 QIcon frmMain::IkonaProgramu()
@@ -101,6 +83,102 @@ int frmMain::twipsY(int twips) const
     return qRound(twips * logicalDpiY() / 1440.0);
 }
 
+void frmMain::vytvoritPrikazy()
+{
+    auto akcia = [this](QAction *frmMain::*pole, const char *meno, const char *text, void (frmMain::*slot)()) {
+        auto *a = new QAction(QString::fromUtf8(text), this);
+        a->setObjectName(QLatin1String(meno));
+        if (slot)
+            connect(a, &QAction::triggered, this, slot);
+        this->*pole = a;
+        return a;
+    };
+    // A held key gives one command, not one per repeat.
+    auto klaves = [](QAction *a, const QList<QKeySequence> &klavesy) {
+        a->setShortcuts(klavesy);
+        a->setAutoRepeat(false);
+    };
+
+    akcia(&frmMain::mnuNovaInstalacia, "mnuNovaInstalacia", "&Nová inštalácia", &frmMain::mnuNovaInstalacia_Click);
+    klaves(akcia(&frmMain::mnuVolbaDatabazy, "mnuVolbaDatabazy", "&Voľba databázy",
+                 &frmMain::cmdVolbaDatabazovehoSuboru_Click),
+           {QKeySequence(Qt::CTRL | Qt::Key_O)});
+    klaves(akcia(&frmMain::mnuSave, "mnuSave", "&Uložiť", &frmMain::cmdUlozit_Click),
+           {QKeySequence(Qt::CTRL | Qt::Key_S)});
+    akcia(&frmMain::mnuSaveAs, "mnuSaveAs", "Uložiť pod iným menom...", &frmMain::mnuSaveAs_Click);
+    akcia(&frmMain::mnuNastaveniaAplikacie, "mnuNastaveniaAplikacie", "Nastavenie aplikácie",
+          &frmMain::cmdNastavenieAplikacie_Click);
+    connect(akcia(&frmMain::mnuImportModulTav, "mnuImportModulTav", "&Import *.zm,*.am...", nullptr),
+            &QAction::triggered, m_prikazy, &claPrikazySuborov::ImportKlucov);
+    connect(akcia(&frmMain::mnuImportCsv, "mnuImportCsv", "Import zo súboru CSV...", nullptr), &QAction::triggered,
+            m_prikazy, &claPrikazySuborov::ImportCsv);
+    connect(akcia(&frmMain::mnuExportCsv, "mnuExportCsv", "Export do súboru CSV...", nullptr), &QAction::triggered,
+            m_prikazy, &claPrikazySuborov::ExportCsv);
+    akcia(&frmMain::mnuKoniec, "mnuKoniec", "&Koniec", &frmMain::mnuKoniec_Click);
+
+    klaves(akcia(&frmMain::mnuPridatNovyIdentifikatorDoZoznamu, "mnuPridatNovyIdentifikatorDoZoznamu",
+                 "Pridať nový identifikátor", &frmMain::cmdPridatIdentifikator_Click),
+           {QKeySequence(Qt::Key_Insert)});
+    akcia(&frmMain::mnuVlastnostiIdentifikatora, "mnuVlastnostiIdentifikatora", "Vlastnosti identifikátora",
+          &frmMain::cmdVlastnostiIdentifikatora_Click);
+    klaves(akcia(&frmMain::mnuVymazatIdentifikator, "mnuVymazatIdentifikator", "Vymazať identifikátor",
+                 &frmMain::cmdVymazzatIdentifikator_Click),
+           {QKeySequence(Qt::Key_Delete)});
+    klaves(akcia(&frmMain::mnuKopirovatDoSchranky, "mnuKopirovatDoSchranky", "Kopírovať do schránky",
+                 &frmMain::KopirovatDoSchranky),
+           QKeySequence::keyBindings(QKeySequence::Copy));
+    klaves(akcia(&frmMain::mnuVlozitZoSchranky, "mnuVlozitZoSchranky", "Vložiť zo schránky", nullptr),
+           QKeySequence::keyBindings(QKeySequence::Paste));
+    connect(mnuVlozitZoSchranky, &QAction::triggered, m_prikazy, &claPrikazySuborov::Vlozit);
+    klaves(akcia(&frmMain::mnuHladanieIdentifikatora, "mnuHladanieIdentifikatora", "Hľadanie identifikátora",
+                 &frmMain::cmdHladanieIdentifikatora_Click),
+           QKeySequence::keyBindings(QKeySequence::Find));
+    akcia(&frmMain::mnuPreberaciProtokol, "mnuPreberaciProtokol", "Vytlačiť preberací protokol...",
+          &frmMain::mnuPreberaciProtokol_Click);
+
+    akcia(&frmMain::mnuVlastnostiZariadenia, "mnuVlastnostiZariadenia", "Vlastnosti zariadenia",
+          &frmMain::cmdVlastnostiZariadenia_Click);
+    akcia(&frmMain::mnuPoslatIdentifikatoryNaZariadenie, "mnuPoslatIdentifikatoryNaZariadenie",
+          "Poslať identifikátory", &frmMain::cmdPoslatIdentifikatoryNaZariadenie_Click);
+    akcia(&frmMain::mnuPripravitPrenosovyCip, "mnuPripravitPrenosovyCip", "Pripraviť prenosový čip",
+          &frmMain::cmdPripravitPrenosovyCip_Click);
+    akcia(&frmMain::mnuNacitatIdentifikatoryZoZariadenia, "mnuNacitatIdentifikatoryZoZariadenia",
+          "Načítať identifikátory", &frmMain::cmdNacitatIdentifikatoryZoZariadenia_Click);
+}
+
+void frmMain::vytvoritMenu()
+{
+    auto menu = [this](const char *meno, const char *text) {
+        QMenu *m = menuBar()->addMenu(QString::fromUtf8(text));
+        m->setObjectName(QLatin1String(meno));
+        return m;
+    };
+    auto ciara = [](QMenu *m, const char *meno) { m->addSeparator()->setObjectName(QLatin1String(meno)); };
+
+    mnuSubor = menu("mnuSubor", "&Súbor");
+    mnuSubor->addAction(mnuNovaInstalacia);
+    ciara(mnuSubor, "mnuSuborLine1");
+    mnuSubor->addAction(mnuVolbaDatabazy);
+    ciara(mnuSubor, "mnuSuborLine2");
+    mnuSubor->addActions({mnuSave, mnuSaveAs});
+    ciara(mnuSubor, "mnuSuborLine4");
+    mnuSubor->addActions({mnuNastaveniaAplikacie, mnuImportModulTav, mnuImportCsv, mnuExportCsv});
+    ciara(mnuSubor, "mnuSuborLine3");
+    mnuSubor->addAction(mnuKoniec);
+
+    mnuIdentifikator = menu("mnuIdentifikator", "&Identifikátor");
+    mnuIdentifikator->addActions({mnuPridatNovyIdentifikatorDoZoznamu, mnuVlastnostiIdentifikatora,
+                                  mnuVymazatIdentifikator});
+    ciara(mnuIdentifikator, "mnuIdentifikatorLine2");
+    mnuIdentifikator->addActions({mnuKopirovatDoSchranky, mnuVlozitZoSchranky, mnuHladanieIdentifikatora});
+    ciara(mnuIdentifikator, "mnuIdentifikatorLine1");
+    mnuIdentifikator->addAction(mnuPreberaciProtokol);
+
+    mnuZariadenie = menu("mnuZariadenie", "&Zariadenie");
+    mnuZariadenie->addActions({mnuVlastnostiZariadenia, mnuPoslatIdentifikatoryNaZariadenie,
+                               mnuPripravitPrenosovyCip, mnuNacitatIdentifikatoryZoZariadenia});
+}
+
 void frmMain::vytvoritOvladacie()
 {
     auto *central = new QWidget(this);
@@ -112,50 +190,56 @@ void frmMain::vytvoritOvladacie()
     picMenuZariadenia = new QWidget(central);
     picMenuZariadenia->setObjectName(QStringLiteral("picMenuZariadenia"));
 
-    // The command buttons: the strip's eight, then the panel's three.
+    // The command buttons: the strip's eight, then the panel's three, each
+    // standing for its command's action.
     struct Tlacidlo {
-        QPushButton *frmMain::*pole;
+        claTlacidloSObrazkom *frmMain::*pole;
+        QAction *frmMain::*akcia;
         bool vPase;
         const char *meno;
         const char *text;
         const char *tip;
         const char *tema;                // picture of the desktop's icon theme
         QStyle::StandardPixmap vlastny; // the style's own picture
-        void (frmMain::*akcia)();
     };
     static const Tlacidlo tlacidla[] = {
-        {&frmMain::cmdVolbaDatabazovehoSuboru, true, "cmdVolbaDatabazovehoSuboru", "Voľba databázy",
-         "Stlačte tlačidlo na voľbu databázového súboru", "document-open", QStyle::SP_DialogOpenButton,
-         &frmMain::cmdVolbaDatabazovehoSuboru_Click},
-        {&frmMain::cmdUlozit, true, "cmdUlozit", "Uložiť", "Stlačte tlačidlo ak si želáte uložiť databázový súbor",
-         "document-save", QStyle::SP_DialogSaveButton, &frmMain::cmdUlozit_Click},
-        {&frmMain::cmdVlastnostiZariadenia, true, "cmdVlastnostiZariadenia", "Vlastnosti zariadenia",
-         "Stlačte tlačidlo na zobrazenie vlastností zariadenia", "computer", QStyle::SP_ComputerIcon,
-         &frmMain::cmdVlastnostiZariadenia_Click},
-        {&frmMain::cmdPoslatIdentifikatoryNaZariadenie, true, "cmdPoslatIdentifikatoryNaZariadenie",
-         "Poslať identifikátory na zariadenie", "Stlačte tlačidlo, ak si želáte poslať identifikátory na zariadenie",
-         "network-transmit", QStyle::SP_ArrowUp, &frmMain::cmdPoslatIdentifikatoryNaZariadenie_Click},
-        {&frmMain::cmdPripravitPrenosovyCip, true, "cmdPripravitPrenosovyCip", "Pripraviť prenosový čip",
+        {&frmMain::cmdVolbaDatabazovehoSuboru, &frmMain::mnuVolbaDatabazy, true, "cmdVolbaDatabazovehoSuboru",
+         "Voľba databázy", "Stlačte tlačidlo na voľbu databázového súboru", "document-open",
+         QStyle::SP_DialogOpenButton},
+        {&frmMain::cmdUlozit, &frmMain::mnuSave, true, "cmdUlozit", "Uložiť",
+         "Stlačte tlačidlo ak si želáte uložiť databázový súbor", "document-save", QStyle::SP_DialogSaveButton},
+        {&frmMain::cmdVlastnostiZariadenia, &frmMain::mnuVlastnostiZariadenia, true, "cmdVlastnostiZariadenia",
+         "Vlastnosti zariadenia", "Stlačte tlačidlo na zobrazenie vlastností zariadenia", "computer",
+         QStyle::SP_ComputerIcon},
+        {&frmMain::cmdPoslatIdentifikatoryNaZariadenie, &frmMain::mnuPoslatIdentifikatoryNaZariadenie, true,
+         "cmdPoslatIdentifikatoryNaZariadenie", "Poslať identifikátory na zariadenie",
+         "Stlačte tlačidlo, ak si želáte poslať identifikátory na zariadenie", "network-transmit",
+         QStyle::SP_ArrowUp},
+        {&frmMain::cmdPripravitPrenosovyCip, &frmMain::mnuPripravitPrenosovyCip, true, "cmdPripravitPrenosovyCip",
+         "Pripraviť prenosový čip",
          "Stlačte tlačidlo, ak si želáte pripraviť prenosový čip na prenos identifikátorov na zariadenie",
-         "media-flash", QStyle::SP_DriveFDIcon, &frmMain::cmdPripravitPrenosovyCip_Click},
-        {&frmMain::cmdHladanieIdentifikatora, true, "cmdHladanieIdentifikatora", "Hľadanie identifikátora",
-         "Stlačte tlačidlo, ak si želáte vyhľadať identifikátor v súboroch", "edit-find", QStyle::SP_FileDialogContentsView,
-         &frmMain::cmdHladanieIdentifikatora_Click},
-        {&frmMain::cmdNacitatIdentifikatoryZoZariadenia, true, "cmdNacitatIdentifikatoryZoZariadenia",
-         "Načítať identifikátory", "Stlačte tlačidlo, ak si želáte načítať identifikátory zo zariadenia",
-         "network-receive", QStyle::SP_ArrowDown, &frmMain::cmdNacitatIdentifikatoryZoZariadenia_Click},
-        {&frmMain::cmdNastavenieAplikacie, true, "cmdNastavenieAplikacie", "Nastavenie aplikácie",
-         "Stlačte tlačidlo na zobrazenie/zmenu parametrov aplikácie", "preferences-system", QStyle::SP_FileDialogDetailedView,
-         &frmMain::cmdNastavenieAplikacie_Click},
-        {&frmMain::cmdPridatIdentifikator, false, "cmdPridatIdentifikator", "Pridať nový identifikátor do zoznamu",
-         "Stlačte tlačidlo, ak si želáte pridať nový identifikátor do zoznamu", "list-add", QStyle::SP_FileDialogNewFolder,
-         &frmMain::cmdPridatIdentifikator_Click},
-        {&frmMain::cmdVlastnostiIdentifikatora, false, "cmdVlastnostiIdentifikatora", "Vlastnosti identifikátora",
-         "Stlačte tlačidlo na zobrazenie vlastností označeného identifikátora", "document-properties", QStyle::SP_FileDialogInfoView,
-         &frmMain::cmdVlastnostiIdentifikatora_Click},
-        {&frmMain::cmdVymazzatIdentifikator, false, "cmdVymazzatIdentifikator", "Vymazať identifikátor",
-         "Stlačte tlačidlo, ak si želáte vymazať identifikátor zo zoznamu", "edit-delete", QStyle::SP_TrashIcon,
-         &frmMain::cmdVymazzatIdentifikator_Click},
+         "media-flash", QStyle::SP_DriveFDIcon},
+        {&frmMain::cmdHladanieIdentifikatora, &frmMain::mnuHladanieIdentifikatora, true, "cmdHladanieIdentifikatora",
+         "Hľadanie identifikátora", "Stlačte tlačidlo, ak si želáte vyhľadať identifikátor v súboroch", "edit-find",
+         QStyle::SP_FileDialogContentsView},
+        {&frmMain::cmdNacitatIdentifikatoryZoZariadenia, &frmMain::mnuNacitatIdentifikatoryZoZariadenia, true,
+         "cmdNacitatIdentifikatoryZoZariadenia", "Načítať identifikátory",
+         "Stlačte tlačidlo, ak si želáte načítať identifikátory zo zariadenia", "network-receive",
+         QStyle::SP_ArrowDown},
+        {&frmMain::cmdNastavenieAplikacie, &frmMain::mnuNastaveniaAplikacie, true, "cmdNastavenieAplikacie",
+         "Nastavenie aplikácie", "Stlačte tlačidlo na zobrazenie/zmenu parametrov aplikácie", "preferences-system",
+         QStyle::SP_FileDialogDetailedView},
+        {&frmMain::cmdPridatIdentifikator, &frmMain::mnuPridatNovyIdentifikatorDoZoznamu, false,
+         "cmdPridatIdentifikator", "Pridať nový identifikátor do zoznamu",
+         "Stlačte tlačidlo, ak si želáte pridať nový identifikátor do zoznamu", "list-add",
+         QStyle::SP_FileDialogNewFolder},
+        {&frmMain::cmdVlastnostiIdentifikatora, &frmMain::mnuVlastnostiIdentifikatora, false,
+         "cmdVlastnostiIdentifikatora", "Vlastnosti identifikátora",
+         "Stlačte tlačidlo na zobrazenie vlastností označeného identifikátora", "document-properties",
+         QStyle::SP_FileDialogInfoView},
+        {&frmMain::cmdVymazzatIdentifikator, &frmMain::mnuVymazatIdentifikator, false, "cmdVymazzatIdentifikator",
+         "Vymazať identifikátor", "Stlačte tlačidlo, ak si želáte vymazať identifikátor zo zoznamu", "edit-delete",
+         QStyle::SP_TrashIcon},
     };
     // One set of pictures: the desktop's icon theme when it has a picture
     // for every button, the style's own pictures otherwise.
@@ -163,38 +247,24 @@ void frmMain::vytvoritOvladacie()
     for (const Tlacidlo &t : tlacidla)
         tema = tema && QIcon::hasThemeIcon(QLatin1String(t.tema));
     for (const Tlacidlo &t : tlacidla) {
+        QAction *a = this->*t.akcia;
+        a->setIcon(tema ? QIcon::fromTheme(QLatin1String(t.tema)) : style()->standardIcon(t.vlastny));
         auto *b = new claTlacidloSObrazkom(t.vPase ? picSuboroveMenu : picMenuZariadenia);
         b->setObjectName(QLatin1String(t.meno));
         b->setText(QString::fromUtf8(t.text));
         b->setToolTip(QString::fromUtf8(t.tip));
-        b->setIcon(tema ? QIcon::fromTheme(QLatin1String(t.tema)) : style()->standardIcon(t.vlastny));
-        connect(b, &QPushButton::clicked, this, t.akcia);
+        b->setDefaultAction(a);
         this->*t.pole = b;
     }
-
-    // Design places of the strip buttons; the last two follow the right edge.
-    const int sirka = twipsX(kSirkaTlacidlaPasu);
-    const int vyska = twipsY(kVyskaPasu);
-    QPushButton *pas[] = {cmdVolbaDatabazovehoSuboru, cmdUlozit, cmdVlastnostiZariadenia,
-                          cmdPoslatIdentifikatoryNaZariadenie, cmdPripravitPrenosovyCip, cmdHladanieIdentifikatora};
-    for (int i = 0; i < 6; ++i)
-        pas[i]->setGeometry(i * sirka, 0, sirka, vyska);
-    cmdNacitatIdentifikatoryZoZariadenia->setGeometry(6 * sirka, 0, sirka, vyska);
-    cmdNastavenieAplikacie->setGeometry(7 * sirka, 0, sirka, vyska);
-
-    const int panel = twipsX(kSirkaPanelu);
-    const int vyskaPanelu = twipsY(kVyskaTlacidlaPanelu);
-    cmdPridatIdentifikator->setGeometry(0, 0, panel, vyskaPanelu);
-    cmdVlastnostiIdentifikatora->setGeometry(0, vyskaPanelu, panel, vyskaPanelu);
-    cmdVymazzatIdentifikator->setGeometry(0, 2 * vyskaPanelu, panel, vyskaPanelu);
 
     lblPocetIdentifikatorov = new QLabel(QStringLiteral("Počet identifikátorov"), picMenuZariadenia);
     lblPocetIdentifikatorov->setObjectName(QStringLiteral("lblPocetIdentifikatorov"));
     lblPocetIdentifikatorov->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblPocetIdentifikatorov->setContentsMargins(4, 2, 2, 2);
-
-    picSuboroveMenu->setGeometry(0, 0, 800, vyska);
-    picMenuZariadenia->setGeometry(800 - panel, vyska, panel, 400);
+    lblPocetIdentifikatorov->setWordWrap(false);
+    // Six lines high at the panel's bottom, whatever the panel's height.
+    lblPocetIdentifikatorov->setFixedHeight(
+        6 * QFontMetrics(picMenuZariadenia->font()).boundingRect(QStringLiteral("Ý")).height());
 
     m_model = new claModelZoznamuIdentifikatorov(this);
     lstZoznamIdentifikatorov = new QTreeView(central);
@@ -217,97 +287,62 @@ void frmMain::vytvoritOvladacie()
     h->setSortIndicatorShown(true);
     connect(h, &QHeaderView::sectionClicked, this,
             [this](int logical) { lstZoznamIdentifikatorov_ColumnClick(logical + 1); });
-    connect(lstZoznamIdentifikatorov, &QAbstractItemView::clicked, this, [this] { AktualizovatPocty(); });
     connect(lstZoznamIdentifikatorov, &QAbstractItemView::doubleClicked, this,
             &frmMain::cmdVlastnostiIdentifikatora_Click);
     lstZoznamIdentifikatorov->installEventFilter(this);
-    lstZoznamIdentifikatorov->viewport()->installEventFilter(this);
 
-    central->installEventFilter(this);
-    picSuboroveMenu->installEventFilter(this);
-    picMenuZariadenia->installEventFilter(this);
+    rozlozit();
 
-    cmdVlastnostiIdentifikatora->setEnabled(false);
-    cmdVymazzatIdentifikator->setEnabled(false);
-
-    // The window sees these keys before the focused control.
-    auto klaves = [this](const QKeySequence &k, void (frmMain::*akcia)()) {
-        auto *s = new QShortcut(k, this);
-        s->setContext(Qt::WindowShortcut);
-        s->setAutoRepeat(false);
-        connect(s, &QShortcut::activated, this, akcia);
-    };
-    klaves(QKeySequence(Qt::Key_Insert), &frmMain::cmdPridatIdentifikator_Click);
-    klaves(QKeySequence(Qt::Key_Delete), &frmMain::cmdVymazzatIdentifikator_Click);
-    klaves(QKeySequence(Qt::CTRL | Qt::Key_C), &frmMain::KopirovatDoSchranky);
-    klaves(QKeySequence(Qt::CTRL | Qt::Key_V), &frmMain::VlozitZoSchranky);
+    // The commands that work on the selection follow it.
+    connect(lstZoznamIdentifikatorov->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &frmMain::AktualizovatStavPrikazov);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &frmMain::AktualizovatStavPrikazov);
+    for (QAction *a : prikazyVyberu())
+        a->setEnabled(false);
 }
 
-void frmMain::vytvoritMenu()
+void frmMain::rozlozit()
 {
-    auto akcia = [this](QMenu *menu, const char *meno, const QString &text, void (frmMain::*slot)()) {
-        QAction *a = menu->addAction(text);
-        a->setObjectName(QLatin1String(meno));
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    auto ciara = [](QMenu *menu, const char *meno) { menu->addSeparator()->setObjectName(QLatin1String(meno)); };
+    // The strip: the buttons touch, the last two at its right end. Each
+    // keeps its design size while there is room and gets narrower, down to
+    // its widest word, when there is not.
+    auto *pas = new QHBoxLayout(picSuboroveMenu);
+    pas->setContentsMargins(0, 0, 0, 0);
+    pas->setSpacing(0);
+    const QSize tlacidloPasu(twipsX(kSirkaTlacidlaPasu), twipsY(kVyskaPasu));
+    for (claTlacidloSObrazkom *b : {cmdVolbaDatabazovehoSuboru, cmdUlozit, cmdVlastnostiZariadenia,
+                                    cmdPoslatIdentifikatoryNaZariadenie, cmdPripravitPrenosovyCip,
+                                    cmdHladanieIdentifikatora, cmdNacitatIdentifikatoryZoZariadenia,
+                                    cmdNastavenieAplikacie}) {
+        b->setVelkostNavrhu(tlacidloPasu);
+        if (b == cmdNacitatIdentifikatoryZoZariadenia)
+            pas->addStretch(1);
+        pas->addWidget(b);
+    }
 
-    mnuSubor = menuBar()->addMenu(QStringLiteral("&Súbor"));
-    mnuSubor->setObjectName(QStringLiteral("mnuSubor"));
-    mnuNovaInstalacia = akcia(mnuSubor, "mnuNovaInstalacia", QStringLiteral("&Nová inštalácia"),
-                              &frmMain::mnuNovaInstalacia_Click);
-    ciara(mnuSubor, "mnuSuborLine1");
-    mnuVolbaDatabazy = akcia(mnuSubor, "mnuVolbaDatabazy", QStringLiteral("&Voľba databázy"),
-                             &frmMain::cmdVolbaDatabazovehoSuboru_Click);
-    mnuVolbaDatabazy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    ciara(mnuSubor, "mnuSuborLine2");
-    mnuSave = akcia(mnuSubor, "mnuSave", QStringLiteral("&Uložiť"), &frmMain::cmdUlozit_Click);
-    mnuSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuSaveAs = akcia(mnuSubor, "mnuSaveAs", QStringLiteral("Uložiť pod iným menom..."), &frmMain::mnuSaveAs_Click);
-    ciara(mnuSubor, "mnuSuborLine4");
-    mnuNastaveniaAplikacie = akcia(mnuSubor, "mnuNastaveniaAplikacie", QStringLiteral("Nastavenie aplikácie"),
-                                   &frmMain::cmdNastavenieAplikacie_Click);
-    mnuImportModulTav = akcia(mnuSubor, "mnuImportModulTav", QStringLiteral("&Import *.zm,*.am..."),
-                              &frmMain::mnuImportModulTav_Click);
-    mnuImportCsv = akcia(mnuSubor, "mnuImportCsv", QStringLiteral("Import zo súboru CSV..."),
-                         &frmMain::mnuImportCsv_Click);
-    mnuExportCsv = akcia(mnuSubor, "mnuExportCsv", QStringLiteral("Export do súboru CSV..."),
-                         &frmMain::mnuExportCsv_Click);
-    ciara(mnuSubor, "mnuSuborLine3");
-    mnuKoniec = akcia(mnuSubor, "mnuKoniec", QStringLiteral("&Koniec"), &frmMain::mnuKoniec_Click);
+    // The panel: its buttons at the top, the counts at its bottom.
+    auto *panel = new QVBoxLayout(picMenuZariadenia);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->setSpacing(0);
+    for (claTlacidloSObrazkom *b : {cmdPridatIdentifikator, cmdVlastnostiIdentifikatora, cmdVymazzatIdentifikator}) {
+        b->setVelkostNavrhu(QSize(twipsX(kSirkaPanelu), twipsY(kVyskaTlacidlaPanelu)));
+        panel->addWidget(b);
+    }
+    panel->addStretch(1);
+    panel->addWidget(lblPocetIdentifikatorov);
+    NastavitSirkuPanelu();
 
-    mnuIdentifikator = menuBar()->addMenu(QStringLiteral("&Identifikátor"));
-    mnuIdentifikator->setObjectName(QStringLiteral("mnuIdentifikator"));
-    mnuPridatNovyIdentifikatorDoZoznamu =
-        akcia(mnuIdentifikator, "mnuPridatNovyIdentifikatorDoZoznamu", QStringLiteral("Pridať nový identifikátor"),
-              &frmMain::cmdPridatIdentifikator_Click);
-    mnuVlastnostiIdentifikatora = akcia(mnuIdentifikator, "mnuVlastnostiIdentifikatora",
-                                        QStringLiteral("Vlastnosti identifikátora"),
-                                        &frmMain::cmdVlastnostiIdentifikatora_Click);
-    mnuVymazatIdentifikator = akcia(mnuIdentifikator, "mnuVymazatIdentifikator",
-                                    QStringLiteral("Vymazať identifikátor"), &frmMain::cmdVymazzatIdentifikator_Click);
-    ciara(mnuIdentifikator, "mnuIdentifikatorLine1");
-    mnuPreberaciProtokol = akcia(mnuIdentifikator, "mnuPreberaciProtokol",
-                                 QStringLiteral("Vytlačiť preberací protokol..."), &frmMain::mnuPreberaciProtokol_Click);
-
-    mnuZariadenie = menuBar()->addMenu(QStringLiteral("&Zariadenie"));
-    mnuZariadenie->setObjectName(QStringLiteral("mnuZariadenie"));
-    mnuVlastnostiZariadenia = akcia(mnuZariadenie, "mnuVlastnostiZariadenia", QStringLiteral("Vlastnosti zariadenia"),
-                                    &frmMain::cmdVlastnostiZariadenia_Click);
-    mnuPoslatIdentifikatoryNaZariadenie =
-        akcia(mnuZariadenie, "mnuPoslatIdentifikatoryNaZariadenie", QStringLiteral("Poslať identifikátory"),
-              &frmMain::cmdPoslatIdentifikatoryNaZariadenie_Click);
-    mnuPripravitPrenosovyCip = akcia(mnuZariadenie, "mnuPripravitPrenosovyCip",
-                                     QStringLiteral("Pripraviť prenosový čip"),
-                                     &frmMain::cmdPripravitPrenosovyCip_Click);
-    mnuNacitatIdentifikatoryZoZariadenia =
-        akcia(mnuZariadenie, "mnuNacitatIdentifikatoryZoZariadenia", QStringLiteral("Načítať identifikátory"),
-              &frmMain::cmdNacitatIdentifikatoryZoZariadenia_Click);
-
-    mnuVlastnostiIdentifikatora->setEnabled(false);
-    mnuVymazatIdentifikator->setEnabled(false);
-    mnuPreberaciProtokol->setEnabled(false);
+    // The strip across the top, the panel at the right below it, the list
+    // in the rest.
+    auto *okno = new QVBoxLayout(centralWidget());
+    okno->setContentsMargins(0, 0, 0, 0);
+    okno->setSpacing(0);
+    okno->addWidget(picSuboroveMenu);
+    auto *dole = new QHBoxLayout;
+    dole->setSpacing(0);
+    dole->addWidget(lstZoznamIdentifikatorov, 1);
+    dole->addWidget(picMenuZariadenia);
+    okno->addLayout(dole, 1);
 }
 
 // ---------------------------------------------------------------- load
@@ -322,11 +357,19 @@ void frmMain::Zobrazit(const QString &subor)
     mnuVymazatIdentifikator->setText(cmdVymazzatIdentifikator->text());
     mnuVlastnostiZariadenia->setText(cmdVlastnostiZariadenia->text());
     mnuPoslatIdentifikatoryNaZariadenie->setText(cmdPoslatIdentifikatoryNaZariadenie->text());
+    mnuHladanieIdentifikatora->setText(cmdHladanieIdentifikatora->text());
     mnuPripravitPrenosovyCip->setText(cmdPripravitPrenosovyCip->text());
     mnuNacitatIdentifikatoryZoZariadenia->setText(cmdNacitatIdentifikatoryZoZariadenia->text());
+    NastavitSirkuPanelu();
     AktualizovatTitulok();
-    timDisableEnable->start();
-    if (ObnovitGeometriu())
+    const bool maximalizovane = ObnovitGeometriu();
+    // The design size where the screen has room for it; the window system
+    // chooses the place.
+    if (!m_geometriaZnama)
+        resize(WindowPlacement::fitInto(geometry(), WindowPlacement::frameOf(this),
+                                        WindowPlacement::availableAreaFor(geometry()))
+                   .size());
+    if (maximalizovane)
         showMaximized();
     else
         show();
@@ -334,6 +377,10 @@ void frmMain::Zobrazit(const QString &subor)
     // Drawn before the load, which may take a while; a click or key press
     // waits until the window holds its database.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Once the window system has framed the window, the frame too stays on
+    // the screen; until then it places the window as it chooses.
+    if (frameGeometry() != geometry())
+        WindowPlacement::fitOnScreen(this);
     Form_Load(subor);
 }
 
@@ -342,7 +389,7 @@ void frmMain::Form_Load(const QString &subor)
     if (!subor.isEmpty()) {
         // A file named on the command line opens as the open command opens it.
         if (Form_QueryUnload())
-            OtvoritSubor(subor);
+            m_prikazy->OtvoritSubor(subor);
     } else {
         const QString name = Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")).trimmed();
         if (!name.isEmpty()) {
@@ -476,11 +523,6 @@ void frmMain::AktualizovatPocty()
     QString zobrazeny = text;
     zobrazeny.replace(kCrLf, QStringLiteral("\n"));
     lblPocetIdentifikatorov->setText(zobrazeny);
-    lblPocetIdentifikatorov->setWordWrap(false);
-    const int vyska = 6 * QFontMetrics(picMenuZariadenia->font()).boundingRect(QStringLiteral("Ý")).height();
-    const QRect vnutro = picMenuZariadenia->contentsRect();
-    setGeometrySafe(lblPocetIdentifikatorov, 0, vnutro.height() - vyska, vnutro.width(), vyska);
-    lblPocetIdentifikatorov->setVisible(true);
 }
 
 void frmMain::AktualizovatTitulok()
@@ -494,82 +536,45 @@ void frmMain::AktualizovatTitulok()
     setWindowTitle(t);
 }
 
-void frmMain::timDisableEnable_Timer()
+QList<QAction *> frmMain::prikazyVyberu() const
 {
-    const bool vyber = !PrvyOznacenyKod().isEmpty();
-    cmdVlastnostiIdentifikatora->setEnabled(vyber);
-    cmdVymazzatIdentifikator->setEnabled(vyber);
-    mnuVlastnostiIdentifikatora->setEnabled(cmdVlastnostiIdentifikatora->isEnabled());
-    mnuVymazatIdentifikator->setEnabled(cmdVymazzatIdentifikator->isEnabled());
-    mnuPreberaciProtokol->setEnabled(vyber);
+    return {mnuVlastnostiIdentifikatora, mnuVymazatIdentifikator, mnuKopirovatDoSchranky, mnuPreberaciProtokol};
+}
+
+void frmMain::AktualizovatStavPrikazov()
+{
+    const bool vyber = lstZoznamIdentifikatorov->selectionModel()->hasSelection();
+    for (QAction *a : prikazyVyberu())
+        a->setEnabled(vyber);
+    AktualizovatPocty();
 }
 
 // ---------------------------------------------------------------- layout
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize) {
-        if (watched == centralWidget())
-            Form_Resize();
-        else if (watched == picSuboroveMenu)
-            picSuboroveMenu_Resize();
-        else if (watched == picMenuZariadenia)
-            picMenuZariadenia_Resize();
-    } else if (event->type() == QEvent::KeyRelease
-               && (watched == lstZoznamIdentifikatorov || watched == lstZoznamIdentifikatorov->viewport())) {
-        AktualizovatPocty();
-    } else if (event->type() == QEvent::MouseButtonRelease && watched == lstZoznamIdentifikatorov->viewport()) {
-        // A drag over several rows selects without a click on one item.
-        QTimer::singleShot(0, this, [this] { AktualizovatPocty(); });
+    if (event->type() == QEvent::KeyPress && watched == lstZoznamIdentifikatorov
+               && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+        // Copying is the window's command; with nothing selected the list
+        // must not put its current cell on the clipboard instead.
+        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmMain::Form_Resize()
+void frmMain::NastavitSirkuPanelu()
 {
-    if (isMinimized())
-        return;
-    const QWidget *c = centralWidget();
-    const int sirka = c->width();
-    const int vyska = c->height();
-    const int pas = twipsY(kVyskaPasu);
-    const int panel = sirkaPanelu();
-    setGeometrySafe(picSuboroveMenu, 0, 0, sirka, pas);
-    setGeometrySafe(picMenuZariadenia, sirka - panel, pas, panel, vyska - pas);
-    setGeometrySafe(lstZoznamIdentifikatorov, 0, pas, qMax(0, sirka - panel), vyska - pas);
-}
-
-int frmMain::sirkaPanelu() const
-{
-    // Wide enough that the counts never wrap, in any language.
+    // Wide enough that the counts never wrap, in any language, and that
+    // no word of a panel button's caption is cut.
     const QFontMetrics fm(picMenuZariadenia->font());
     const QMargins okraje = lblPocetIdentifikatorov->contentsMargins();
-    int text = 0;
+    int sirka = twipsX(kSirkaPanelu);
     for (const QString &t : {LokalizujText(QStringLiteral("Celkový počet:")),
                              LokalizujText(QStringLiteral("Počet označených:"))})
-        text = qMax(text, fm.horizontalAdvance(t));
-    return qMax(twipsX(kSirkaPanelu), text + okraje.left() + okraje.right() + fm.averageCharWidth());
-}
-
-void frmMain::picSuboroveMenu_Resize()
-{
-    const QRect vnutro = picSuboroveMenu->contentsRect();
-    QPushButton *b = cmdNastavenieAplikacie;
-    b->move(vnutro.width() - b->width(), b->y());
-    QPushButton *n = cmdNacitatIdentifikatoryZoZariadenia;
-    n->move(b->x() - n->width() - cmdVolbaDatabazovehoSuboru->x(), n->y());
-    for (QPushButton *t : {cmdVolbaDatabazovehoSuboru, cmdUlozit, cmdVlastnostiZariadenia,
-                           cmdPoslatIdentifikatoryNaZariadenie, cmdPripravitPrenosovyCip, cmdHladanieIdentifikatora,
-                           cmdNacitatIdentifikatoryZoZariadenia, cmdNastavenieAplikacie})
-        setGeometrySafe(t, t->x(), t->y(), t->width(), vnutro.height());
-}
-
-void frmMain::picMenuZariadenia_Resize()
-{
-    const int sirka = picMenuZariadenia->contentsRect().width();
-    for (QPushButton *t : {cmdPridatIdentifikator, cmdVlastnostiIdentifikatora, cmdVymazzatIdentifikator})
-        setGeometrySafe(t, t->x(), t->y(), sirka, t->height());
-    AktualizovatPocty();
+        sirka = qMax(sirka, fm.horizontalAdvance(t) + okraje.left() + okraje.right() + fm.averageCharWidth());
+    for (const claTlacidloSObrazkom *b : {cmdPridatIdentifikator, cmdVlastnostiIdentifikatora, cmdVymazzatIdentifikator})
+        sirka = qMax(sirka, b->minimumSizeHint().width());
+    picMenuZariadenia->setFixedWidth(sirka);
 }
 
 // ---------------------------------------------------------------- closing
@@ -603,7 +608,6 @@ void frmMain::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    timDisableEnable->stop();
     m_timPrekresliIdentifikatory->stop();
     Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE"), Zariadenie->FileName());
     UlozitGeometriu();
@@ -634,77 +638,49 @@ bool frmMain::ObnovitGeometriu()
     const bool maximalizovane = Ini.IniBool(kSekcia, QStringLiteral("WINDOW_MAXIMIZED"));
     if (!(ok[0] && ok[1] && ok[2] && ok[3]) || sirka <= 0 || vyska <= 0)
         return maximalizovane;
-    const QRect r = UmiestnitNaObrazovku(QRect(x, y, sirka, vyska));
-    setGeometry(r);
-    m_normalnaGeometria = r;
+    // Remembered on a larger screen, at another scale or on a monitor that
+    // is gone: the window comes back whole on a screen there is.
+    const QRect ulozena(x, y, sirka, vyska);
+    setGeometry(WindowPlacement::fitInto(ulozena, WindowPlacement::frameOf(this),
+                                         WindowPlacement::availableAreaFor(ulozena)));
+    m_normalnaGeometria = geometry();
     m_maximalizovane = maximalizovane;
     m_geometriaZnama = true;
     return maximalizovane;
 }
 
-QRect frmMain::UmiestnitNaObrazovku(const QRect &r)
-{
-    // A screen that is gone (a second monitor unplugged) must not hide the
-    // window: it comes back on the primary screen, no larger than it.
-    const QList<QScreen *> obrazovky = QGuiApplication::screens();
-    for (const QScreen *o : obrazovky)
-        if (o->availableGeometry().intersected(r).width() >= qMin(r.width(), 100)
-            && o->availableGeometry().intersected(r).height() >= qMin(r.height(), 50))
-            return r;
-    const QScreen *hlavna = QGuiApplication::primaryScreen();
-    if (!hlavna)
-        return r;
-    const QRect plocha = hlavna->availableGeometry();
-    QRect out(QPoint(0, 0), r.size().boundedTo(plocha.size()));
-    out.moveCenter(plocha.center());
-    return out;
-}
-
 // ---------------------------------------------------------------- commands
+
+void frmMain::KopirovatDoSchranky()
+{
+    m_prikazy->Kopirovat(OznaceneKody());
+}
 
 void frmMain::cmdUlozit_Click()
 {
-    Zariadenie->SaveFile();
+    m_prikazy->Ulozit();
     AktualizovatTitulok();
 }
 
 void frmMain::mnuSaveAs_Click()
 {
-    Zariadenie->SaveAsFile();
+    m_prikazy->UlozitAko();
     AktualizovatTitulok();
-}
-
-QString frmMain::PociatocnyAdresar() const
-{
-    const QString subor = Zariadenie->FileName().trimmed();
-    return subor.isEmpty() ? AdresarAplikacie : QFileInfo(subor).absolutePath();
 }
 
 void frmMain::cmdVolbaDatabazovehoSuboru_Click()
 {
     if (!Form_QueryUnload())
         return;
-    UiDialogs::FileRequest req;
-    req.kind = UiDialogs::OpenFile;
-    req.initialDir = PociatocnyAdresar();
-    req.filter = claZariadenie::FilterSuborov();
-    const UiDialogs::FileResult r = UiDialogs::fileDialog(req, this);
-    if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())
-        return;
-    OtvoritSubor(r.files.first());
+    if (m_prikazy->VolbaDatabazy())
+        InaDatabaza();
 }
 
-bool frmMain::OtvoritSubor(const QString &subor)
+void frmMain::InaDatabaza()
 {
-    auto novy = std::make_shared<claZariadenie>();
-    if (!novy->LoadFile(subor))
-        return false;
     m_stlpecTriedenia = -1;
     m_triedenieVzostupne = true;
-    Zariadenie = novy;
-    m_timPrekresliIdentifikatory->Prekreslit(QString());
     AktualizovatTitulok();
-    return true;
 }
 
 void frmMain::mnuNovaInstalacia_Click()
@@ -757,113 +733,6 @@ void frmMain::cmdVymazzatIdentifikator_Click()
     Zariadenie->Identifikatory().RemoveMany(kody);
     Zariadenie->setZmenyBoli(true);
     m_timPrekresliIdentifikatory->Prekreslit(QString());
-}
-
-void frmMain::mnuImportModulTav_Click()
-{
-    UiDialogs::FileRequest req;
-    req.kind = UiDialogs::OpenFile;
-    req.initialDir = PociatocnyAdresar();
-    req.filter = QStringLiteral("*.zm';*.az|*.zm;*.az|") + LokalizujText(QStringLiteral("Všetky súbory"))
-                 + QStringLiteral(" (*.*)|*.*");
-    const UiDialogs::FileResult r = UiDialogs::fileDialog(req, this);
-    if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())
-        return;
-    int pocet = 0;
-    QString chyba;
-    {
-        HourglassGuard hodiny;
-        pocet = ImportovatKluceZoSuboru(r.files.first(), *Zariadenie, &chyba);
-        m_timPrekresliIdentifikatory->Prekreslit(QString());
-    }
-    if (!chyba.isEmpty()) {
-        UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
-        return;
-    }
-    UiDialogs::message(LokalizujText(QStringLiteral("Počet importovaných identifikátorov:")) + QLatin1Char(' ')
-                           + QString::number(pocet),
-                       UiDialogs::Ok, UiDialogs::Information, UiDialogs::None, this);
-}
-
-namespace {
-QString filterCsv()
-{
-    return QStringLiteral("CSV (*.csv)|*.csv|") + LokalizujText(QStringLiteral("Všetky súbory"))
-           + QStringLiteral(" (*.*)|*.*");
-}
-} // namespace
-
-void frmMain::mnuImportCsv_Click()
-{
-    UiDialogs::FileRequest req;
-    req.kind = UiDialogs::OpenFile;
-    req.initialDir = PociatocnyAdresar();
-    req.filter = filterCsv();
-    const UiDialogs::FileResult r = UiDialogs::fileDialog(req, this);
-    if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())
-        return;
-    if (ImportovatCsv(r.files.first(), *Zariadenie, this) > 0)
-        m_timPrekresliIdentifikatory->Prekreslit(QString());
-}
-
-void frmMain::mnuExportCsv_Click()
-{
-    UiDialogs::FileRequest req;
-    req.kind = UiDialogs::SaveFile;
-    req.initialDir = PociatocnyAdresar();
-    // The database's name with the spreadsheet's extension.
-    QString meno = QFileInfo(Zariadenie->FileName()).fileName();
-    if (meno.endsWith(QStringLiteral(".qz.xml"), Qt::CaseInsensitive))
-        meno.chop(7);
-    if (!meno.isEmpty())
-        req.fileName = QFileInfo(Zariadenie->FileName()).dir().filePath(meno + QStringLiteral(".csv"));
-    req.filter = filterCsv();
-    req.defaultSuffix = QStringLiteral("csv");
-    req.overwritePrompt = true;
-    const UiDialogs::FileResult r = UiDialogs::fileDialog(req, this);
-    if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty())
-        return;
-    QString chyba;
-    bool ok = false;
-    {
-        HourglassGuard hodiny;
-        ok = ExportovatCsv(Zariadenie->Identifikatory(), r.files.first(), OddelovacCsv(), &chyba);
-    }
-    if (!ok) {
-        UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
-        return;
-    }
-    UiDialogs::message(LokalizujText(QStringLiteral("Počet exportovaných identifikátorov:")) + QLatin1Char(' ')
-                           + QString::number(Zariadenie->Identifikatory().Count()),
-                       UiDialogs::Ok, UiDialogs::Information, UiDialogs::None, this);
-}
-
-void frmMain::KopirovatDoSchranky()
-{
-    const QStringList kody = OznaceneKody();
-    if (kody.isEmpty())
-        return;
-    QString chyba;
-    const QString xml = IdentifikatoryDoXml(Zariadenie->Identifikatory(), kody, &chyba);
-    QClipboard *schranka = QGuiApplication::clipboard();
-    if (!schranka)
-        return;
-    schranka->clear();
-    schranka->setText(xml);
-    if (!chyba.isEmpty())
-        UiDialogs::message(LokalizujText(chyba), UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
-}
-
-void frmMain::VlozitZoSchranky()
-{
-    QClipboard *schranka = QGuiApplication::clipboard();
-    if (!schranka)
-        return;
-    const QString text = schranka->text();
-    if (text.isEmpty())
-        return;
-    if (VlozitIdentifikatoryZXml(text, *Zariadenie) >= 0)
-        m_timPrekresliIdentifikatory->Prekreslit(QString());
 }
 
 // Each device task runs in a fresh communication window, after its question

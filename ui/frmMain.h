@@ -10,10 +10,10 @@ class QAction;
 class QCloseEvent;
 class QLabel;
 class QMenu;
-class QPushButton;
-class QTimer;
 class QTreeView;
 class claModelZoznamuIdentifikatorov;
+class claPrikazySuborov;
+class claTlacidloSObrazkom;
 class frmKomunikacia;
 class frmVlastnostiZariadenia;
 class timPrekresliIdentifikatory;
@@ -45,9 +45,6 @@ public:
     bool TriedenieVzostupne() const { return m_triedenieVzostupne; }
 
     static QIcon IkonaProgramu();
-    // Where the file dialogs open: the open database's folder, else the
-    // application directory.
-    QString PociatocnyAdresar() const;
 
 public Q_SLOTS:
     // Database and identifier commands.
@@ -59,16 +56,12 @@ public Q_SLOTS:
     void cmdVlastnostiIdentifikatora_Click();
     void cmdVymazzatIdentifikator_Click();
     void mnuNovaInstalacia_Click();
-    void mnuImportModulTav_Click();
-    void mnuImportCsv_Click();
-    void mnuExportCsv_Click();
     void mnuKoniec_Click();
     // Device tasks, each in a fresh communication window.
     void cmdPoslatIdentifikatoryNaZariadenie_Click();
     void cmdPripravitPrenosovyCip_Click();
     void cmdNacitatIdentifikatoryZoZariadenia_Click();
-    // Commands whose windows come with later parts of the program; their
-    // buttons and menu items stay disabled until then.
+    // Search, application settings and the handover protocol.
     void cmdHladanieIdentifikatora_Click();
     void cmdNastavenieAplikacie_Click();
     void mnuPreberaciProtokol_Click();
@@ -83,30 +76,35 @@ protected:
 
 private Q_SLOTS:
     void timPrekresliIdentifikatory_Timer();
-    void timDisableEnable_Timer();
+    // Enables the commands that work on the selection exactly when there
+    // is one, and shows the counts; called whenever the selection changes.
+    void AktualizovatStavPrikazov();
 
 private:
+    // One action per command, the menus that hold them, and the window's
+    // controls with the buttons that stand for them, laid out by rozlozit.
+    void vytvoritPrikazy();
+    void vytvoritMenu();
     void vytvoritOvladacie();
+    void rozlozit();
+    // The commands that need a selection.
+    QList<QAction *> prikazyVyberu() const;
     void spustitUlohu(const QString &otazka, UiDialogs::Icon ikona,
                       void (frmKomunikacia::*uloha)(timPrekresliIdentifikatory *));
-    void vytvoritMenu();
     void Form_Load(const QString &subor);
-    // Loads the file into a fresh record that replaces Zariadenie on success.
-    bool OtvoritSubor(const QString &subor);
+    // Another database took the place of the open one: the sort returns to
+    // its default.
+    void InaDatabaza();
     void Form_Activate();
-    void Form_Resize();
     void Form_Unload();
-    void picSuboroveMenu_Resize();
-    void picMenuZariadenia_Resize();
     void KopirovatDoSchranky();
-    void VlozitZoSchranky();
     void nastavitStlpce();
-    int sirkaPanelu() const;
+    // The panel's width, after the texts are translated.
+    void NastavitSirkuPanelu();
     // The window's place and size in the settings file; true when it was
     // maximised.
     void UlozitGeometriu();
     bool ObnovitGeometriu();
-    static QRect UmiestnitNaObrazovku(const QRect &r);
     // Selected rows in the current order, ascending.
     std::vector<int> oznaceneRiadky() const;
     int twipsX(int twips) const;
@@ -121,22 +119,22 @@ private:
 
     QWidget *picSuboroveMenu = nullptr;
     QWidget *picMenuZariadenia = nullptr;
-    QPushButton *cmdVolbaDatabazovehoSuboru = nullptr;
-    QPushButton *cmdUlozit = nullptr;
-    QPushButton *cmdVlastnostiZariadenia = nullptr;
-    QPushButton *cmdPoslatIdentifikatoryNaZariadenie = nullptr;
-    QPushButton *cmdPripravitPrenosovyCip = nullptr;
-    QPushButton *cmdHladanieIdentifikatora = nullptr;
-    QPushButton *cmdNacitatIdentifikatoryZoZariadenia = nullptr;
-    QPushButton *cmdNastavenieAplikacie = nullptr;
-    QPushButton *cmdPridatIdentifikator = nullptr;
-    QPushButton *cmdVlastnostiIdentifikatora = nullptr;
-    QPushButton *cmdVymazzatIdentifikator = nullptr;
+    claTlacidloSObrazkom *cmdVolbaDatabazovehoSuboru = nullptr;
+    claTlacidloSObrazkom *cmdUlozit = nullptr;
+    claTlacidloSObrazkom *cmdVlastnostiZariadenia = nullptr;
+    claTlacidloSObrazkom *cmdPoslatIdentifikatoryNaZariadenie = nullptr;
+    claTlacidloSObrazkom *cmdPripravitPrenosovyCip = nullptr;
+    claTlacidloSObrazkom *cmdHladanieIdentifikatora = nullptr;
+    claTlacidloSObrazkom *cmdNacitatIdentifikatoryZoZariadenia = nullptr;
+    claTlacidloSObrazkom *cmdNastavenieAplikacie = nullptr;
+    claTlacidloSObrazkom *cmdPridatIdentifikator = nullptr;
+    claTlacidloSObrazkom *cmdVlastnostiIdentifikatora = nullptr;
+    claTlacidloSObrazkom *cmdVymazzatIdentifikator = nullptr;
     QLabel *lblPocetIdentifikatorov = nullptr;
     QTreeView *lstZoznamIdentifikatorov = nullptr;
     claModelZoznamuIdentifikatorov *m_model = nullptr;
     timPrekresliIdentifikatory *m_timPrekresliIdentifikatory = nullptr;
-    QTimer *timDisableEnable = nullptr;
+    claPrikazySuborov *m_prikazy = nullptr;
     frmVlastnostiZariadenia *m_frmVlastnostiZariadenia = nullptr;
 
     QMenu *mnuSubor = nullptr;
@@ -154,6 +152,9 @@ private:
     QAction *mnuPridatNovyIdentifikatorDoZoznamu = nullptr;
     QAction *mnuVlastnostiIdentifikatora = nullptr;
     QAction *mnuVymazatIdentifikator = nullptr;
+    QAction *mnuKopirovatDoSchranky = nullptr;
+    QAction *mnuVlozitZoSchranky = nullptr;
+    QAction *mnuHladanieIdentifikatora = nullptr;
     QAction *mnuPreberaciProtokol = nullptr;
     QAction *mnuVlastnostiZariadenia = nullptr;
     QAction *mnuPoslatIdentifikatoryNaZariadenie = nullptr;

@@ -1,4 +1,4 @@
-// LoadFile and SaveFile against a plain pugixml parse and serialisation of
+// LoadFile and SaveToFile against a plain pugixml parse and serialisation of
 // the same file (with fsync, as the save does), for three database sizes,
 // and the peak memory of a process that loads the file. What a load builds
 // (our database, pugixml's document) is freed outside the timed part:
@@ -109,7 +109,7 @@ int main(int argc, char *argv[])
     });
 
     std::printf("%-8s %12s %12s %7s %12s %12s %7s %14s %14s\n", "ids", "LoadFile ms", "pugixml ms", "ratio",
-                "SaveFile ms", "pugixml ms", "ratio", "load peak MB", "empty peak MB");
+                "SaveToFile ms", "pugixml ms", "ratio", "load peak MB", "empty peak MB");
     // Sizes to run may be named on the command line (one at a time under a
     // profiler); by default all three.
     std::vector<int> sizes;
@@ -134,7 +134,11 @@ int main(int argc, char *argv[])
         // replaces), so the largest size gets fewer.
         const int runs = n >= 100000 ? 5 : n >= 10000 ? 15 : 31;
 
-        const double save = bestOf(runs, [&] { z.SaveFile(); });
+        const double save = bestOf(runs, [&] {
+            QString chyba;
+            if (!z.SaveToFile(file, &chyba))
+                std::fprintf(stderr, "save: %s\n", qPrintable(chyba));
+        });
         const QByteArray path = QFile::encodeName(file);
         const QByteArray plainPath = path + ".plain";
         pugi::xml_document parsed;

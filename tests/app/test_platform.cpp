@@ -4,6 +4,7 @@
 #include "platform/TerminationSignals.h"
 #include "platform/UiDialogs.h"
 #include "platform/Win1250Codec.h"
+#include "platform/WindowPlacement.h"
 
 #include "TestFiles.h"
 
@@ -30,6 +31,8 @@ private Q_SLOTS:
     void profileWriteCreatesFileSectionAndKey();
     void profileDeleteKeyAndSection();
     void profileUsesWindows1250();
+    void windowIsFittedIntoTheScreen_data();
+    void windowIsFittedIntoTheScreen();
     void fileFilterConversion_data();
     void fileFilterConversion();
     void terminationSignalReachesTheEventLoop_data();
@@ -171,6 +174,37 @@ void TestPlatform::profileUsesWindows1250()
     QVERIFY(PrivateProfile::write(p, QStringLiteral("MAIN"), QStringLiteral("Súbor"), QStringLiteral("Čierny")));
     QCOMPARE(readFile(p), QByteArray("[MAIN]\r\nS\xfa" "bor=\xc8ierny\r\n"));
     QCOMPARE(PrivateProfile::read(p, QStringLiteral("main"), QStringLiteral("SÚBOR")), QStringLiteral("Čierny"));
+}
+
+void TestPlatform::windowIsFittedIntoTheScreen_data()
+{
+    // The area of a 1280x1024 screen at twice the scale with a panel at the
+    // top; the frame of a window with a title bar.
+    QTest::addColumn<QRect>("plocha");
+    QTest::addColumn<QRect>("okno");
+    QTest::addColumn<QRect>("vysledok");
+    const QRect plocha(0, 20, 640, 492);
+    QTest::newRow("inside stays") << plocha << QRect(40, 60, 400, 300) << QRect(40, 60, 400, 300);
+    QTest::newRow("touching the edges stays") << plocha << QRect(4, 44, 632, 464) << QRect(4, 44, 632, 464);
+    QTest::newRow("larger: shrunk to the area") << plocha << QRect(0, 0, 2000, 1320) << QRect(4, 44, 632, 464);
+    QTest::newRow("title bar above the area: moved down") << plocha << QRect(100, 10, 300, 200)
+                                                         << QRect(100, 44, 300, 200);
+    QTest::newRow("partly off the right: moved left") << plocha << QRect(500, 100, 300, 200) << QRect(336, 100, 300, 200);
+    QTest::newRow("partly off the left and below") << plocha << QRect(-200, 400, 300, 200) << QRect(4, 308, 300, 200);
+    QTest::newRow("off the area: centred") << plocha << QRect(50000, -40000, 300, 200) << QRect(170, 176, 300, 200);
+    QTest::newRow("off the area and larger: centred, shrunk") << plocha << QRect(-9000, 9000, 1000, 900)
+                                                             << QRect(4, 44, 632, 464);
+}
+
+void TestPlatform::windowIsFittedIntoTheScreen()
+{
+    QFETCH(QRect, plocha);
+    QFETCH(QRect, okno);
+    QFETCH(QRect, vysledok);
+    const QMargins ram(4, 24, 4, 4);
+    const QRect r = WindowPlacement::fitInto(okno, ram, plocha);
+    QCOMPARE(r, vysledok);
+    QVERIFY(plocha.contains(r.marginsAdded(ram)));
 }
 
 void TestPlatform::fileFilterConversion_data()

@@ -4,6 +4,7 @@
 
 #include "DialogScript.h"
 #include "TestFiles.h"
+#include "ZmenySuboru.h"
 
 #include <QBuffer>
 #include <QLocale>
@@ -31,6 +32,17 @@ long peakKilobytes()
     return u.ru_maxrss;
 }
 const QString kCode2 = QStringLiteral("0000000000000000");
+
+// A save to the record's own file, as the program's save does once the
+// record has a name; the message of a failure goes to *chyba.
+bool ulozit(claZariadenie &z, QString *chyba = nullptr)
+{
+    QString e;
+    const bool ok = z.SaveToFile(z.FileName(), &e);
+    if (chyba)
+        *chyba = e;
+    return ok;
+}
 
 // A small mount of our own for the file-system failures; needs root.
 class ScratchMount
@@ -113,17 +125,17 @@ private Q_SLOTS:
     void notAFileIsRefusedWithoutHanging();
     void saveKeepsBackupAndReplacesOlderOne_data();
     void saveKeepsBackupAndReplacesOlderOne();
-    void saveWithoutNameAsksAndCancelKeepsChanges();
-    void saveFailureShowsStepMessageAndAsksAgain_data();
-    void saveFailureShowsStepMessageAndAsksAgain();
+    void saveToPathTakesTheName();
+    void saveFailureReportsTheStep_data();
+    void saveFailureReportsTheStep();
     void saveIntoVanishedFolder();
     void saveKeepsModeAndGroup_data();
     void saveKeepsModeAndGroup();
     void newFileGetsTheUmaskMode();
     void saveThroughLinkUpdatesTheTarget();
     void saveNeverWritesThroughAForeignLinkBeside();
-    void changedBehindOurBackAsks_data();
-    void changedBehindOurBackAsks();
+    void changedByAnotherProgram_data();
+    void changedByAnotherProgram();
     void saveOverReadOnlyFile();
     void saveOnFullFileSystem();
     void saveInReadOnlyFolder();
@@ -184,7 +196,7 @@ void TestZariadenie::openingTimeIsClamped()
     z.setCasOtvaraniaSec(set);
     QCOMPARE(z.CasOtvaraniaSec(), read);
     z.setFileName(path(QStringLiteral("time.qz.xml")));
-    QVERIFY(z.SaveFile());
+    QVERIFY(ulozit(z));
     QVERIFY(QString::fromUtf8(readFile(z.FileName()))
                 .contains(QStringLiteral("<CasOtvaraniaSec>") + written + QStringLiteral("</CasOtvaraniaSec>")));
 }
@@ -204,7 +216,7 @@ void TestZariadenie::roundTripKeepsEverything()
     claZariadenie a = sample();
     a.setFileName(path(QStringLiteral("round.qz.xml")));
     a.setZmenyBoli(true);
-    QVERIFY(a.SaveFile());
+    QVERIFY(ulozit(a));
     QVERIFY(!a.ZmenyBoli());
 
     claZariadenie b;
@@ -234,7 +246,7 @@ void TestZariadenie::fileFormatIsExact()
     claZariadenie z;
     z.Identifikatory().Add(kCode2, false, 0, {}, {}, {}, {}, {});
     z.setFileName(path(QStringLiteral("exact.qz.xml")));
-    QVERIFY(z.SaveFile());
+    QVERIFY(ulozit(z));
     // Empty password still written, no notes element, no declaration, no whitespace.
     QCOMPARE(readFile(z.FileName()), QByteArray("<Root><PmHeslo/><CasOtvaraniaSec>5</CasOtvaraniaSec>"
                                                 "<Identifikatory><Id><Kod>0000000000000000</Kod></Id>"
@@ -277,7 +289,7 @@ void TestZariadenie::savedBytesAreTheDocumentWritersBytes()
     }
     a.setFileName(path(QStringLiteral("stream.qz.xml")));
     DialogScript script;
-    QVERIFY(a.SaveFile());
+    QVERIFY(ulozit(a));
 
     // The same database through the document and its writer.
     XmlDokument doc;
@@ -336,7 +348,7 @@ void TestZariadenie::textsKeepLeadingZeroWidthSpace()
     a.setPmHeslo(feff + feff + QStringLiteral("heslo"));
     QVERIFY(a.Identifikatory().Add(QStringLiteral("01a54dca18253042"), false, 0, {}, {}, {}, feff + QStringLiteral("Ján"),
                                    feff));
-    QVERIFY(a.SaveFile());
+    QVERIFY(ulozit(a));
     claZariadenie b;
     QVERIFY(b.LoadFile(a.FileName()));
     QVERIFY(script.messages.isEmpty());
@@ -450,7 +462,7 @@ void TestZariadenie::openingTimeFromOtherLocale()
     claZariadenie z;
     QVERIFY(z.LoadFile(p));
     QCOMPARE(z.CasOtvaraniaSec(), expected);
-    QVERIFY(z.SaveFile());
+    QVERIFY(ulozit(z));
     const QString written = locale.language() == QLocale::Slovak ? QStringLiteral("2,5") : QStringLiteral("2.5");
     if (expected == 2.5f)
         QVERIFY(QString::fromUtf8(readFile(p)).contains(written));
@@ -590,46 +602,38 @@ void TestZariadenie::saveKeepsBackupAndReplacesOlderOne()
     QVERIFY(z.LoadFile(p));
     z.setPmHeslo(QStringLiteral("new"));
     z.setZmenyBoli(true);
-    QVERIFY(z.SaveFile());
+    QVERIFY(ulozit(z));
     QCOMPARE(readFile(p + QStringLiteral(".bak")), QByteArray("<Root><PmHeslo>old</PmHeslo></Root>"));
     QVERIFY(readFile(p).contains("<PmHeslo>new</PmHeslo>"));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"bak.qz.xml", "bak.qz.xml.bak"}));
 }
 
-void TestZariadenie::saveWithoutNameAsksAndCancelKeepsChanges()
+void TestZariadenie::saveToPathTakesTheName()
 {
+    // A record without a name gets the one it is saved to, and only then.
     DialogScript script;
-    claZariadenie::setDialogParent(nullptr, AdresarAplikacie);
     claZariadenie z = sample();
     z.setZmenyBoli(true);
-    QVERIFY(!z.SaveFile());
+    QString chyba;
+    QVERIFY(!z.SaveToFile(path(QStringLiteral("chyba/nie/je.qz.xml")), &chyba));
+    QVERIFY(!chyba.isEmpty());
+    QCOMPARE(z.FileName(), QString());
     QVERIFY(z.ZmenyBoli());
-    QCOMPARE(script.fileRequests.size(), 1);
-    const UiDialogs::FileRequest &r = script.fileRequests[0];
-    QCOMPARE(r.kind, UiDialogs::SaveFile);
-    QCOMPARE(r.filter, QStringLiteral("TEBO (*.qz.xml)|*.qz.xml|Všetky súbory (*.*)|*.*"));
-    QCOMPARE(r.initialDir, AdresarAplikacie);
-    QVERIFY(r.overwritePrompt);
-
     const QString chosen = path(QStringLiteral("chosen.qz.xml"));
-    script.files.push_back(chosen);
-    QVERIFY(z.SaveAsFile());
+    QVERIFY(z.SaveToFile(chosen, &chyba));
     QCOMPARE(z.FileName(), chosen);
     QVERIFY(!z.ZmenyBoli());
-    QCOMPARE(script.fileRequests.last().fileName, QString()); // proposed: the name before
+    QVERIFY(readFile(chosen).contains("<PmHeslo>Tajné 1</PmHeslo>"));
+    QVERIFY(script.messages.isEmpty());
+    QVERIFY(script.fileRequests.isEmpty());
 }
 
-void TestZariadenie::saveFailureShowsStepMessageAndAsksAgain_data()
+void TestZariadenie::saveFailureReportsTheStep_data()
 {
-    QTest::addColumn<QString>("step");
-    QTest::addColumn<QString>("message"); // <db> stands for the database path
-    QTest::newRow("temp") << "temp" << "Chyba bola počas zápisu do súboru\r\n<db>\r\nboom";
-    QTest::newRow("write") << "write" << "Chyba bola počas zápisu do súboru\r\n<db>\r\nboom";
-    QTest::newRow("backup") << "backup" << "Chyba bola počas archivácie súboru\r\n<db>\r\n->\r\n<db>.bak\r\nboom";
-    QTest::newRow("rename") << "rename" << "Chyba bola počas premenovania súboru\r\n<db>\r\nboom";
+    riadkyZlyhaniUlozenia();
 }
 
-void TestZariadenie::saveFailureShowsStepMessageAndAsksAgain()
+void TestZariadenie::saveFailureReportsTheStep()
 {
     QFETCH(QString, step);
     QFETCH(QString, message);
@@ -645,10 +649,13 @@ void TestZariadenie::saveFailureShowsStepMessageAndAsksAgain()
     claZariadenie z = sample();
     z.setFileName(db);
     z.setZmenyBoli(true);
-    QVERIFY(!z.SaveFile()); // the dialog that follows is cancelled
-    QCOMPARE(script.texts(), QStringList{message});
-    QCOMPARE(script.fileRequests.size(), 1);
+    QString chyba;
+    QVERIFY(!ulozit(z, &chyba));
+    QCOMPARE(chyba, message);
+    QVERIFY(script.messages.isEmpty());
+    QVERIFY(script.fileRequests.isEmpty());
     QVERIFY(z.ZmenyBoli());
+    QCOMPARE(z.FileName(), db);
     QCOMPARE(readFile(db), old);
     if (step != QLatin1String("rename"))
         QCOMPARE(readFile(db + ".bak"), QByteArray("previous backup"));
@@ -658,11 +665,10 @@ void TestZariadenie::saveFailureShowsStepMessageAndAsksAgain()
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              (QStringList{QStringLiteral("fail.qz.xml"), QStringLiteral("fail.qz.xml.bak")}));
 
-    // Another name chosen in the dialog saves there.
+    // Saved to another name once the step works again.
     claZariadenie::setSaveFault({});
     const QString other = dir.filePath(QStringLiteral("other-") + step + QStringLiteral(".qz.xml"));
-    script.files.push_back(other);
-    QVERIFY(z.SaveAsFile());
+    QVERIFY(z.SaveToFile(other, &chyba));
     QCOMPARE(z.FileName(), other);
     QVERIFY(!z.ZmenyBoli());
 }
@@ -673,17 +679,17 @@ void TestZariadenie::saveIntoVanishedFolder()
     const QString db = gone.filePath(QStringLiteral("x.qz.xml"));
     claZariadenie z = sample();
     z.setFileName(db);
-    QVERIFY(z.SaveFile());
+    QVERIFY(ulozit(z));
     QVERIFY(gone.remove());
     DialogScript script;
     z.setZmenyBoli(true);
-    QVERIFY(!z.SaveFile());
-    QCOMPARE(script.messages.size(), 1);
-    QVERIFY2(script.messages[0].text.startsWith(QStringLiteral("Chyba bola počas zápisu do súboru\r\n") + db
-                                                + QStringLiteral("\r\n")),
-             qPrintable(script.messages[0].text));
-    QCOMPARE(script.fileRequests.size(), 1);
-    QCOMPARE(script.fileRequests[0].fileName, db);
+    QString chyba;
+    QVERIFY(!ulozit(z, &chyba));
+    QVERIFY2(chyba.startsWith(QStringLiteral("Chyba bola počas zápisu do súboru\r\n") + db + QStringLiteral("\r\n")),
+             qPrintable(chyba));
+    QVERIFY(script.messages.isEmpty());
+    QVERIFY(script.fileRequests.isEmpty());
+    QCOMPARE(z.FileName(), db);
 }
 
 void TestZariadenie::saveKeepsModeAndGroup_data()
@@ -730,7 +736,7 @@ void TestZariadenie::saveKeepsModeAndGroup()
             whileSaving = openFileModesIn(dir.path(), db);
         return QString();
     });
-    QVERIFY(z.SaveFile());
+    QVERIFY(ulozit(z));
     claZariadenie::setSaveFault({});
     QCOMPARE(whileSaving, QList<int>{0600});
     struct stat st{};
@@ -747,7 +753,7 @@ void TestZariadenie::newFileGetsTheUmaskMode()
     const mode_t before = ::umask(027);
     claZariadenie z = sample();
     z.setFileName(db);
-    const bool saved = z.SaveFile();
+    const bool saved = ulozit(z);
     ::umask(before);
     QVERIFY(saved);
     struct stat st{};
@@ -769,7 +775,7 @@ void TestZariadenie::saveThroughLinkUpdatesTheTarget()
     for (const char *heslo : {"first", "second"}) {
         z.setPmHeslo(QLatin1String(heslo));
         DialogScript script;
-        QVERIFY(z.SaveFile());
+        QVERIFY(ulozit(z));
         QVERIFY(script.messages.isEmpty());
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QFileInfo(link).symLinkTarget(), target);
@@ -791,100 +797,58 @@ void TestZariadenie::saveNeverWritesThroughAForeignLinkBeside()
         QVERIFY(QFile::link(victim, name));
     claZariadenie z = sample();
     z.setFileName(db);
-    QVERIFY(z.SaveFile());
+    QVERIFY(ulozit(z));
     z.setPmHeslo(QStringLiteral("again"));
-    QVERIFY(z.SaveFile());
+    QVERIFY(ulozit(z));
     QVERIFY(!QFileInfo::exists(victim));
     QVERIFY(QFileInfo(db + QStringLiteral(".tmp")).isSymLink());
     QVERIFY(readFile(db).contains("<PmHeslo>again</PmHeslo>"));
 }
 
-void TestZariadenie::changedBehindOurBackAsks_data()
+void TestZariadenie::changedByAnotherProgram_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::addColumn<int>("answer");     // 0: no question expected
-    QTest::addColumn<bool>("overwritten");
-    QTest::addColumn<bool>("savedAs");
-    QTest::newRow("untouched") << "none" << 0 << true << false;
-    QTest::newRow("rewritten, yes") << "rewrite" << int(UiDialogs::AnswerYes) << true << false;
-    QTest::newRow("rewritten, no: save as") << "rewrite" << int(UiDialogs::AnswerNo) << false << true;
-    QTest::newRow("rewritten, cancel") << "rewrite" << int(UiDialogs::AnswerCancel) << false << false;
-    QTest::newRow("replaced by another file") << "replace" << int(UiDialogs::AnswerCancel) << false << false;
-    QTest::newRow("only its time changed") << "touch" << int(UiDialogs::AnswerYes) << true << false;
-    QTest::newRow("deleted") << "delete" << 0 << true << false;
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("untouched") << "none" << false;
+    QTest::newRow("rewritten") << "rewrite" << true;
+    QTest::newRow("replaced by another file") << "replace" << true;
+    QTest::newRow("only its time changed") << "touch" << true;
+    QTest::newRow("deleted") << "delete" << false;
 }
 
-void TestZariadenie::changedBehindOurBackAsks()
+// The record tells a file another program wrote since it was loaded or
+// saved here; a save to it still writes, without asking: the question is
+// the caller's.
+void TestZariadenie::changedByAnotherProgram()
 {
     QFETCH(QString, change);
-    QFETCH(int, answer);
-    QFETCH(bool, overwritten);
-    QFETCH(bool, savedAs);
+    QFETCH(bool, changed);
     QTemporaryDir dir;
     const QString db = dir.filePath(QStringLiteral("spolocna.qz.xml"));
-    const QString other = dir.filePath(QStringLiteral("moja.qz.xml"));
-    const QByteArray theirs = "<Root><PmHeslo>theirs</PmHeslo></Root>";
     QVERIFY(writeFile(db, "<Root><PmHeslo>old</PmHeslo></Root>"));
     claZariadenie z;
     QVERIFY(z.LoadFile(db));
+    QVERIFY(!z.ChangedByAnotherProgram());
     z.setPmHeslo(QStringLiteral("mine"));
     // A save of our own is no change behind our back.
-    QVERIFY(z.SaveFile());
-    const QByteArray ours = readFile(db);
+    QVERIFY(ulozit(z));
+    QVERIFY(!z.ChangedByAnotherProgram());
+    QByteArray naDisku;
+    QVERIFY(zmenitInymProgramom(change, db, &naDisku));
+    QCOMPARE(z.ChangedByAnotherProgram(), changed);
 
-    QByteArray expectedOnDisk = ours;
-    if (change == QLatin1String("rewrite")) {
-        QVERIFY(writeFile(db, theirs));
-        expectedOnDisk = theirs;
-    } else if (change == QLatin1String("replace")) {
-        // Same size, written beside and renamed over, as editors do.
-        QByteArray same = ours;
-        same.replace("mine", "MINE");
-        QVERIFY(writeFile(db + QStringLiteral(".x"), same));
-        QVERIFY(QFile::remove(db));
-        QVERIFY(QFile::rename(db + QStringLiteral(".x"), db));
-        expectedOnDisk = same;
-    } else if (change == QLatin1String("touch")) {
-        const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(db).constData(), times, 0), 0);
-    } else if (change == QLatin1String("delete")) {
-        QVERIFY(QFile::remove(db));
-    }
+    // Another record's name, or none, knows nothing of this file.
+    claZariadenie novy;
+    novy.setFileName(db);
+    QVERIFY(!novy.ChangedByAnotherProgram());
 
     DialogScript script;
-    if (answer)
-        script.answers = {UiDialogs::Answer(answer)};
-    script.files = {other};
     z.setPmHeslo(QStringLiteral("mine again"));
     z.setZmenyBoli(true);
-    QCOMPARE(z.SaveFile(), overwritten || savedAs);
-    if (answer) {
-        QCOMPARE(script.messages.size(), 1);
-        const UiDialogs::MessageRequest &q = script.messages.first();
-        QCOMPARE(q.text, QStringLiteral("Súbor ") + db + QStringLiteral(" medzičasom zmenil iný program. Prepísať ho?"));
-        QCOMPARE(q.buttons, UiDialogs::YesNoCancel);
-        QCOMPARE(q.icon, UiDialogs::Question);
-        QCOMPARE(q.defaultButton, UiDialogs::AnswerNo);
-    } else {
-        QVERIFY(script.messages.isEmpty());
-    }
-    QCOMPARE(script.fileRequests.size(), savedAs ? 1 : 0);
-    QCOMPARE(z.ZmenyBoli(), !(overwritten || savedAs));
-    if (overwritten) {
-        QVERIFY(readFile(db).contains("<PmHeslo>mine again</PmHeslo>"));
-    } else {
-        QCOMPARE(readFile(db), expectedOnDisk); // the other program's content is kept
-    }
-    if (savedAs) {
-        QCOMPARE(z.FileName(), other);
-        QVERIFY(readFile(other).contains("<PmHeslo>mine again</PmHeslo>"));
-    }
-    // Once saved, the next save asks nothing.
-    if (overwritten || savedAs) {
-        DialogScript again;
-        QVERIFY(z.SaveFile());
-        QVERIFY(again.messages.isEmpty());
-    }
+    QVERIFY(ulozit(z));
+    QVERIFY(script.messages.isEmpty());
+    QVERIFY(readFile(db).contains("<PmHeslo>mine again</PmHeslo>"));
+    QVERIFY(!z.ChangedByAnotherProgram());
 }
 
 void TestZariadenie::saveOverReadOnlyFile()
@@ -896,9 +860,10 @@ void TestZariadenie::saveOverReadOnlyFile()
     DialogScript script;
     claZariadenie z = sample();
     z.setFileName(db);
-    QVERIFY(!z.SaveFile());
-    QCOMPARE(script.messages.size(), 1);
-    QVERIFY(script.messages[0].text.startsWith(QStringLiteral("Chyba bola počas vymazania súboru\r\n") + db));
+    QString chyba;
+    QVERIFY(!ulozit(z, &chyba));
+    QVERIFY(script.messages.isEmpty());
+    QVERIFY(chyba.startsWith(QStringLiteral("Chyba bola počas vymazania súboru\r\n") + db));
     QCOMPARE(readFile(db), old);
     QVERIFY(!QFileInfo::exists(db + QStringLiteral(".tmp")));
     QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -914,7 +879,7 @@ void TestZariadenie::saveOnFullFileSystem()
     claZariadenie small;
     small.setFileName(db);
     small.setPmHeslo(QStringLiteral("old"));
-    QVERIFY(small.SaveFile());
+    QVERIFY(ulozit(small));
     const QByteArray old = readFile(db);
 
     claZariadenie big;
@@ -923,10 +888,10 @@ void TestZariadenie::saveOnFullFileSystem()
         big.Identifikatory().Add(QStringLiteral("%1").arg(i, 16, 16, QLatin1Char('0')), false, 0, {}, {},
                                  QStringLiteral("poznámka"), QStringLiteral("Meno"), QStringLiteral("Priezvisko"));
     DialogScript script;
-    QVERIFY(!big.SaveFile());
-    QCOMPARE(script.messages.size(), 1);
-    QVERIFY2(script.messages[0].text.startsWith(QStringLiteral("Chyba bola počas zápisu do súboru\r\n")),
-             qPrintable(script.messages[0].text));
+    QString chyba;
+    QVERIFY(!ulozit(big, &chyba));
+    QVERIFY(script.messages.isEmpty());
+    QVERIFY2(chyba.startsWith(QStringLiteral("Chyba bola počas zápisu do súboru\r\n")), qPrintable(chyba));
     QCOMPARE(readFile(db), old);
     QVERIFY(!QFileInfo::exists(db + QStringLiteral(".tmp")));
 }
@@ -940,15 +905,16 @@ void TestZariadenie::saveInReadOnlyFolder()
     const QString db = dir + QStringLiteral("/x.qz.xml");
     claZariadenie z = sample();
     z.setFileName(db);
-    QVERIFY(z.SaveFile());
+    QVERIFY(ulozit(z));
     const QByteArray old = readFile(db);
     QVERIFY(mount.remountReadOnly());
     DialogScript script;
     z.setPmHeslo(QStringLiteral("changed"));
     z.setZmenyBoli(true);
-    QVERIFY(!z.SaveFile());
-    QCOMPARE(script.messages.size(), 1);
-    QVERIFY(script.messages[0].text.startsWith(QStringLiteral("Chyba bola počas zápisu do súboru\r\n")));
+    QString chyba;
+    QVERIFY(!ulozit(z, &chyba));
+    QVERIFY(script.messages.isEmpty());
+    QVERIFY(chyba.startsWith(QStringLiteral("Chyba bola počas zápisu do súboru\r\n")));
     QVERIFY(z.ZmenyBoli());
     QCOMPARE(readFile(db), old);
 }

@@ -5,8 +5,10 @@
 #include "ui/frmHladanieMain.h"
 #include "comm/frmUrcenieSeriovejLinky.h"
 #include "comm/modKomunikacnyPort.h"
+#include "ui/claTlacidloSObrazkom.h"
 #include "ui/frmMain.h"
 #include "ui/frmVlastnostiIdentifikatora.h"
+#include "ui/frmVlastnostiZariadenia.h"
 #include "app/timPrekresliIdentifikatory.h"
 
 #include "DialogScript.h"
@@ -20,9 +22,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -68,13 +72,17 @@ private Q_SLOTS:
     void startupHoldsUserInput();
     void emptyDatabase();
     void missingLastFileGivesEmptyDatabase();
-    void programIconIsTheDesktopPicture();
+    void windowShowsTheProgramPicture_data();
+    void windowShowsTheProgramPicture();
     void fileFromCommandLine_data();
     void fileFromCommandLine();
     void sortByColumnClicks();
     void columnClickKeepsFirstSelected();
     void countsFollowTheSelection();
     void captionFollowsChangesAndSave();
+    void saveAsThroughTheMenu();
+    void saveOfAFileChangedByAnotherProgram_data();
+    void saveOfAFileChangedByAnotherProgram();
     void deleteAsks_data();
     void deleteAsks();
     void deleteKeyWithNothingSelectedAsksNothing();
@@ -88,6 +96,11 @@ private Q_SLOTS:
     void pasteOfForeignTextDoesNothing();
     void importThroughTheMenu();
     void commandsFollowTheSelection();
+    void selectionCommandsFollowAtOnce_data();
+    void selectionCommandsFollowAtOnce();
+    void everyCommandHasAMenuItemAndKey_data();
+    void everyCommandHasAMenuItemAndKey();
+    void copyWithNothingSelectedLeavesTheClipboard();
     void protocolItemNeedsBothTemplates_data();
     void protocolItemNeedsBothTemplates();
     void redrawSelectsRequestedIdentifier();
@@ -107,7 +120,8 @@ private Q_SLOTS:
 private:
     void otvorit(const QByteArray &databaza = kDatabaza);
     void pockat();
-    void pockatNaPovolenie();
+    // An unsaved change: the first row deleted and the list redrawn.
+    void zmenit();
     QStringList stlpec(int c) const;
     void oznacit(const QList<int> &riadky);
     void klikHlavicka(int stlpec);
@@ -163,15 +177,14 @@ void TestFrmMain::otvorit(const QByteArray &databaza)
     pockat();
 }
 
-// Returns after the enabling timer has run a whole pass, so the commands
-// show the current selection however late the timer fires on a busy machine.
-void TestFrmMain::pockatNaPovolenie()
+void TestFrmMain::zmenit()
 {
-    auto *t = m_w->findChild<QTimer *>(QStringLiteral("timDisableEnable"));
-    QVERIFY(t);
-    QVERIFY(t->isActive());
-    QSignalSpy spy(t, &QTimer::timeout);
-    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 2, 30000);
+    oznacit({0});
+    m_script->answers = {UiDialogs::AnswerYes};
+    QTest::keyClick(m_list, Qt::Key_Delete);
+    pockat();
+    QVERIFY(Zariadenie->ZmenyBoli());
+    m_script->messages.clear();
 }
 
 void TestFrmMain::pockat()
@@ -284,7 +297,6 @@ void TestFrmMain::emptyDatabase()
     QCOMPARE(m_list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Identifikátor"));
     QCOMPARE(popisok(), QStringLiteral("Celkový počet:\n  0\nPočet označených:\n  0"));
     QCOMPARE(m_w->windowTitle(), verzia());
-    pockatNaPovolenie();
     for (const char *n : {"cmdVlastnostiIdentifikatora", "cmdVymazzatIdentifikator"})
         QVERIFY(!m_w->findChild<QPushButton *>(QLatin1String(n))->isEnabled());
     QVERIFY(!m_w->findChild<QAction *>(QStringLiteral("mnuPreberaciProtokol"))->isEnabled());
@@ -303,14 +315,47 @@ void TestFrmMain::missingLastFileGivesEmptyDatabase()
     QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")), QString());
 }
 
-void TestFrmMain::programIconIsTheDesktopPicture()
+void TestFrmMain::windowShowsTheProgramPicture_data()
 {
-    const QList<QSize> velkosti{QSize(48, 48), QSize(128, 128)};
-    QCOMPARE(frmMain::IkonaProgramu().availableSizes(), velkosti);
+    QTest::addColumn<int>("velkost");
+    QTest::addColumn<QString>("nainstalovany"); // the picture installed for the desktop at this size, if any
+    // What panels, task switchers and the menu ask a window for.
+    for (const int v : {16, 24, 32, 64})
+        QTest::addRow("%d", v) << v << QString();
+    QTest::newRow("48, as installed") << 48 << QStringLiteral(TEBO_SOURCE_DIR "/app/icons/tebo-48.png");
+    QTest::newRow("128, as installed") << 128 << QStringLiteral(TEBO_SOURCE_DIR "/app/icons/tebo-128.png");
+}
+
+// The window, and the dialogs it opens, show the program's picture at every
+// size a desktop asks for: drawn at that size, not an empty square, and at
+// the installed sizes the same picture as the desktop's menu entry.
+void TestFrmMain::windowShowsTheProgramPicture()
+{
+    QFETCH(int, velkost);
+    QFETCH(QString, nainstalovany);
     frmMain w;
-    QCOMPARE(w.windowIcon().availableSizes(), velkosti);
-    const QImage obraz = w.windowIcon().pixmap(QSize(48, 48)).toImage();
-    QCOMPARE(obraz, QImage(QStringLiteral(":/tebo/tebo-48.png")).convertToFormat(obraz.format()));
+    QVERIFY(!w.windowIcon().isNull());
+    const QImage obraz = w.windowIcon().pixmap(QSize(velkost, velkost)).toImage();
+    QCOMPARE(obraz.size(), QSize(velkost, velkost));
+    int nepriehladne = 0;
+    QSet<QRgb> farby;
+    for (int y = 0; y < obraz.height(); ++y)
+        for (int x = 0; x < obraz.width(); ++x) {
+            const QRgb p = obraz.pixel(x, y);
+            if (qAlpha(p) > 128) {
+                ++nepriehladne;
+                farby.insert(p);
+            }
+        }
+    QVERIFY2(nepriehladne > velkost * velkost / 4, qPrintable(QString::number(nepriehladne)));
+    QVERIFY(farby.size() > 2);
+    if (!nainstalovany.isEmpty()) {
+        const QImage subor(nainstalovany);
+        QVERIFY(!subor.isNull());
+        QCOMPARE(obraz, subor.convertToFormat(obraz.format()));
+    }
+    frmVlastnostiZariadenia dialog(&w);
+    QCOMPARE(dialog.windowIcon().pixmap(QSize(velkost, velkost)).toImage(), obraz);
 }
 
 void TestFrmMain::fileFromCommandLine_data()
@@ -427,6 +472,73 @@ void TestFrmMain::captionFollowsChangesAndSave()
     QVERIFY(ulozeny.LoadFile(m_subor));
     QCOMPARE(ulozeny.Identifikatory().Count(), 4);
     QVERIFY(!ulozeny.Identifikatory().Item(QStringLiteral("0000000000000004")));
+}
+
+// Save as: the window asks for the name, the database is written there
+// and the caption names it; a cancelled dialog changes nothing.
+void TestFrmMain::saveAsThroughTheMenu()
+{
+    otvorit();
+    const QByteArray povodny = readFile(m_subor);
+    zmenit();
+    QAction *ulozitAko = m_w->findChild<QAction *>(QStringLiteral("mnuSaveAs"));
+
+    ulozitAko->trigger();
+    QCOMPARE(m_script->fileRequests.size(), 1);
+    QCOMPARE(m_script->fileRequests[0].kind, UiDialogs::SaveFile);
+    QCOMPARE(m_script->fileRequests[0].fileName, m_subor);
+    QCOMPARE(m_script->fileRequests[0].filter, QStringLiteral("TEBO (*.qz.xml)|*.qz.xml|Všetky súbory (*.*)|*.*"));
+    QVERIFY(Zariadenie->ZmenyBoli());
+    QCOMPARE(Zariadenie->FileName(), m_subor);
+    QVERIFY(m_w->windowTitle().contains(QStringLiteral(" *[")));
+
+    const QString novy = m_dir->filePath(QStringLiteral("kopia.qz.xml"));
+    m_script->files = {novy};
+    ulozitAko->trigger();
+    QVERIFY(m_script->messages.isEmpty());
+    QCOMPARE(Zariadenie->FileName(), novy);
+    QVERIFY(!Zariadenie->ZmenyBoli());
+    QCOMPARE(m_w->windowTitle(), verzia() + QLatin1Char('[') + novy + QLatin1Char(']'));
+    claZariadenie ulozeny;
+    QVERIFY(ulozeny.LoadFile(novy));
+    QCOMPARE(ulozeny.Identifikatory().Count(), 4);
+    QCOMPARE(readFile(m_subor), povodny);
+    QVERIFY(m_w->close());
+    QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")), novy);
+}
+
+void TestFrmMain::saveOfAFileChangedByAnotherProgram_data()
+{
+    QTest::addColumn<int>("odpoved");
+    QTest::addColumn<QString>("ulozeny"); // the file saved to: "" none, "dom" or "ina"
+    QTest::newRow("yes overwrites") << int(UiDialogs::AnswerYes) << "dom";
+    QTest::newRow("no chooses another name") << int(UiDialogs::AnswerNo) << "ina";
+    QTest::newRow("cancel keeps the changes") << int(UiDialogs::AnswerCancel) << "";
+}
+
+void TestFrmMain::saveOfAFileChangedByAnotherProgram()
+{
+    QFETCH(int, odpoved);
+    QFETCH(QString, ulozeny);
+    otvorit();
+    zmenit();
+    const QByteArray cudzi = kDruhaDatabaza;
+    QVERIFY(writeFile(m_subor, cudzi));
+    m_script->answers = {UiDialogs::Answer(odpoved)};
+    const QString ina = m_dir->filePath(QStringLiteral("ina.qz.xml"));
+    m_script->files = {ina};
+
+    QTest::keyClick(m_list, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_script->messages.size(), 1);
+    QCOMPARE(m_script->messages[0].text,
+             QStringLiteral("Súbor ") + m_subor + QStringLiteral(" medzičasom zmenil iný program. Prepísať ho?"));
+    QCOMPARE(m_script->fileRequests.size(), ulozeny == QLatin1String("ina") ? 1 : 0);
+    QCOMPARE(Zariadenie->ZmenyBoli(), ulozeny.isEmpty());
+    QCOMPARE(readFile(m_subor) == cudzi, ulozeny != QLatin1String("dom"));
+    const QString subor = ulozeny == QLatin1String("ina") ? ina : m_subor;
+    QCOMPARE(Zariadenie->FileName(), subor);
+    QCOMPARE(m_w->windowTitle(), verzia() + (ulozeny.isEmpty() ? QStringLiteral("*[") : QStringLiteral("["))
+                                     + subor + QLatin1Char(']'));
 }
 
 void TestFrmMain::deleteAsks_data()
@@ -755,7 +867,6 @@ void TestFrmMain::commandsFollowTheSelection()
     auto *vymazat = m_w->findChild<QPushButton *>(QStringLiteral("cmdVymazzatIdentifikator"));
     auto *vlastnosti = m_w->findChild<QPushButton *>(QStringLiteral("cmdVlastnostiIdentifikatora"));
     auto *mnuVymazat = m_w->findChild<QAction *>(QStringLiteral("mnuVymazatIdentifikator"));
-    pockatNaPovolenie();
     QVERIFY(!vymazat->isEnabled());
     QVERIFY(!mnuVymazat->isEnabled());
     oznacit({2});
@@ -825,6 +936,131 @@ void TestFrmMain::commandsFollowTheSelection()
              QKeySequence(QStringLiteral("Ctrl+O")));
 }
 
+void TestFrmMain::selectionCommandsFollowAtOnce_data()
+{
+    QTest::addColumn<bool>("prazdna");       // an empty database
+    QTest::addColumn<QList<int>>("riadky");  // rows selected first
+    QTest::addColumn<QString>("potom");      // then: "", "clear", "redraw" or "redraw:<code>"
+    QTest::addColumn<int>("oznacenych");
+    QTest::newRow("empty database") << true << QList<int>{} << "" << 0;
+    QTest::newRow("nothing selected") << false << QList<int>{} << "" << 0;
+    QTest::newRow("one row") << false << QList<int>{2} << "" << 1;
+    QTest::newRow("three rows") << false << QList<int>{0, 2, 4} << "" << 3;
+    QTest::newRow("selection cleared") << false << QList<int>{1, 3} << "clear" << 0;
+    QTest::newRow("redraw drops the selection") << false << QList<int>{2} << "redraw" << 0;
+    QTest::newRow("redraw selects a code") << false << QList<int>{} << "redraw:0000000000000002" << 1;
+}
+
+// The commands that work on the selection are enabled exactly while there
+// is one, at the moment it changes; the others always are.
+void TestFrmMain::selectionCommandsFollowAtOnce()
+{
+    QFETCH(bool, prazdna);
+    QFETCH(QList<int>, riadky);
+    QFETCH(QString, potom);
+    QFETCH(int, oznacenych);
+    QVERIFY(writeFile(SuborHromadnyProtokolVzor, "{\\rtf1 }"));
+    QVERIFY(writeFile(SuborJednotlivyProtokolVzor, "{\\rtf1 }"));
+    otvorit(prazdna ? QByteArray("<Root><Identifikatory></Identifikatory></Root>") : kDatabaza);
+    oznacit(riadky);
+    if (potom == QLatin1String("clear")) {
+        m_list->clearSelection();
+    } else if (potom.startsWith(QLatin1String("redraw"))) {
+        m_w->timPrekreslenie()->Prekreslit(potom.section(QLatin1Char(':'), 1));
+        pockat();
+    }
+    QCOMPARE(m_list->selectionModel()->selectedRows().size(), oznacenych);
+    const bool vyber = oznacenych > 0;
+    for (const char *n : {"mnuVlastnostiIdentifikatora", "mnuVymazatIdentifikator", "mnuKopirovatDoSchranky",
+                          "mnuPreberaciProtokol"})
+        QVERIFY2(m_w->findChild<QAction *>(QLatin1String(n))->isEnabled() == vyber, n);
+    for (const char *n : {"cmdVlastnostiIdentifikatora", "cmdVymazzatIdentifikator"})
+        QVERIFY2(m_w->findChild<QPushButton *>(QLatin1String(n))->isEnabled() == vyber, n);
+    for (const char *n : {"mnuPridatNovyIdentifikatorDoZoznamu", "mnuVlozitZoSchranky", "mnuHladanieIdentifikatora",
+                          "mnuSave", "mnuVolbaDatabazy", "mnuPoslatIdentifikatoryNaZariadenie"})
+        QVERIFY2(m_w->findChild<QAction *>(QLatin1String(n))->isEnabled(), n);
+    for (const char *n : {"cmdPridatIdentifikator", "cmdHladanieIdentifikatora", "cmdUlozit",
+                          "cmdPoslatIdentifikatoryNaZariadenie", "cmdNastavenieAplikacie"})
+        QVERIFY2(m_w->findChild<QPushButton *>(QLatin1String(n))->isEnabled(), n);
+    QVERIFY(popisok().endsWith(QStringLiteral("Počet označených:\n  ") + QString::number(oznacenych)));
+}
+
+void TestFrmMain::everyCommandHasAMenuItemAndKey_data()
+{
+    QTest::addColumn<QString>("akcia");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("tlacidlo"); // the button of the same command, or empty
+    QTest::addColumn<QKeySequence>("klaves");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("search") << "mnuHladanieIdentifikatora" << "mnuIdentifikator" << "cmdHladanieIdentifikatora"
+                            << QKeySequence(Qt::CTRL | Qt::Key_F) << "Hľadanie identifikátora";
+    QTest::newRow("copy") << "mnuKopirovatDoSchranky" << "mnuIdentifikator" << "" << QKeySequence(Qt::CTRL | Qt::Key_C)
+                          << "Kopírovať do schránky";
+    QTest::newRow("paste") << "mnuVlozitZoSchranky" << "mnuIdentifikator" << "" << QKeySequence(Qt::CTRL | Qt::Key_V)
+                           << "Vložiť zo schránky";
+    QTest::newRow("add") << "mnuPridatNovyIdentifikatorDoZoznamu" << "mnuIdentifikator" << "cmdPridatIdentifikator"
+                         << QKeySequence(Qt::Key_Insert) << "Pridať nový identifikátor do zoznamu";
+    QTest::newRow("delete") << "mnuVymazatIdentifikator" << "mnuIdentifikator" << "cmdVymazzatIdentifikator"
+                            << QKeySequence(Qt::Key_Delete) << "Vymazať identifikátor";
+    QTest::newRow("save") << "mnuSave" << "mnuSubor" << "cmdUlozit" << QKeySequence(Qt::CTRL | Qt::Key_S) << "&Uložiť";
+    QTest::newRow("open") << "mnuVolbaDatabazy" << "mnuSubor" << "cmdVolbaDatabazovehoSuboru"
+                          << QKeySequence(Qt::CTRL | Qt::Key_O) << "&Voľba databázy";
+}
+
+// One action per command: it is the menu item, its key works in the list,
+// and the command's button triggers the same action.
+void TestFrmMain::everyCommandHasAMenuItemAndKey()
+{
+    QFETCH(QString, akcia);
+    QFETCH(QString, menu);
+    QFETCH(QString, tlacidlo);
+    QFETCH(QKeySequence, klaves);
+    QFETCH(QString, text);
+    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_IDREADER"), QStringLiteral("NOCOM"));
+    otvorit();
+    oznacit({1});
+    auto *a = m_w->findChild<QAction *>(akcia);
+    QVERIFY(a);
+    QVERIFY(m_w->findChild<QMenu *>(menu)->actions().contains(a));
+    QCOMPARE(a->text(), text);
+    QCOMPARE(a->shortcut(), klaves);
+    // The dialogs the commands open are closed at once.
+    ModalScript<frmHladanieMain> hladanie;
+    ModalScript<frmVlastnostiIdentifikatora> vlastnosti;
+    QSignalSpy spusteny(a, &QAction::triggered);
+    QTest::keyClick(m_list, klaves[0].key(), klaves[0].keyboardModifiers());
+    QCOMPARE(spusteny.count(), 1);
+    if (!tlacidlo.isEmpty()) {
+        auto *b = m_w->findChild<claTlacidloSObrazkom *>(tlacidlo);
+        QVERIFY(b);
+        QCOMPARE(b->defaultAction(), a);
+        oznacit({1});
+        b->click();
+        QCOMPARE(spusteny.count(), 2);
+    }
+    QCOMPARE(hladanie.shown() + vlastnosti.shown(), akcia == QLatin1String("mnuHladanieIdentifikatora")
+                                                               || akcia.startsWith(QLatin1String("mnuPridat"))
+                                                           ? 2
+                                                           : 0);
+}
+
+// The list itself would put its current cell on the clipboard; with
+// nothing selected Ctrl+C leaves the clipboard alone.
+void TestFrmMain::copyWithNothingSelectedLeavesTheClipboard()
+{
+    otvorit();
+    m_list->selectionModel()->setCurrentIndex(m_list->model()->index(2, 0), QItemSelectionModel::NoUpdate);
+    QVERIFY(m_list->currentIndex().isValid());
+    QVERIFY(!m_list->selectionModel()->hasSelection());
+    QClipboard *cb = QGuiApplication::clipboard();
+    cb->setText(QStringLiteral("nedotknuté"));
+    QTest::keyClick(m_list, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(cb->text(), QStringLiteral("nedotknuté"));
+    oznacit({2});
+    QTest::keyClick(m_list, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(cb->text().startsWith(QLatin1String("<Identifikatory><Id><Kod>")));
+}
+
 void TestFrmMain::protocolItemNeedsBothTemplates_data()
 {
     QTest::addColumn<bool>("hromadny");
@@ -872,34 +1108,29 @@ void TestFrmMain::layoutFollowsTheWindow()
     auto *lbl = m_w->findChild<QLabel *>(QStringLiteral("lblPocetIdentifikatorov"));
     const int vyskaPasu = pas->height();
     const int sirkaPanelu = panel->width();
+    // Smaller than the window can be: it keeps the least size at which
+    // every command is there, and lays that out as any other.
+    const QSize najmensia = m_w->minimumSize();
+    QVERIFY(najmensia.width() > 300 && najmensia.height() > 200);
     for (const QSize s : {QSize(800, 600), QSize(1200, 800), QSize(300, 200)}) {
         m_w->resize(s);
-        QTRY_COMPARE_WITH_TIMEOUT(m_w->size(), s, 30000);
+        const QSize ocakavana = s.expandedTo(najmensia);
+        QTRY_COMPARE_WITH_TIMEOUT(m_w->size(), ocakavana, 30000);
         const QWidget *c = m_w->centralWidget();
-        QCOMPARE(pas->geometry(), QRect(0, 0, c->width(), vyskaPasu));
-        QCOMPARE(panel->geometry(), QRect(c->width() - sirkaPanelu, vyskaPasu, sirkaPanelu, c->height() - vyskaPasu));
-        QCOMPARE(m_list->geometry(), QRect(0, vyskaPasu, panel->x(), c->height() - vyskaPasu));
+        const int vyska = s.width() >= 800 ? vyskaPasu : pas->height();
+        QVERIFY(vyska >= vyskaPasu);
+        QCOMPARE(pas->geometry(), QRect(0, 0, c->width(), vyska));
+        QCOMPARE(panel->geometry(), QRect(c->width() - sirkaPanelu, vyska, sirkaPanelu, c->height() - vyska));
+        QCOMPARE(m_list->geometry(), QRect(0, vyska, panel->x(), c->height() - vyska));
         QCOMPARE(nastavenie->geometry().right(), pas->width() - 1);
         QCOMPARE(nacitat->geometry().right() + 1, nastavenie->x());
-        QCOMPARE(nastavenie->height(), vyskaPasu);
+        QCOMPARE(nastavenie->height(), vyska);
         QCOMPARE(lbl->geometry().bottom(), panel->height() - 1);
         QCOMPARE(lbl->width(), sirkaPanelu);
+        for (auto *b : pas->findChildren<QPushButton *>())
+            QVERIFY2(b->width() >= b->minimumSizeHint().width() && b->height() >= b->heightForWidth(b->width()),
+                     qPrintable(b->objectName()));
     }
-    // Too small for the panel: the moves that would give a negative size are
-    // skipped, so nothing is turned inside out and the counter stays whole.
-    const QRect panelPred = panel->geometry();
-    const QRect lblPred = lbl->geometry();
-    const QString pocetPred = lbl->text();
-    QVERIFY(!pocetPred.isEmpty());
-    m_w->resize(60, 80);
-    QTRY_COMPARE_WITH_TIMEOUT(m_w->size(), QSize(60, 80), 30000);
-    QVERIFY(m_w->centralWidget()->width() < sirkaPanelu);
-    QCOMPARE(pas->geometry(), QRect(0, 0, m_w->centralWidget()->width(), vyskaPasu)); // the resize was handled
-    QCOMPARE(panel->size(), panelPred.size());
-    QCOMPARE(lbl->geometry(), lblPred);
-    QCOMPARE(lbl->text(), pocetPred);
-    QVERIFY(m_list->width() >= 0 && m_list->height() >= 0);
-    QVERIFY(pas->width() >= 0);
 }
 
 void TestFrmMain::devicePropertiesDialogIsKept()
@@ -1034,7 +1265,8 @@ void TestFrmMain::windowGeometryIsRemembered()
     QFETCH(bool, maximalizovane);
     otvorit();
     const QRect plocha = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRect r(plocha.x() + 37, plocha.y() + 41, plocha.width() * 2 / 3, plocha.height() * 2 / 3);
+    const QRect r(plocha.x() + 37, plocha.y() + 41, qMax(plocha.width() * 2 / 3, m_w->minimumWidth()),
+                  qMax(plocha.height() * 2 / 3, m_w->minimumHeight()));
     m_w->setGeometry(r);
     QTRY_COMPARE_WITH_TIMEOUT(m_w->geometry(), r, 30000);
     if (maximalizovane) {

@@ -1,0 +1,60 @@
+#include "app/claUlozenieDatabazy.h"
+
+#include "app/modMain.h"
+#include "model/claZariadenie.h"
+#include "platform/UiDialogs.h"
+#include "platform/modLokalizacia2_0.h"
+
+namespace {
+
+// Saves to the file, or, when it is empty or the save fails, to a name the
+// user chooses, as long as the user goes on choosing. navrh is the name the
+// dialog proposes.
+bool ulozitAleboVybratInyNazov(claZariadenie &z, QString subor, QString navrh, QWidget *okno)
+{
+    for (;;) {
+        if (subor.trimmed().isEmpty()) {
+            UiDialogs::FileRequest req;
+            req.kind = UiDialogs::SaveFile;
+            req.initialDir = AdresarAplikacie;
+            req.fileName = navrh;
+            req.filter = claZariadenie::FilterSuborov();
+            req.defaultSuffix = QStringLiteral("qz.xml");
+            // The dialog asks before a file the user chose is overwritten.
+            req.overwritePrompt = true;
+            subor = UiDialogs::chosenFile(req, okno);
+            if (subor.isEmpty())
+                return false;
+        }
+        QString chyba;
+        if (z.SaveToFile(subor, &chyba))
+            return true;
+        UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, okno);
+        navrh = subor;
+        subor.clear();
+    }
+}
+
+} // namespace
+
+bool claUlozenieDatabazy::Ulozit(claZariadenie &z, QWidget *okno)
+{
+    const QString subor = z.FileName();
+    if (subor.trimmed().isEmpty())
+        return UlozitAko(z, okno);
+    if (z.ChangedByAnotherProgram()) {
+        const UiDialogs::Answer a = UiDialogs::message(
+            LokalizujText(QStringLiteral("Súbor ~!1 medzičasom zmenil iný program. Prepísať ho?"), {subor}),
+            UiDialogs::YesNoCancel, UiDialogs::Question, UiDialogs::AnswerNo, okno);
+        if (a == UiDialogs::AnswerNo)
+            return UlozitAko(z, okno);
+        if (a != UiDialogs::AnswerYes)
+            return false;
+    }
+    return ulozitAleboVybratInyNazov(z, subor, subor, okno);
+}
+
+bool claUlozenieDatabazy::UlozitAko(claZariadenie &z, QWidget *okno)
+{
+    return ulozitAleboVybratInyNazov(z, QString(), z.FileName(), okno);
+}

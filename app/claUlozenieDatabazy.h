@@ -1,0 +1,22 @@
+#pragma once
+
+class QWidget;
+class claZariadenie;
+
+// How the program and tebo-cli save a database: the model only writes to a
+// path; the choice of a name, the question about a file that another program
+// changed and the retries after a failed save are asked here, through the
+// dialog seam, with okno as the dialogs' owner (may be null).
+class claUlozenieDatabazy
+{
+public:
+    // Saves the database to its file. Without a file name the name is
+    // chosen first. When another program changed the file since it was
+    // loaded or saved here, the user is asked first: Yes overwrites it, No
+    // chooses another name, Cancel keeps the changes unsaved. A save that
+    // fails is reported and another name is asked for, until a save
+    // succeeds or the choice is cancelled. False when nothing was saved.
+    static bool Ulozit(claZariadenie &zariadenie, QWidget *okno);
+    // Chooses a name and saves there, with the same retries.
+    static bool UlozitAko(claZariadenie &zariadenie, QWidget *okno);
+};

@@ -1,0 +1,250 @@
+#include "app/modMain.h"
+#include "model/claZariadenie.h"
+#include "app/claUlozenieDatabazy.h"
+
+#include "DialogScript.h"
+#include "TestFiles.h"
+#include "ZmenySuboru.h"
+
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QtTest>
+
+
+// The program's save: the questions and the name dialog around the
+// database's save to a path.
+class TestClaUlozenieDatabazy : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void saveWithoutNameAsksAndCancelKeepsChanges();
+    void saveFailureShowsStepMessageAndAsksAgain_data();
+    void saveFailureShowsStepMessageAndAsksAgain();
+    void failedSavesAskUntilOneSucceeds();
+    void saveIntoVanishedFolder();
+    void changedBehindOurBackAsks_data();
+    void changedBehindOurBackAsks();
+
+private:
+    static claZariadenie sample();
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+void TestClaUlozenieDatabazy::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Slovak, QLocale::Slovakia));
+    PripravitAplikaciu(m_dir.path());
+}
+
+void TestClaUlozenieDatabazy::cleanup()
+{
+    claZariadenie::setSaveFault({});
+}
+
+claZariadenie TestClaUlozenieDatabazy::sample()
+{
+    claZariadenie z;
+    z.setPmHeslo(QStringLiteral("Tajné 1"));
+    z.Identifikatory().Add(QStringLiteral("021cb801000000a2"), true, 2, QStringLiteral("12"), QStringLiteral("3"),
+                           QStringLiteral("l1\r\nl2"), QStringLiteral("Ján"), QStringLiteral("Novák"));
+    return z;
+}
+
+void TestClaUlozenieDatabazy::saveWithoutNameAsksAndCancelKeepsChanges()
+{
+    DialogScript script;
+    claZariadenie z = sample();
+    z.setZmenyBoli(true);
+    QVERIFY(!claUlozenieDatabazy::Ulozit(z, nullptr));
+    QVERIFY(z.ZmenyBoli());
+    QCOMPARE(script.fileRequests.size(), 1);
+    const UiDialogs::FileRequest &r = script.fileRequests[0];
+    QCOMPARE(r.kind, UiDialogs::SaveFile);
+    QCOMPARE(r.filter, QStringLiteral("TEBO (*.qz.xml)|*.qz.xml|Všetky súbory (*.*)|*.*"));
+    QCOMPARE(r.initialDir, AdresarAplikacie);
+    QVERIFY(r.overwritePrompt);
+
+    const QString chosen = path(QStringLiteral("chosen.qz.xml"));
+    script.files.push_back(chosen);
+    QVERIFY(claUlozenieDatabazy::UlozitAko(z, nullptr));
+    QCOMPARE(z.FileName(), chosen);
+    QVERIFY(!z.ZmenyBoli());
+    QCOMPARE(script.fileRequests.last().fileName, QString()); // proposed: the name before
+    QVERIFY(readFile(chosen).contains("<PmHeslo>Tajné 1</PmHeslo>"));
+    QVERIFY(script.messages.isEmpty());
+}
+
+void TestClaUlozenieDatabazy::saveFailureShowsStepMessageAndAsksAgain_data()
+{
+    riadkyZlyhaniUlozenia();
+}
+
+void TestClaUlozenieDatabazy::saveFailureShowsStepMessageAndAsksAgain()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("fail.qz.xml"));
+    message.replace(QLatin1String("<db>"), db);
+    const QByteArray old = "<Root><PmHeslo>old</PmHeslo></Root>";
+    QVERIFY(writeFile(db, old));
+    claZariadenie::setSaveFault([step](const QString &s) { return s == step ? QStringLiteral("boom") : QString(); });
+
+    DialogScript script;
+    claZariadenie z = sample();
+    z.setFileName(db);
+    z.setZmenyBoli(true);
+    QVERIFY(!claUlozenieDatabazy::Ulozit(z, nullptr)); // the dialog that follows is cancelled
+    QCOMPARE(script.texts(), QStringList{message});
+    QCOMPARE(script.messages.first().icon, UiDialogs::Exclamation);
+    QCOMPARE(script.fileRequests.size(), 1);
+    QCOMPARE(script.fileRequests.first().fileName, db);
+    QVERIFY(z.ZmenyBoli());
+    QCOMPARE(z.FileName(), db);
+    QCOMPARE(readFile(db), old);
+
+    // Another name chosen in the dialog saves there.
+    claZariadenie::setSaveFault({});
+    const QString other = dir.filePath(QStringLiteral("other-") + step + QStringLiteral(".qz.xml"));
+    script.files.push_back(other);
+    QVERIFY(claUlozenieDatabazy::UlozitAko(z, nullptr));
+    QCOMPARE(z.FileName(), other);
+    QVERIFY(!z.ZmenyBoli());
+    QCOMPARE(script.fileRequests.last().fileName, db);
+}
+
+// Each failure is reported and the next dialog proposes the name that
+// failed, until a save succeeds; the record keeps its old name until then.
+void TestClaUlozenieDatabazy::failedSavesAskUntilOneSucceeds()
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("dom.qz.xml"));
+    const QString missing1 = dir.filePath(QStringLiteral("nie/1.qz.xml"));
+    const QString missing2 = dir.filePath(QStringLiteral("nie/2.qz.xml"));
+    const QString good = dir.filePath(QStringLiteral("dobre.qz.xml"));
+    claZariadenie z = sample();
+    z.setFileName(db);
+    QVERIFY(z.SaveToFile(db, nullptr));
+    z.setZmenyBoli(true);
+
+    DialogScript script;
+    script.files = {missing1, missing2, good};
+    QVERIFY(claUlozenieDatabazy::UlozitAko(z, nullptr));
+    QCOMPARE(script.fileRequests.size(), 3);
+    QCOMPARE(script.fileRequests[0].fileName, db);
+    QCOMPARE(script.fileRequests[1].fileName, missing1);
+    QCOMPARE(script.fileRequests[2].fileName, missing2);
+    QCOMPARE(script.messages.size(), 2);
+    QVERIFY2(script.messages[0].text.startsWith(QStringLiteral("Chyba bola počas zápisu do súboru\r\n") + missing1),
+             qPrintable(script.messages[0].text));
+    QVERIFY(script.messages[1].text.contains(missing2));
+    QCOMPARE(z.FileName(), good);
+    QVERIFY(!z.ZmenyBoli());
+
+    // Cancelled after a failure: nothing saved, the name stays.
+    z.setZmenyBoli(true);
+    script.files = {missing1};
+    QVERIFY(!claUlozenieDatabazy::UlozitAko(z, nullptr));
+    QCOMPARE(z.FileName(), good);
+    QVERIFY(z.ZmenyBoli());
+}
+
+void TestClaUlozenieDatabazy::saveIntoVanishedFolder()
+{
+    QTemporaryDir gone;
+    const QString db = gone.filePath(QStringLiteral("x.qz.xml"));
+    claZariadenie z = sample();
+    QVERIFY(z.SaveToFile(db, nullptr));
+    QVERIFY(gone.remove());
+    DialogScript script;
+    z.setZmenyBoli(true);
+    QVERIFY(!claUlozenieDatabazy::Ulozit(z, nullptr));
+    QCOMPARE(script.messages.size(), 1);
+    QVERIFY2(script.messages[0].text.startsWith(QStringLiteral("Chyba bola počas zápisu do súboru\r\n") + db
+                                                + QStringLiteral("\r\n")),
+             qPrintable(script.messages[0].text));
+    QCOMPARE(script.fileRequests.size(), 1);
+    QCOMPARE(script.fileRequests[0].fileName, db);
+}
+
+void TestClaUlozenieDatabazy::changedBehindOurBackAsks_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("answer");     // 0: no question expected
+    QTest::addColumn<bool>("overwritten");
+    QTest::addColumn<bool>("savedAs");
+    QTest::newRow("untouched") << "none" << 0 << true << false;
+    QTest::newRow("rewritten, yes") << "rewrite" << int(UiDialogs::AnswerYes) << true << false;
+    QTest::newRow("rewritten, no: save as") << "rewrite" << int(UiDialogs::AnswerNo) << false << true;
+    QTest::newRow("rewritten, cancel") << "rewrite" << int(UiDialogs::AnswerCancel) << false << false;
+    QTest::newRow("replaced by another file") << "replace" << int(UiDialogs::AnswerCancel) << false << false;
+    QTest::newRow("only its time changed") << "touch" << int(UiDialogs::AnswerYes) << true << false;
+    QTest::newRow("deleted") << "delete" << 0 << true << false;
+}
+
+void TestClaUlozenieDatabazy::changedBehindOurBackAsks()
+{
+    QFETCH(QString, change);
+    QFETCH(int, answer);
+    QFETCH(bool, overwritten);
+    QFETCH(bool, savedAs);
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("spolocna.qz.xml"));
+    const QString other = dir.filePath(QStringLiteral("moja.qz.xml"));
+    QVERIFY(writeFile(db, "<Root><PmHeslo>old</PmHeslo></Root>"));
+    claZariadenie z;
+    QVERIFY(z.LoadFile(db));
+    z.setPmHeslo(QStringLiteral("mine"));
+    // A save of our own is no change behind our back.
+    {
+        DialogScript own;
+        QVERIFY(claUlozenieDatabazy::Ulozit(z, nullptr));
+        QVERIFY(own.messages.isEmpty());
+    }
+    QByteArray expectedOnDisk;
+    QVERIFY(zmenitInymProgramom(change, db, &expectedOnDisk));
+
+    DialogScript script;
+    if (answer)
+        script.answers = {UiDialogs::Answer(answer)};
+    script.files = {other};
+    z.setPmHeslo(QStringLiteral("mine again"));
+    z.setZmenyBoli(true);
+    QCOMPARE(claUlozenieDatabazy::Ulozit(z, nullptr), overwritten || savedAs);
+    if (answer) {
+        QCOMPARE(script.messages.size(), 1);
+        const UiDialogs::MessageRequest &q = script.messages.first();
+        QCOMPARE(q.text, QStringLiteral("Súbor ") + db + QStringLiteral(" medzičasom zmenil iný program. Prepísať ho?"));
+        QCOMPARE(q.buttons, UiDialogs::YesNoCancel);
+        QCOMPARE(q.icon, UiDialogs::Question);
+        QCOMPARE(q.defaultButton, UiDialogs::AnswerNo);
+    } else {
+        QVERIFY(script.messages.isEmpty());
+    }
+    QCOMPARE(script.fileRequests.size(), savedAs ? 1 : 0);
+    if (savedAs)
+        QCOMPARE(script.fileRequests.first().fileName, db);
+    QCOMPARE(z.ZmenyBoli(), !(overwritten || savedAs));
+    if (overwritten) {
+        QVERIFY(readFile(db).contains("<PmHeslo>mine again</PmHeslo>"));
+    } else {
+        QCOMPARE(readFile(db), expectedOnDisk); // the other program's content is kept
+    }
+    if (savedAs) {
+        QCOMPARE(z.FileName(), other);
+        QVERIFY(readFile(other).contains("<PmHeslo>mine again</PmHeslo>"));
+    }
+    // Once saved, the next save asks nothing.
+    if (overwritten || savedAs) {
+        DialogScript again;
+        QVERIFY(claUlozenieDatabazy::Ulozit(z, nullptr));
+        QVERIFY(again.messages.isEmpty());
+    }
+}
+
+QTEST_MAIN(TestClaUlozenieDatabazy)
+#include "test_claUlozenieDatabazy.moc"

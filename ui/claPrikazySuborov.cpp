@@ -1,0 +1,177 @@
+#include "ui/claPrikazySuborov.h"
+
+#include "platform/modLokalizacia2_0.h"
+#include "app/modMain.h"
+#include "app/claUlozenieDatabazy.h"
+#include "model/claZariadenie.h"
+#include "model/modCsvIdentifikatorov.h"
+#include "platform/HourglassGuard.h"
+#include "platform/UiDialogs.h"
+#include "model/modImportKlucov.h"
+#include "model/modSchrankaIdentifikatorov.h"
+#include "app/timPrekresliIdentifikatory.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <memory>
+
+namespace {
+
+QString otvorit(const QString &filter, QWidget *okno)
+{
+    UiDialogs::FileRequest req;
+    req.kind = UiDialogs::OpenFile;
+    req.initialDir = claPrikazySuborov::PociatocnyAdresar();
+    req.filter = filter;
+    return UiDialogs::chosenFile(req, okno);
+}
+
+QString filterCsv()
+{
+    return QStringLiteral("CSV (*.csv)|*.csv|") + LokalizujText(QStringLiteral("Všetky súbory"))
+           + QStringLiteral(" (*.*)|*.*");
+}
+
+void upozornit(const QString &text, QWidget *okno)
+{
+    UiDialogs::message(text, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, okno);
+}
+
+void oznamit(const QString &text, QWidget *okno)
+{
+    UiDialogs::message(text, UiDialogs::Ok, UiDialogs::Information, UiDialogs::None, okno);
+}
+
+} // namespace
+
+claPrikazySuborov::claPrikazySuborov(QWidget *okno, timPrekresliIdentifikatory *prekreslenie, QObject *parent)
+    : QObject(parent), m_okno(okno), m_prekreslenie(prekreslenie)
+{
+    setObjectName(QStringLiteral("claPrikazySuborov"));
+}
+
+bool claPrikazySuborov::Ulozit()
+{
+    return claUlozenieDatabazy::Ulozit(*Zariadenie, m_okno);
+}
+
+bool claPrikazySuborov::UlozitAko()
+{
+    return claUlozenieDatabazy::UlozitAko(*Zariadenie, m_okno);
+}
+
+QString claPrikazySuborov::PociatocnyAdresar()
+{
+    const QString subor = Zariadenie->FileName().trimmed();
+    return subor.isEmpty() ? AdresarAplikacie : QFileInfo(subor).absolutePath();
+}
+
+bool claPrikazySuborov::VolbaDatabazy()
+{
+    const QString subor = otvorit(claZariadenie::FilterSuborov(), m_okno);
+    return !subor.isEmpty() && OtvoritSubor(subor);
+}
+
+bool claPrikazySuborov::OtvoritSubor(const QString &subor)
+{
+    auto novy = std::make_shared<claZariadenie>();
+    if (!novy->LoadFile(subor))
+        return false;
+    Zariadenie = novy;
+    m_prekreslenie->Prekreslit(QString());
+    return true;
+}
+
+void claPrikazySuborov::ImportKlucov()
+{
+    const QString subor = otvorit(QStringLiteral("*.zm';*.az|*.zm;*.az|")
+                                      + LokalizujText(QStringLiteral("Všetky súbory")) + QStringLiteral(" (*.*)|*.*"),
+                                  m_okno);
+    if (subor.isEmpty())
+        return;
+    int pocet = 0;
+    QString chyba;
+    {
+        HourglassGuard hodiny;
+        pocet = ImportovatKluceZoSuboru(subor, *Zariadenie, &chyba);
+        m_prekreslenie->Prekreslit(QString());
+    }
+    if (!chyba.isEmpty()) {
+        upozornit(chyba, m_okno);
+        return;
+    }
+    oznamit(LokalizujText(QStringLiteral("Počet importovaných identifikátorov:")) + QLatin1Char(' ')
+                + QString::number(pocet),
+            m_okno);
+}
+
+void claPrikazySuborov::ImportCsv()
+{
+    const QString subor = otvorit(filterCsv(), m_okno);
+    if (subor.isEmpty())
+        return;
+    if (ImportovatCsv(subor, *Zariadenie, m_okno) > 0)
+        m_prekreslenie->Prekreslit(QString());
+}
+
+void claPrikazySuborov::ExportCsv()
+{
+    UiDialogs::FileRequest req;
+    req.kind = UiDialogs::SaveFile;
+    req.initialDir = PociatocnyAdresar();
+    // The database's name with the spreadsheet's extension.
+    QString meno = QFileInfo(Zariadenie->FileName()).fileName();
+    if (meno.endsWith(QStringLiteral(".qz.xml"), Qt::CaseInsensitive))
+        meno.chop(7);
+    if (!meno.isEmpty())
+        req.fileName = QFileInfo(Zariadenie->FileName()).dir().filePath(meno + QStringLiteral(".csv"));
+    req.filter = filterCsv();
+    req.defaultSuffix = QStringLiteral("csv");
+    req.overwritePrompt = true;
+    const QString subor = UiDialogs::chosenFile(req, m_okno);
+    if (subor.isEmpty())
+        return;
+    QString chyba;
+    bool ok = false;
+    {
+        HourglassGuard hodiny;
+        ok = ExportovatCsv(Zariadenie->Identifikatory(), subor, OddelovacCsv(), &chyba);
+    }
+    if (!ok) {
+        upozornit(chyba, m_okno);
+        return;
+    }
+    oznamit(LokalizujText(QStringLiteral("Počet exportovaných identifikátorov:")) + QLatin1Char(' ')
+                + QString::number(Zariadenie->Identifikatory().Count()),
+            m_okno);
+}
+
+void claPrikazySuborov::Kopirovat(const QStringList &kody)
+{
+    if (kody.isEmpty())
+        return;
+    QString chyba;
+    const QString xml = IdentifikatoryDoXml(Zariadenie->Identifikatory(), kody, &chyba);
+    QClipboard *schranka = QGuiApplication::clipboard();
+    if (!schranka)
+        return;
+    schranka->clear();
+    schranka->setText(xml);
+    if (!chyba.isEmpty())
+        upozornit(LokalizujText(chyba), m_okno);
+}
+
+void claPrikazySuborov::Vlozit()
+{
+    QClipboard *schranka = QGuiApplication::clipboard();
+    if (!schranka)
+        return;
+    const QString text = schranka->text();
+    if (text.isEmpty())
+        return;
+    if (VlozitIdentifikatoryZXml(text, *Zariadenie) >= 0)
+        m_prekreslenie->Prekreslit(QString());
+}
