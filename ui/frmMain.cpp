@@ -801,7 +801,7 @@ void frmMain::mnuPreberaciProtokol_Click()
 
     const QString vzor = vybrane.Count() >= 2 ? SuborHromadnyProtokolVzor : SuborJednotlivyProtokolVzor;
     if (!QFileInfo::exists(vzor)) {
-        UiDialogs::message(LokalizujText(QStringLiteral("Neexistuje súbor")) + kCrLf + vzor, UiDialogs::Ok,
+        UiDialogs::message(SpravaSuboru(NA_PREKLAD("Neexistuje súbor"), vzor), UiDialogs::Ok,
                            UiDialogs::Exclamation, UiDialogs::None, this);
         return;
     }
