@@ -34,7 +34,7 @@ QStringList kody(quint32 od, int n)
 
 } // namespace
 
-class TestNacitatZoznam : public QObject
+class TestClaUlohaNacitatZoznam : public QObject
 {
     Q_OBJECT
 
@@ -151,5 +151,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestNacitatZoznam)
+QTEST_MAIN(TestClaUlohaNacitatZoznam)
 #include "test_claUlohaNacitatZoznam.moc"

@@ -16,7 +16,7 @@ const QString kNeprijata = QStringLiteral("Neprijatá odpoveď. Skúsiť znova?"
 
 } // namespace
 
-class TestPoslatZoznam : public QObject
+class TestClaUlohaPoslatZoznam : public QObject
 {
     Q_OBJECT
 
@@ -203,5 +203,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPoslatZoznam)
+QTEST_MAIN(TestClaUlohaPoslatZoznam)
 #include "test_claUlohaPoslatZoznam.moc"

@@ -51,7 +51,7 @@ QString bloky(const QList<int> &k)
 
 } // namespace
 
-class TestPrenosovyCip : public QObject
+class TestClaUlohaPrenosovyCip : public QObject
 {
     Q_OBJECT
 
@@ -272,5 +272,5 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-QTEST_MAIN(TestPrenosovyCip)
+QTEST_MAIN(TestClaUlohaPrenosovyCip)
 #include "test_claUlohaPrenosovyCip.moc"

@@ -45,7 +45,7 @@ void whileShown(const std::function<void(QWidget *)> &f)
 
 } // namespace
 
-class test_LuReportComponent : public QObject
+class TestLuReportComponent : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -74,7 +74,7 @@ private:
     QString m_lib;
 };
 
-void test_LuReportComponent::initTestCase()
+void TestLuReportComponent::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     qputenv("TEBO_COMPONENT_REGISTRY", m_dir.filePath(QStringLiteral("registry/components.ini")).toLocal8Bit());
@@ -83,12 +83,12 @@ void test_LuReportComponent::initTestCase()
     QCOMPARE(ComponentFactory::registerServer(m_lib, &error), TEBO_S_OK);
 }
 
-void test_LuReportComponent::cleanup()
+void TestLuReportComponent::cleanup()
 {
     setHandlers(ReportDialogs::Handlers());
 }
 
-void test_LuReportComponent::setHandlers(const ReportDialogs::Handlers &h)
+void TestLuReportComponent::setHandlers(const ReportDialogs::Handlers &h)
 {
     QLibrary lib(m_lib);
     auto fn = reinterpret_cast<void (*)(const ReportDialogs::Handlers *)>(lib.resolve("LuReport1_4_SetDialogHandlers"));
@@ -96,7 +96,7 @@ void test_LuReportComponent::setHandlers(const ReportDialogs::Handlers &h)
     fn(&h);
 }
 
-TeboComPtr<_claLuReport1_4> test_LuReportComponent::create()
+TeboComPtr<_claLuReport1_4> TestLuReportComponent::create()
 {
     QString error;
     auto *p = ComponentFactory::create<_claLuReport1_4>(CLSID_claLuReport1_4, IID__claLuReport1_4, &error);
@@ -105,7 +105,7 @@ TeboComPtr<_claLuReport1_4> test_LuReportComponent::create()
     return TeboComPtr<_claLuReport1_4>(p);
 }
 
-void test_LuReportComponent::entryPoints()
+void TestLuReportComponent::entryPoints()
 {
     QLibrary lib(m_lib);
     QVERIFY(lib.load());
@@ -136,7 +136,7 @@ void test_LuReportComponent::entryPoints()
     QCOMPARE(canUnload(), TEBO_S_OK);
 }
 
-void test_LuReportComponent::registrationRecord()
+void TestLuReportComponent::registrationRecord()
 {
     const QString key = teboClassKey(CLSID_claLuReport1_4, "InprocServer32");
     {
@@ -164,7 +164,7 @@ void test_LuReportComponent::registrationRecord()
     QVERIFY(create());
 }
 
-void test_LuReportComponent::unknownClassIsRefused()
+void TestLuReportComponent::unknownClassIsRefused()
 {
     const TeboGuid other = {0x12345678, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
     void *o = nullptr;
@@ -175,7 +175,7 @@ void test_LuReportComponent::unknownClassIsRefused()
     QCOMPARE(getClassObject(&other, &IID_TeboIClassFactory, &o), TEBO_CLASS_E_CLASSNOTAVAILABLE);
 }
 
-void test_LuReportComponent::initialFormattingAndFontRule_data()
+void TestLuReportComponent::initialFormattingAndFontRule_data()
 {
     QTest::addColumn<QString>("put");
     QTest::addColumn<QString>("get");
@@ -186,7 +186,7 @@ void test_LuReportComponent::initialFormattingAndFontRule_data()
     QTest::newRow("CE inside") << "CEntury" << "CEntury CE";
 }
 
-void test_LuReportComponent::initialFormattingAndFontRule()
+void TestLuReportComponent::initialFormattingAndFontRule()
 {
     auto report = create();
     QVERIFY(report);
@@ -202,7 +202,7 @@ void test_LuReportComponent::initialFormattingAndFontRule()
     QCOMPARE(report->get_FontName(), get);
 }
 
-void test_LuReportComponent::componentWideSwitchesResetByCreation()
+void TestLuReportComponent::componentWideSwitchesResetByCreation()
 {
     auto first = create();
     first->put_Landscape(true);
@@ -215,7 +215,7 @@ void test_LuReportComponent::componentWideSwitchesResetByCreation()
     QVERIFY(first->get_Landscape());
 }
 
-void test_LuReportComponent::buttonTexts_data()
+void TestLuReportComponent::buttonTexts_data()
 {
     QTest::addColumn<QStringList>("put");
     QTest::addColumn<QStringList>("expected");
@@ -229,7 +229,7 @@ void test_LuReportComponent::buttonTexts_data()
     QTest::newRow("empty") << QStringList() << kDesignTexts;
 }
 
-void test_LuReportComponent::buttonTexts()
+void TestLuReportComponent::buttonTexts()
 {
     auto report = create();
     QCOMPARE(report->get_ButtonTexts(), kDesignTexts);
@@ -239,7 +239,7 @@ void test_LuReportComponent::buttonTexts()
     QCOMPARE(report->get_ButtonTexts(), expected);
 }
 
-void test_LuReportComponent::captionAndButtonTextsShownInWindow()
+void TestLuReportComponent::captionAndButtonTextsShownInWindow()
 {
     auto report = create();
     QCOMPARE(report->get_Caption(), QStringLiteral("Report"));
@@ -263,7 +263,7 @@ void test_LuReportComponent::captionAndButtonTextsShownInWindow()
     QCOMPARE(report->get_Caption(), QStringLiteral("Report"));
 }
 
-void test_LuReportComponent::addTextRuns()
+void TestLuReportComponent::addTextRuns()
 {
     auto report = create();
     report->put_FontName(QStringLiteral("Arial"));
@@ -290,7 +290,7 @@ void test_LuReportComponent::addTextRuns()
     QCOMPARE(again->get_RichText()->Text(), QStringLiteral("Normálny Tučný\r\nriadok"));
 }
 
-void test_LuReportComponent::addTextAppendsToRichText()
+void TestLuReportComponent::addTextAppendsToRichText()
 {
     auto report = create();
     const QByteArray tpl = reportFixture("protokol-dve-strany.rtf");
@@ -308,7 +308,7 @@ void test_LuReportComponent::addTextAppendsToRichText()
     QVERIFY(!out.contains("\\fnil\\fcharset238 Arial;"));
 }
 
-void test_LuReportComponent::addPictureFile()
+void TestLuReportComponent::addPictureFile()
 {
     const QString path = m_dir.filePath(QStringLiteral("logo.png"));
     QImage img(30, 20, QImage::Format_RGB32);
@@ -337,7 +337,7 @@ void test_LuReportComponent::addPictureFile()
     QCOMPARE(third->get_RichText()->Text(), QString());
 }
 
-void test_LuReportComponent::saveUnchangedIsByteIdentical()
+void TestLuReportComponent::saveUnchangedIsByteIdentical()
 {
     const QByteArray tpl = reportFixture("protokol-dve-strany.rtf");
     const QString target = m_dir.filePath(QStringLiteral("unchanged"));
@@ -363,7 +363,7 @@ void test_LuReportComponent::saveUnchangedIsByteIdentical()
     QCOMPARE(f.readAll(), tpl);
 }
 
-void test_LuReportComponent::saveAppendedDocument()
+void TestLuReportComponent::saveAppendedDocument()
 {
     const QString target = m_dir.filePath(QStringLiteral("appended.rtf"));
     ReportDialogs::Handlers h;
@@ -398,7 +398,7 @@ void test_LuReportComponent::saveAppendedDocument()
     QVERIFY(messages[0].contains(QStringLiteral("no/such/dir/x.rtf")));
 }
 
-void test_LuReportComponent::saveCancelledWritesNothing()
+void TestLuReportComponent::saveCancelledWritesNothing()
 {
     ReportDialogs::Handlers h;
     int asked = 0;
@@ -415,5 +415,5 @@ void test_LuReportComponent::saveCancelledWritesNothing()
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), before);
 }
 
-QTEST_MAIN(test_LuReportComponent)
+QTEST_MAIN(TestLuReportComponent)
 #include "test_LuReportComponent.moc"

@@ -66,7 +66,7 @@ void usePdf(const QString &file)
 
 } // namespace
 
-class test_ReportPrinting : public QObject
+class TestReportPrinting : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -88,7 +88,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void test_ReportPrinting::init()
+void TestReportPrinting::init()
 {
     modKomponent::Landscape = false;
     modKomponent::PageNumEnabled = false;
@@ -97,14 +97,14 @@ void test_ReportPrinting::init()
     usePdf(m_dir.filePath(QStringLiteral("out.pdf")));
 }
 
-void test_ReportPrinting::cleanup()
+void TestReportPrinting::cleanup()
 {
     modWysiwig::setJobHook({});
     ReportDialogs::setHandlers({});
     modKomponent::UnloadPreviewWindow();
 }
 
-void test_ReportPrinting::lineWidth_data()
+void TestReportPrinting::lineWidth_data()
 {
     QTest::addColumn<bool>("landscape");
     QTest::addColumn<int>("expected");
@@ -113,7 +113,7 @@ void test_ReportPrinting::lineWidth_data()
     QTest::newRow("landscape") << true << 16838 - 1540;
 }
 
-void test_ReportPrinting::lineWidth()
+void TestReportPrinting::lineWidth()
 {
     QFETCH(bool, landscape);
     QFETCH(int, expected);
@@ -128,7 +128,7 @@ void test_ReportPrinting::lineWidth()
     QCOMPARE(rtf.document()->textWidth() - 2 * rtf.document()->documentMargin(), units);
 }
 
-void test_ReportPrinting::noPrinterFallback_data()
+void TestReportPrinting::noPrinterFallback_data()
 {
     QTest::addColumn<bool>("landscape");
     QTest::addColumn<int>("expected");
@@ -136,7 +136,7 @@ void test_ReportPrinting::noPrinterFallback_data()
     QTest::newRow("landscape") << true << 15296;
 }
 
-void test_ReportPrinting::noPrinterFallback()
+void TestReportPrinting::noPrinterFallback()
 {
     QFETCH(bool, landscape);
     QFETCH(int, expected);
@@ -157,7 +157,7 @@ void test_ReportPrinting::noPrinterFallback()
     QCOMPARE(modWysiwig::AktualnyCiel(), modWysiwig::Cil::Ziadny);
 }
 
-void test_ReportPrinting::pagesAndNumbers_data()
+void TestReportPrinting::pagesAndNumbers_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<int>("pages");
@@ -166,7 +166,7 @@ void test_ReportPrinting::pagesAndNumbers_data()
     QTest::newRow("forced breaks") << QByteArray("{\\rtf1 one\\page two\\page three\\par}") << 3;
 }
 
-void test_ReportPrinting::pagesAndNumbers()
+void TestReportPrinting::pagesAndNumbers()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(int, pages);
@@ -218,7 +218,7 @@ void test_ReportPrinting::pagesAndNumbers()
     }
 }
 
-void test_ReportPrinting::marginsRelativeToPrintableArea()
+void TestReportPrinting::marginsRelativeToPrintableArea()
 {
     // A printable area 0.25 inch from the paper edge: the text starts 410
     // twips into it, i.e. still 770 twips from the paper.
@@ -236,7 +236,7 @@ void test_ReportPrinting::marginsRelativeToPrintableArea()
     QVERIFY2(qAbs(words[0].xMin - 770 / 20.0) < 1.5, qPrintable(QString::number(words[0].xMin)));
 }
 
-void test_ReportPrinting::previewWidthFollowsPrinter()
+void TestReportPrinting::previewWidthFollowsPrinter()
 {
     frmReport *w = modKomponent::PreviewWindow();
     w->resize(1200, 700);
@@ -258,7 +258,7 @@ void test_ReportPrinting::previewWidthFollowsPrinter()
     QTRY_COMPARE_WITH_TIMEOUT(w->rtfReport->width(), portrait, 30000);
 }
 
-void test_ReportPrinting::narrowWindow()
+void TestReportPrinting::narrowWindow()
 {
     frmReport *w = modKomponent::PreviewWindow();
     w->resize(300, 400);
@@ -271,7 +271,7 @@ void test_ReportPrinting::narrowWindow()
     QCOMPARE(w->rtfReport->targetLineWidth(), 11906 - 1540);
 }
 
-void test_ReportPrinting::copiesAreSeparateJobs()
+void TestReportPrinting::copiesAreSeparateJobs()
 {
     frmReport *w = modKomponent::PreviewWindow();
     w->rtfReport->SetTextRTF(paragraphs(3));
@@ -310,7 +310,7 @@ void test_ReportPrinting::copiesAreSeparateJobs()
     QCOMPARE(w->rtfReport->targetLineWidth(), 16838 - 1540);
 }
 
-void test_ReportPrinting::printCancelledDoesNothing()
+void TestReportPrinting::printCancelledDoesNothing()
 {
     frmReport *w = modKomponent::PreviewWindow();
     ReportDialogs::Handlers h;
@@ -326,5 +326,5 @@ void test_ReportPrinting::printCancelledDoesNothing()
     QVERIFY(messages.isEmpty());
 }
 
-QTEST_MAIN(test_ReportPrinting)
+QTEST_MAIN(TestReportPrinting)
 #include "test_ReportPrinting.moc"

@@ -58,7 +58,7 @@ QString cellText(QTextTable *t, int r, int c)
 
 } // namespace
 
-class test_RtfReader : public QObject
+class TestRtfReader : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -95,7 +95,7 @@ private Q_SLOTS:
     void writerAfterEveryTableEntry();
 };
 
-void test_RtfReader::formatting_data()
+void TestRtfReader::formatting_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("bold");
@@ -117,7 +117,7 @@ void test_RtfReader::formatting_data()
     QTest::newRow("plain resets") << "reset" << false << false << false << false << 12.0 << "Arial" << none;
 }
 
-void test_RtfReader::formatting()
+void TestRtfReader::formatting()
 {
     QFETCH(QString, text);
     QTextDocument doc;
@@ -146,7 +146,7 @@ void test_RtfReader::formatting()
         QVERIFY(!f.fmt.hasProperty(QTextFormat::ForegroundBrush));
 }
 
-void test_RtfReader::codePages()
+void TestRtfReader::codePages()
 {
     QTextDocument doc;
     RtfReader::read(reportFixture("codepage-1250.rtf"), &doc, 96);
@@ -156,7 +156,7 @@ void test_RtfReader::codePages()
     QVERIFY2(text.contains(QStringLiteral("Kováč")), qPrintable(text));
 }
 
-void test_RtfReader::unicodeSkipCounts()
+void TestRtfReader::unicodeSkipCounts()
 {
     QTextDocument doc;
     RtfReader::read(reportFixture("unicode.rtf"), &doc, 96);
@@ -164,7 +164,7 @@ void test_RtfReader::unicodeSkipCounts()
     QCOMPARE(doc.toPlainText(), QStringLiteral("ač bcždeš f") + QChar(0xF020) + QStringLiteral("g\n"));
 }
 
-void test_RtfReader::paragraphs()
+void TestRtfReader::paragraphs()
 {
     QTextDocument doc;
     RtfReader::read(reportFixture("paragraphs.rtf"), &doc, 1440); // one unit per twip
@@ -193,7 +193,7 @@ void test_RtfReader::paragraphs()
     QCOMPARE(formats[spaced].lineHeight(), 150.0);
 }
 
-void test_RtfReader::tableStructure()
+void TestRtfReader::tableStructure()
 {
     QTextDocument doc;
     const RtfDocInfo info = RtfReader::read(reportFixture("table.rtf"), &doc, 1440);
@@ -234,7 +234,7 @@ void test_RtfReader::tableStructure()
     QVERIFY(!outside.contains(QStringLiteral("a1")));
 }
 
-void test_RtfReader::pictures()
+void TestRtfReader::pictures()
 {
     QTextDocument doc;
     const RtfDocInfo info = RtfReader::read(reportFixture("pictures.rtf"), &doc, 1440);
@@ -266,7 +266,7 @@ void test_RtfReader::pictures()
     QCOMPARE(images[2].width(), 8 * 15.0);
 }
 
-void test_RtfReader::jpegPicture()
+void TestRtfReader::jpegPicture()
 {
     QImage img(20, 10, QImage::Format_RGB32);
     img.fill(QColor(0, 128, 0));
@@ -285,7 +285,7 @@ void test_RtfReader::jpegPicture()
     QVERIFY(qAbs(qGreen(back.pixel(10, 5)) - 128) < 10);
 }
 
-void test_RtfReader::pictureShownWhereItStands_data()
+void TestRtfReader::pictureShownWhereItStands_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("block"); // the block that shows the picture; empty: none does
@@ -298,7 +298,7 @@ void test_RtfReader::pictureShownWhereItStands_data()
     QTest::newRow("table cell") << "{\\rtf1\\trowd\\cellx2000\\intbl x" + pict + "\\cell\\row}" << QStringLiteral("x") + p;
 }
 
-void test_RtfReader::pictureShownWhereItStands()
+void TestRtfReader::pictureShownWhereItStands()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, block);
@@ -313,7 +313,7 @@ void test_RtfReader::pictureShownWhereItStands()
     QCOMPARE(doc.toPlainText().count(QChar::ObjectReplacementCharacter), block.isEmpty() ? 0 : 1);
 }
 
-void test_RtfReader::fieldsShowResultOnly()
+void TestRtfReader::fieldsShowResultOnly()
 {
     QTextDocument doc;
     RtfReader::read(reportFixture("fields.rtf"), &doc, 96);
@@ -323,7 +323,7 @@ void test_RtfReader::fieldsShowResultOnly()
     QVERIFY(!text.contains(QStringLiteral("HYPERLINK")));
 }
 
-void test_RtfReader::destinationsSkipped()
+void TestRtfReader::destinationsSkipped()
 {
     QTextDocument doc;
     RtfReader::read(reportFixture("destinations.rtf"), &doc, 96);
@@ -332,7 +332,7 @@ void test_RtfReader::destinationsSkipped()
     QCOMPARE(doc.toPlainText(), QStringLiteral("visiblekept\n"));
 }
 
-void test_RtfReader::realisticTemplate()
+void TestRtfReader::realisticTemplate()
 {
     QTextDocument doc;
     const RtfDocInfo info = RtfReader::read(reportFixture("protokol-dve-strany.rtf"), &doc, 96);
@@ -376,7 +376,7 @@ void test_RtfReader::realisticTemplate()
     QVERIFY(pageBreak);
 }
 
-void test_RtfReader::malformed_data()
+void TestRtfReader::malformed_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("mustShow");
@@ -401,7 +401,7 @@ void test_RtfReader::malformed_data()
     QTest::newRow("font table garbage") << QByteArray("{\\rtf1{\\fonttbl{\\f0{{{;}}}}}\\f99999 x}") << "x";
 }
 
-void test_RtfReader::malformed()
+void TestRtfReader::malformed()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, mustShow);
@@ -413,7 +413,7 @@ void test_RtfReader::malformed()
     QVERIFY2(text.startsWith(mustShow), qPrintable(text.left(80)));
 }
 
-void test_RtfReader::notRtfIsShownAsPlainText()
+void TestRtfReader::notRtfIsShownAsPlainText()
 {
     // The reader says it is no RTF and shows nothing of it as RTF...
     QTextDocument doc;
@@ -433,7 +433,7 @@ void test_RtfReader::notRtfIsShownAsPlainText()
     QCOMPARE(back.toPlainText().trimmed(), QStringLiteral("hello {\\b x} \u010d"));
 }
 
-void test_RtfReader::offsetsForAppending()
+void TestRtfReader::offsetsForAppending()
 {
     const QByteArray rtf = reportFixture("protokol-dve-strany.rtf");
     QTextDocument doc;
@@ -460,7 +460,7 @@ QTextBlock blockStartingWith(const QTextDocument &doc, const QString &prefix)
     return QTextBlock();
 }
 
-void test_RtfReader::wideTableScaledToTextWidth()
+void TestRtfReader::wideTableScaledToTextWidth()
 {
     QTextDocument doc;
     RtfReader::read(reportFixture("sirokatabulka.rtf"), &doc, kUpi);
@@ -488,7 +488,7 @@ void test_RtfReader::wideTableScaledToTextWidth()
     QCOMPARE(t->cellAt(0, 0).format().toTableCellFormat().leftPadding(), units(28));
 }
 
-void test_RtfReader::nestedTableShownOnce()
+void TestRtfReader::nestedTableShownOnce()
 {
     QTextDocument doc;
     RtfReader::read(reportFixture("vnorenatabulka.rtf"), &doc, kUpi);
@@ -503,7 +503,7 @@ void test_RtfReader::nestedTableShownOnce()
     QCOMPARE(doc.toPlainText().count(QStringLiteral("Vnutri1")), 1);
 }
 
-void test_RtfReader::footnoteShownAfterText()
+void TestRtfReader::footnoteShownAfterText()
 {
     QTextDocument doc;
     RtfReader::read(reportFixture("poznamkapodciarou.rtf"), &doc, kUpi);
@@ -519,7 +519,7 @@ void test_RtfReader::footnoteShownAfterText()
     QVERIFY(note.previous().blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth));
 }
 
-void test_RtfReader::tabStops_data()
+void TestRtfReader::tabStops_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("block");
@@ -537,7 +537,7 @@ void test_RtfReader::tabStops_data()
     QTest::newRow("footnote number") << QByteArray("poznamkapodciarou.rtf") << "1\tToto" << "1\t" << 340;
 }
 
-void test_RtfReader::tabStops()
+void TestRtfReader::tabStops()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, block);
@@ -555,7 +555,7 @@ void test_RtfReader::tabStops()
     QVERIFY2(qAbs(x - units(twips)) < 1.0, qPrintable(QStringLiteral("%1 instead of %2").arg(x).arg(units(twips))));
 }
 
-void test_RtfReader::hiddenParagraphKeepsTableWhole()
+void TestRtfReader::hiddenParagraphKeepsTableWhole()
 {
     QTextDocument doc;
     RtfReader::read(reportFixture("skrytyodsek.rtf"), &doc, kUpi);
@@ -577,7 +577,7 @@ void test_RtfReader::hiddenParagraphKeepsTableWhole()
     QVERIFY2(top - tableBottom > units(567) - 4, qPrintable(QStringLiteral("%1 %2").arg(tableBottom).arg(top)));
 }
 
-void test_RtfReader::appendedTextStartsPlainParagraph_data()
+void TestRtfReader::appendedTextStartsPlainParagraph_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("block");
@@ -588,7 +588,7 @@ void test_RtfReader::appendedTextStartsPlainParagraph_data()
         << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\li720\\qc abc}") << "abcDodatok" << false;
 }
 
-void test_RtfReader::appendedTextStartsPlainParagraph()
+void TestRtfReader::appendedTextStartsPlainParagraph()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, block);
@@ -611,7 +611,7 @@ void test_RtfReader::appendedTextStartsPlainParagraph()
     }
 }
 
-void test_RtfReader::linesAsWideAsOnPaper_data()
+void TestRtfReader::linesAsWideAsOnPaper_data()
 {
     QTest::addColumn<int>("halfPoints");
     QTest::addColumn<bool>("bold");
@@ -622,7 +622,7 @@ void test_RtfReader::linesAsWideAsOnPaper_data()
 
 // A line is as wide as the font's design says at its size, whatever whole
 // pixel size the font is made in at the layout's resolution.
-void test_RtfReader::linesAsWideAsOnPaper()
+void TestRtfReader::linesAsWideAsOnPaper()
 {
     QFETCH(int, halfPoints);
     QFETCH(bool, bold);
@@ -670,7 +670,7 @@ QByteArray num(qint64 n)
 
 } // namespace
 
-void test_RtfReader::documentBudget_data()
+void TestRtfReader::documentBudget_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("kind");
@@ -706,7 +706,7 @@ void test_RtfReader::documentBudget_data()
 
 // Past the document's budget the rest of a kind is dropped: some are kept,
 // not all, memory stays bounded and every text is still there.
-void test_RtfReader::documentBudget()
+void TestRtfReader::documentBudget()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, kind);
@@ -746,7 +746,7 @@ void test_RtfReader::documentBudget()
     QVERIFY2(kept > 0 && kept < sent, qPrintable(QStringLiteral("%1 of %2").arg(kept).arg(sent)));
 }
 
-void test_RtfReader::writerAfterEveryTableEntry_data()
+void TestRtfReader::writerAfterEveryTableEntry_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("fontName");
@@ -773,7 +773,7 @@ void test_RtfReader::writerAfterEveryTableEntry_data()
 // Appended fonts and colours take numbers after every entry of the file's
 // tables, also those a reader does not keep, and a font name cannot break
 // the font table.
-void test_RtfReader::writerAfterEveryTableEntry()
+void TestRtfReader::writerAfterEveryTableEntry()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, fontName);
@@ -806,5 +806,5 @@ void test_RtfReader::writerAfterEveryTableEntry()
              backInfo.fonts.size() < 4096 ? QStringLiteral("Druhé") : QStringLiteral("Times New Roman"));
 }
 
-QTEST_MAIN(test_RtfReader)
+QTEST_MAIN(TestRtfReader)
 #include "test_RtfReader.moc"

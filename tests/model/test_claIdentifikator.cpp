@@ -11,7 +11,7 @@
 
 #include <random>
 
-class TestIdentifikator : public QObject
+class TestClaIdentifikator : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -43,7 +43,7 @@ private Q_SLOTS:
     void codeCheck();
 };
 
-void TestIdentifikator::codeIsTrimmedAndLowerCased()
+void TestClaIdentifikator::codeIsTrimmedAndLowerCased()
 {
     claIdentifikator id;
     id.setKodIdentifikatoraLCase(QStringLiteral("  021CB801000000A2 "));
@@ -54,7 +54,7 @@ void TestIdentifikator::codeIsTrimmedAndLowerCased()
     QCOMPARE(id.KodIdentifikatoraLCase(), QStringLiteral("áb-ďé"));
 }
 
-void TestIdentifikator::upperCaseNamesFollowAssignments()
+void TestClaIdentifikator::upperCaseNamesFollowAssignments()
 {
     claIdentifikator id;
     id.setPriezvisko(QStringLiteral("Ďurčík"));
@@ -65,7 +65,7 @@ void TestIdentifikator::upperCaseNamesFollowAssignments()
     QCOMPARE(id.PriezviskoUCase(), QStringLiteral("NOVÝ"));
 }
 
-void TestIdentifikator::summary_data()
+void TestClaIdentifikator::summary_data()
 {
     QTest::addColumn<QString>("priezvisko");
     QTest::addColumn<QString>("meno");
@@ -83,7 +83,7 @@ void TestIdentifikator::summary_data()
     QTest::newRow("spaces trimmed") << " Novák " << "" << 0 << "" << "" << "Novák";
 }
 
-void TestIdentifikator::summary()
+void TestClaIdentifikator::summary()
 {
     QFETCH(QString, priezvisko);
     QFETCH(QString, meno);
@@ -101,7 +101,7 @@ void TestIdentifikator::summary()
     QCOMPARE(id.SuhrnnyPopis(), expected);
 }
 
-void TestIdentifikator::xmlRoundTripKeepsEveryField()
+void TestClaIdentifikator::xmlRoundTripKeepsEveryField()
 {
     claIdentifikator a;
     a.setKodIdentifikatoraLCase(QStringLiteral("021cb801000000a2"));
@@ -135,7 +135,7 @@ void TestIdentifikator::xmlRoundTripKeepsEveryField()
     QCOMPARE(b.Poznamky(), a.Poznamky());
 }
 
-void TestIdentifikator::newRecordWritesOnlyEmptyKod()
+void TestClaIdentifikator::newRecordWritesOnlyEmptyKod()
 {
     XmlDokument doc;
     XmlUzol id = doc.createElement(QStringLiteral("Id"));
@@ -144,7 +144,7 @@ void TestIdentifikator::newRecordWritesOnlyEmptyKod()
     QCOMPARE(doc.xml(), QStringLiteral("<Id><Kod/></Id>"));
 }
 
-void TestIdentifikator::parseRules_data()
+void TestClaIdentifikator::parseRules_data()
 {
     QTest::addColumn<QString>("xml");
     QTest::addColumn<bool>("lost");
@@ -172,7 +172,7 @@ void TestIdentifikator::parseRules_data()
                                     << "a\r\nbc";
 }
 
-void TestIdentifikator::parseRules()
+void TestClaIdentifikator::parseRules()
 {
     QFETCH(QString, xml);
     QFETCH(bool, lost);
@@ -187,7 +187,7 @@ void TestIdentifikator::parseRules()
     QCOMPARE(id.Poznamky(), notes);
 }
 
-void TestIdentifikator::parseKeepsOtherFieldsWhenNumberOverflows()
+void TestClaIdentifikator::parseKeepsOtherFieldsWhenNumberOverflows()
 {
     XmlDokument doc;
     QVERIFY(doc.loadXML(QStringLiteral("<Id><Kod>AB</Kod><Pc>99999999999</Pc><Meno>Eva</Meno>"
@@ -200,7 +200,7 @@ void TestIdentifikator::parseKeepsOtherFieldsWhenNumberOverflows()
     QCOMPARE(id.Poznamky(), QStringLiteral("x"));
 }
 
-void TestIdentifikator::collectionKeysIgnoreCase()
+void TestClaIdentifikator::collectionKeysIgnoreCase()
 {
     colKolekciaIdentifikatorov c;
     QVERIFY(c.Add(QStringLiteral("021cb801000000a2"), false, 0, {}, {}, {}, {}, QStringLiteral("Novák")));
@@ -213,7 +213,7 @@ void TestIdentifikator::collectionKeysIgnoreCase()
     QVERIFY(!error.isEmpty());
 }
 
-void TestIdentifikator::collectionPositionsAndRemoval()
+void TestClaIdentifikator::collectionPositionsAndRemoval()
 {
     colKolekciaIdentifikatorov c;
     for (const char *k : {"a", "b", "c", "d"})
@@ -238,7 +238,7 @@ void TestIdentifikator::collectionPositionsAndRemoval()
     QCOMPARE(c.Item(2)->KodIdentifikatoraLCase(), QStringLiteral("a"));
 }
 
-void TestIdentifikator::collectionRecordsAreShared()
+void TestClaIdentifikator::collectionRecordsAreShared()
 {
     colKolekciaIdentifikatorov c;
     IdentifikatorPtr added = c.Add(QStringLiteral("x"), false, 0, {}, {}, {}, {}, {});
@@ -246,7 +246,7 @@ void TestIdentifikator::collectionRecordsAreShared()
     QCOMPARE(added->Meno(), QStringLiteral("Zmenené"));
 }
 
-void TestIdentifikator::removeMany_data()
+void TestClaIdentifikator::removeMany_data()
 {
     QTest::addColumn<QStringList>("remove");
     QTest::addColumn<QStringList>("left");
@@ -257,7 +257,7 @@ void TestIdentifikator::removeMany_data()
     QTest::newRow("none") << QStringList{} << QStringList{"a", "b", "c", "d", "e"} << 0;
 }
 
-void TestIdentifikator::removeMany()
+void TestClaIdentifikator::removeMany()
 {
     QFETCH(QStringList, remove);
     QFETCH(QStringList, left);
@@ -282,7 +282,7 @@ void TestIdentifikator::removeMany()
 // keys. A small pool of codes keeps keys coming back after removal, and
 // many of them share slots, so the index's probe chains are cut and mended
 // all the time.
-void TestIdentifikator::collectionAgreesWithAPlainList()
+void TestClaIdentifikator::collectionAgreesWithAPlainList()
 {
     std::mt19937 rng(20261212);
     const auto kod = [&rng](int pool) { return QStringLiteral("%1").arg(int(rng() % unsigned(pool)), 16, 16, QLatin1Char('0')); };
@@ -353,7 +353,7 @@ void TestIdentifikator::collectionAgreesWithAPlainList()
     }
 }
 
-void TestIdentifikator::codeFromXml_data()
+void TestClaIdentifikator::codeFromXml_data()
 {
     QTest::addColumn<QString>("xml");
     QTest::addColumn<QString>("code");
@@ -368,7 +368,7 @@ void TestIdentifikator::codeFromXml_data()
     QTest::newRow("none") << "<Id><Meno>x</Meno></Id>" << "";
 }
 
-void TestIdentifikator::codeFromXml()
+void TestClaIdentifikator::codeFromXml()
 {
     QFETCH(QString, xml);
     QFETCH(QString, code);
@@ -379,7 +379,7 @@ void TestIdentifikator::codeFromXml()
     QCOMPARE(id.KodIdentifikatoraLCase(), code);
 }
 
-void TestIdentifikator::elementText_data()
+void TestClaIdentifikator::elementText_data()
 {
     QTest::addColumn<QString>("xml");
     QTest::addColumn<QString>("text");
@@ -393,7 +393,7 @@ void TestIdentifikator::elementText_data()
     QTest::newRow("nested leading texts") << "<a>1<b>2<c>3</c>4</b>5</a>" << "12345";
 }
 
-void TestIdentifikator::elementText()
+void TestClaIdentifikator::elementText()
 {
     QFETCH(QString, xml);
     QFETCH(QString, text);
@@ -412,7 +412,7 @@ void TestIdentifikator::elementText()
     QCOMPARE(doc.xml(), QStringLiteral("<a/>"));
 }
 
-void TestIdentifikator::sharedTextsAreEqualTexts()
+void TestClaIdentifikator::sharedTextsAreEqualTexts()
 {
     XmlDokument doc;
     const QString dlhy(200, QLatin1Char('d'));
@@ -430,7 +430,7 @@ void TestIdentifikator::sharedTextsAreEqualTexts()
 
 // Past several doublings of the table and past the number of texts it
 // keeps, every text is still the element's own.
-void TestIdentifikator::sharedTextsPastTheTableLimits()
+void TestClaIdentifikator::sharedTextsPastTheTableLimits()
 {
     constexpr int kRozne = 5000;
     QString xml = QStringLiteral("<r>");
@@ -454,7 +454,7 @@ void TestIdentifikator::sharedTextsPastTheTableLimits()
     QCOMPARE(got.at(kRozne + 1000).constData(), got.at(1000).constData());
 }
 
-void TestIdentifikator::sipHashKnownValues()
+void TestClaIdentifikator::sipHashKnownValues()
 {
     // Published values of SipHash-1-3 with an all-zero key.
     QCOMPARE(SipHash::hash13("", 0, 0, 0), Q_UINT64_C(0xd1fba762150c532c));
@@ -468,7 +468,7 @@ void TestIdentifikator::sipHashKnownValues()
     QVERIFY(SipHash::hash13(a.constData(), 17, 1, 2) != SipHash::hash13(a.constData(), 17, 4, 2));
 }
 
-void TestIdentifikator::crcTable()
+void TestClaIdentifikator::crcTable()
 {
     const int head[] = {0, 94, 188, 226, 97, 63, 221, 131};
     for (int i = 0; i < 8; ++i)
@@ -479,7 +479,7 @@ void TestIdentifikator::crcTable()
     QCOMPARE(int(crc), 94);
 }
 
-void TestIdentifikator::codeCheck_data()
+void TestClaIdentifikator::codeCheck_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<bool>("valid");
@@ -504,7 +504,7 @@ void TestIdentifikator::codeCheck_data()
     QTest::newRow("FF of the ligature, valid") << "01FF00000000006B" << true << "";
 }
 
-void TestIdentifikator::codeCheck()
+void TestClaIdentifikator::codeCheck()
 {
     QFETCH(QString, code);
     QFETCH(bool, valid);
@@ -523,5 +523,5 @@ void TestIdentifikator::codeCheck()
     }
 }
 
-QTEST_GUILESS_MAIN(TestIdentifikator)
-#include "test_identifikator.moc"
+QTEST_GUILESS_MAIN(TestClaIdentifikator)
+#include "test_claIdentifikator.moc"

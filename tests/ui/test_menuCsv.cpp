@@ -39,7 +39,7 @@ QStringList popis(const claZariadenie &z)
 
 } // namespace
 
-class TestCsvMenu : public QObject
+class TestMenuCsv : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -63,14 +63,14 @@ private:
     QString m_subor;
 };
 
-void TestCsvMenu::init()
+void TestMenuCsv::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_subor = m_dir->filePath(QStringLiteral("dom.qz.xml"));
 }
 
-void TestCsvMenu::cleanup()
+void TestMenuCsv::cleanup()
 {
     if (m_w) {
         Zariadenie->setZmenyBoli(false);
@@ -81,7 +81,7 @@ void TestCsvMenu::cleanup()
     m_dir.reset();
 }
 
-void TestCsvMenu::otvorit()
+void TestMenuCsv::otvorit()
 {
     PripravitAplikaciu(m_dir->path());
     Zariadenie = std::make_shared<claZariadenie>();
@@ -94,7 +94,7 @@ void TestCsvMenu::otvorit()
     QCOMPARE(Zariadenie->Identifikatory().Count(), 3);
 }
 
-void TestCsvMenu::exportThenImportIntoANewDatabase()
+void TestMenuCsv::exportThenImportIntoANewDatabase()
 {
     otvorit();
     const QStringList povodna = popis(*Zariadenie);
@@ -133,7 +133,7 @@ void TestCsvMenu::exportThenImportIntoANewDatabase()
     QVERIFY(m_w->windowTitle().contains(QLatin1Char('*')));
 }
 
-void TestCsvMenu::declinedImportChangesNothing_data()
+void TestMenuCsv::declinedImportChangesNothing_data()
 {
     QTest::addColumn<QByteArray>("obsah");
     QTest::addColumn<int>("odpoved");
@@ -146,7 +146,7 @@ void TestCsvMenu::declinedImportChangesNothing_data()
                                       << "";
 }
 
-void TestCsvMenu::declinedImportChangesNothing()
+void TestMenuCsv::declinedImportChangesNothing()
 {
     QFETCH(QByteArray, obsah);
     QFETCH(int, odpoved);
@@ -165,7 +165,7 @@ void TestCsvMenu::declinedImportChangesNothing()
     QVERIFY(!Zariadenie->ZmenyBoli());
 }
 
-void TestCsvMenu::menuTextsAreTranslated()
+void TestMenuCsv::menuTextsAreTranslated()
 {
     QVERIFY(writeFile(m_dir->filePath(QStringLiteral("lokalizacia.txt")),
                       Win1250Codec::fromUnicode(QStringLiteral("Import zo súboru CSV...\tImport from CSV...\r\n"
@@ -176,5 +176,5 @@ void TestCsvMenu::menuTextsAreTranslated()
     PripravitAplikaciu(m_dir->path() + QStringLiteral("/inde"));
 }
 
-QTEST_MAIN(TestCsvMenu)
-#include "test_csv_menu.moc"
+QTEST_MAIN(TestMenuCsv)
+#include "test_menuCsv.moc"

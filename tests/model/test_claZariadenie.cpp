@@ -94,7 +94,7 @@ QList<int> openFileModesIn(const QString &dir, const QString &except)
 
 } // namespace
 
-class TestZariadenie : public QObject
+class TestClaZariadenie : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -147,23 +147,23 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestZariadenie::initTestCase()
+void TestClaZariadenie::initTestCase()
 {
     PripravitAplikaciu(m_dir.path());
 }
 
-void TestZariadenie::init()
+void TestClaZariadenie::init()
 {
     QLocale::setDefault(QLocale(QLocale::Slovak, QLocale::Slovakia));
 }
 
-void TestZariadenie::cleanup()
+void TestClaZariadenie::cleanup()
 {
     claZariadenie::setSaveFault({});
     QLocale::setDefault(QLocale::c());
 }
 
-claZariadenie TestZariadenie::sample()
+claZariadenie TestClaZariadenie::sample()
 {
     claZariadenie z;
     z.setPmHeslo(QStringLiteral("Tajné 1"));
@@ -175,7 +175,7 @@ claZariadenie TestZariadenie::sample()
     return z;
 }
 
-void TestZariadenie::openingTimeIsClamped_data()
+void TestClaZariadenie::openingTimeIsClamped_data()
 {
     QTest::addColumn<float>("set");
     QTest::addColumn<float>("read");
@@ -187,7 +187,7 @@ void TestZariadenie::openingTimeIsClamped_data()
     QTest::newRow("not a number") << std::numeric_limits<float>::quiet_NaN() << 5.0f << "5";
 }
 
-void TestZariadenie::openingTimeIsClamped()
+void TestClaZariadenie::openingTimeIsClamped()
 {
     QFETCH(float, set);
     QFETCH(float, read);
@@ -201,14 +201,14 @@ void TestZariadenie::openingTimeIsClamped()
                 .contains(QStringLiteral("<CasOtvaraniaSec>") + written + QStringLiteral("</CasOtvaraniaSec>")));
 }
 
-void TestZariadenie::roundTripKeepsEverything_data()
+void TestClaZariadenie::roundTripKeepsEverything_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::newRow("sk") << QLocale(QLocale::Slovak, QLocale::Slovakia);
     QTest::newRow("en") << QLocale(QLocale::English, QLocale::UnitedStates);
 }
 
-void TestZariadenie::roundTripKeepsEverything()
+void TestClaZariadenie::roundTripKeepsEverything()
 {
     QFETCH(QLocale, locale);
     QLocale::setDefault(locale);
@@ -241,7 +241,7 @@ void TestZariadenie::roundTripKeepsEverything()
     QVERIFY(!QFileInfo::exists(a.FileName() + QStringLiteral(".tmp")));
 }
 
-void TestZariadenie::fileFormatIsExact()
+void TestClaZariadenie::fileFormatIsExact()
 {
     claZariadenie z;
     z.Identifikatory().Add(kCode2, false, 0, {}, {}, {}, {}, {});
@@ -254,7 +254,7 @@ void TestZariadenie::fileFormatIsExact()
 }
 
 // U+FEFF at the start of a text is content, not a byte order mark.
-void TestZariadenie::savedBytesAreTheDocumentWritersBytes_data()
+void TestClaZariadenie::savedBytesAreTheDocumentWritersBytes_data()
 {
     QTest::addColumn<QString>("heslo");
     QTest::addColumn<QString>("text");
@@ -274,7 +274,7 @@ void TestZariadenie::savedBytesAreTheDocumentWritersBytes_data()
     QTest::newRow("zero character") << QStringLiteral("x") << QString::fromUtf16(u"pred\u0000po", 7) << false;
 }
 
-void TestZariadenie::savedBytesAreTheDocumentWritersBytes()
+void TestClaZariadenie::savedBytesAreTheDocumentWritersBytes()
 {
     QFETCH(QString, heslo);
     QFETCH(QString, text);
@@ -339,7 +339,7 @@ void TestZariadenie::savedBytesAreTheDocumentWritersBytes()
     }
 }
 
-void TestZariadenie::textsKeepLeadingZeroWidthSpace()
+void TestClaZariadenie::textsKeepLeadingZeroWidthSpace()
 {
     const QString feff(QChar(0xFEFF));
     DialogScript script;
@@ -357,7 +357,7 @@ void TestZariadenie::textsKeepLeadingZeroWidthSpace()
     QCOMPARE(b.Identifikatory().Item(1)->Priezvisko(), feff);
 }
 
-void TestZariadenie::notesLineBreaksBecomeCrLf()
+void TestClaZariadenie::notesLineBreaksBecomeCrLf()
 {
     const QString p = path(QStringLiteral("lf.qz.xml"));
     QVERIFY(writeFile(p, "\xEF\xBB\xBF<Root><Poznamky>a\nb\r\nc&#13;d</Poznamky><Identifikatory/></Root>"));
@@ -366,7 +366,7 @@ void TestZariadenie::notesLineBreaksBecomeCrLf()
     QCOMPARE(z.Poznamky(), QStringLiteral("a\r\nb\r\nc\r\nd"));
 }
 
-void TestZariadenie::duplicatesAreListedAndMarkChanged()
+void TestClaZariadenie::duplicatesAreListedAndMarkChanged()
 {
     const QString p = path(QStringLiteral("dup.qz.xml"));
     QVERIFY(writeFile(p, "<Root><Identifikatory><Id><Kod>021cb801000000a2</Kod><Meno>Prvý</Meno></Id>"
@@ -388,7 +388,7 @@ void TestZariadenie::duplicatesAreListedAndMarkChanged()
 
 // Records far apart in a large file are still compared, and each refused
 // one is named by its place in the file.
-void TestZariadenie::duplicatesFarApartInALargeFile()
+void TestClaZariadenie::duplicatesFarApartInALargeFile()
 {
     const auto kod = [](int i) { return QStringLiteral("%1").arg(i, 16, 16, QLatin1Char('0')); };
     QByteArray xml = "<Root><Identifikatory>";
@@ -414,7 +414,7 @@ void TestZariadenie::duplicatesFarApartInALargeFile()
                                           + QStringLiteral("(3000):") + err);
 }
 
-void TestZariadenie::elementWithoutCodeIsKept()
+void TestClaZariadenie::elementWithoutCodeIsKept()
 {
     const QString p = path(QStringLiteral("nokod.qz.xml"));
     QVERIFY(writeFile(p, "<Root><Identifikatory><Id><Priezvisko>Bez kódu</Priezvisko></Id></Identifikatory></Root>"));
@@ -426,7 +426,7 @@ void TestZariadenie::elementWithoutCodeIsKept()
     QVERIFY(script.messages.isEmpty());
 }
 
-void TestZariadenie::rootAfterDeclarationOrComment()
+void TestClaZariadenie::rootAfterDeclarationOrComment()
 {
     const QString p = path(QStringLiteral("decl.qz.xml"));
     QVERIFY(writeFile(p, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- exported -->\n<Root>\n  <PmHeslo>x</PmHeslo>\n"
@@ -438,7 +438,7 @@ void TestZariadenie::rootAfterDeclarationOrComment()
     QCOMPARE(z.Identifikatory().Count(), 1);
 }
 
-void TestZariadenie::openingTimeFromOtherLocale_data()
+void TestClaZariadenie::openingTimeFromOtherLocale_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("text");
@@ -451,7 +451,7 @@ void TestZariadenie::openingTimeFromOtherLocale_data()
     QTest::newRow("inf reads unset") << en << "inf" << 5.0f;
 }
 
-void TestZariadenie::openingTimeFromOtherLocale()
+void TestClaZariadenie::openingTimeFromOtherLocale()
 {
     QFETCH(QLocale, locale);
     QFETCH(QString, text);
@@ -468,7 +468,7 @@ void TestZariadenie::openingTimeFromOtherLocale()
         QVERIFY(QString::fromUtf8(readFile(p)).contains(written));
 }
 
-void TestZariadenie::missingFile()
+void TestClaZariadenie::missingFile()
 {
     DialogScript script;
     claZariadenie z;
@@ -477,7 +477,7 @@ void TestZariadenie::missingFile()
     QCOMPARE(script.texts(), QStringList{QStringLiteral("Neexistuje súbor\r\n") + p});
 }
 
-void TestZariadenie::badInputIsRefused_data()
+void TestClaZariadenie::badInputIsRefused_data()
 {
     QTest::addColumn<QByteArray>("content");
     QByteArray deep;
@@ -495,7 +495,7 @@ void TestZariadenie::badInputIsRefused_data()
     QTest::newRow("no Root") << QByteArray("<Other><PmHeslo>x</PmHeslo></Other>");
 }
 
-void TestZariadenie::entitiesAreNeverExpanded()
+void TestClaZariadenie::entitiesAreNeverExpanded()
 {
     // Well-formed but for its entities: nine levels of ten would be 10^9
     // copies of "lol" if the loader expanded them.
@@ -524,7 +524,7 @@ void TestZariadenie::entitiesAreNeverExpanded()
     QVERIFY2(peakKilobytes() - peakBefore < 64 * 1024, qPrintable(QString::number(peakKilobytes() - peakBefore)));
 }
 
-void TestZariadenie::badInputIsRefused()
+void TestClaZariadenie::badInputIsRefused()
 {
     QFETCH(QByteArray, content);
     const QString p = path(QStringLiteral("bad.qz.xml"));
@@ -535,7 +535,7 @@ void TestZariadenie::badInputIsRefused()
     QCOMPARE(script.texts(), QStringList{QStringLiteral("Nie je možné rozparsovať súbor\r\n") + p});
 }
 
-void TestZariadenie::hugeFileIsRefusedWithoutReading()
+void TestClaZariadenie::hugeFileIsRefusedWithoutReading()
 {
     // Sparse: large on paper, nothing on disk.
     const QString p = path(QStringLiteral("huge.qz.xml"));
@@ -552,7 +552,7 @@ void TestZariadenie::hugeFileIsRefusedWithoutReading()
     QFile::remove(p);
 }
 
-void TestZariadenie::notAFileIsRefusedWithoutHanging_data()
+void TestClaZariadenie::notAFileIsRefusedWithoutHanging_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
@@ -565,7 +565,7 @@ void TestZariadenie::notAFileIsRefusedWithoutHanging_data()
                                        << "Súbor je príliš veľký.";
 }
 
-void TestZariadenie::notAFileIsRefusedWithoutHanging()
+void TestClaZariadenie::notAFileIsRefusedWithoutHanging()
 {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
@@ -579,7 +579,7 @@ void TestZariadenie::notAFileIsRefusedWithoutHanging()
              QStringList{QStringLiteral("Nie je možné rozparsovať súbor\r\n") + p + QStringLiteral("\r\n") + reason});
 }
 
-void TestZariadenie::saveKeepsBackupAndReplacesOlderOne_data()
+void TestClaZariadenie::saveKeepsBackupAndReplacesOlderOne_data()
 {
     QTest::addColumn<bool>("backupIsLink");
     QTest::newRow("older backup") << false;
@@ -587,7 +587,7 @@ void TestZariadenie::saveKeepsBackupAndReplacesOlderOne_data()
     QTest::newRow("backup is a link of the database") << true;
 }
 
-void TestZariadenie::saveKeepsBackupAndReplacesOlderOne()
+void TestClaZariadenie::saveKeepsBackupAndReplacesOlderOne()
 {
     QFETCH(bool, backupIsLink);
     const QString folder = path(QStringLiteral("bak-%1").arg(backupIsLink));
@@ -608,7 +608,7 @@ void TestZariadenie::saveKeepsBackupAndReplacesOlderOne()
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"bak.qz.xml", "bak.qz.xml.bak"}));
 }
 
-void TestZariadenie::saveToPathTakesTheName()
+void TestClaZariadenie::saveToPathTakesTheName()
 {
     // A record without a name gets the one it is saved to, and only then.
     DialogScript script;
@@ -628,12 +628,12 @@ void TestZariadenie::saveToPathTakesTheName()
     QVERIFY(script.fileRequests.isEmpty());
 }
 
-void TestZariadenie::saveFailureReportsTheStep_data()
+void TestClaZariadenie::saveFailureReportsTheStep_data()
 {
     riadkyZlyhaniUlozenia();
 }
 
-void TestZariadenie::saveFailureReportsTheStep()
+void TestClaZariadenie::saveFailureReportsTheStep()
 {
     QFETCH(QString, step);
     QFETCH(QString, message);
@@ -673,7 +673,7 @@ void TestZariadenie::saveFailureReportsTheStep()
     QVERIFY(!z.ZmenyBoli());
 }
 
-void TestZariadenie::saveIntoVanishedFolder()
+void TestClaZariadenie::saveIntoVanishedFolder()
 {
     QTemporaryDir gone;
     const QString db = gone.filePath(QStringLiteral("x.qz.xml"));
@@ -692,7 +692,7 @@ void TestZariadenie::saveIntoVanishedFolder()
     QCOMPARE(z.FileName(), db);
 }
 
-void TestZariadenie::saveKeepsModeAndGroup_data()
+void TestClaZariadenie::saveKeepsModeAndGroup_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("otherGroup");
@@ -702,7 +702,7 @@ void TestZariadenie::saveKeepsModeAndGroup_data()
     QTest::newRow("660 with another group") << 0660 << true;
 }
 
-void TestZariadenie::saveKeepsModeAndGroup()
+void TestClaZariadenie::saveKeepsModeAndGroup()
 {
     QFETCH(int, mode);
     QFETCH(bool, otherGroup);
@@ -746,7 +746,7 @@ void TestZariadenie::saveKeepsModeAndGroup()
     QVERIFY(readFile(db).contains("<PmHeslo>new</PmHeslo>"));
 }
 
-void TestZariadenie::newFileGetsTheUmaskMode()
+void TestClaZariadenie::newFileGetsTheUmaskMode()
 {
     QTemporaryDir dir;
     const QString db = dir.filePath(QStringLiteral("new.qz.xml"));
@@ -761,7 +761,7 @@ void TestZariadenie::newFileGetsTheUmaskMode()
     QCOMPARE(int(st.st_mode & 07777), 0640);
 }
 
-void TestZariadenie::saveThroughLinkUpdatesTheTarget()
+void TestClaZariadenie::saveThroughLinkUpdatesTheTarget()
 {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("real")));
@@ -786,7 +786,7 @@ void TestZariadenie::saveThroughLinkUpdatesTheTarget()
              QStringList{QStringLiteral("dom.qz.xml")});
 }
 
-void TestZariadenie::saveNeverWritesThroughAForeignLinkBeside()
+void TestClaZariadenie::saveNeverWritesThroughAForeignLinkBeside()
 {
     // A link planted at a name a save might use for its temporary file
     // points at a file of someone else: it is neither followed nor removed.
@@ -805,7 +805,7 @@ void TestZariadenie::saveNeverWritesThroughAForeignLinkBeside()
     QVERIFY(readFile(db).contains("<PmHeslo>again</PmHeslo>"));
 }
 
-void TestZariadenie::changedByAnotherProgram_data()
+void TestClaZariadenie::changedByAnotherProgram_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("changed");
@@ -819,7 +819,7 @@ void TestZariadenie::changedByAnotherProgram_data()
 // The record tells a file another program wrote since it was loaded or
 // saved here; a save to it still writes, without asking: the question is
 // the caller's.
-void TestZariadenie::changedByAnotherProgram()
+void TestClaZariadenie::changedByAnotherProgram()
 {
     QFETCH(QString, change);
     QFETCH(bool, changed);
@@ -851,7 +851,7 @@ void TestZariadenie::changedByAnotherProgram()
     QVERIFY(!z.ChangedByAnotherProgram());
 }
 
-void TestZariadenie::saveOverReadOnlyFile()
+void TestClaZariadenie::saveOverReadOnlyFile()
 {
     const QString db = path(QStringLiteral("ro.qz.xml"));
     const QByteArray old = "<Root><PmHeslo>old</PmHeslo></Root>";
@@ -869,7 +869,7 @@ void TestZariadenie::saveOverReadOnlyFile()
     QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-void TestZariadenie::saveOnFullFileSystem()
+void TestClaZariadenie::saveOnFullFileSystem()
 {
     const QString dir = path(QStringLiteral("full"));
     ScratchMount mount(dir, "size=64k");
@@ -896,7 +896,7 @@ void TestZariadenie::saveOnFullFileSystem()
     QVERIFY(!QFileInfo::exists(db + QStringLiteral(".tmp")));
 }
 
-void TestZariadenie::saveInReadOnlyFolder()
+void TestClaZariadenie::saveInReadOnlyFolder()
 {
     const QString dir = path(QStringLiteral("rofs"));
     ScratchMount mount(dir, "size=1m");
@@ -919,7 +919,7 @@ void TestZariadenie::saveInReadOnlyFolder()
     QCOMPARE(readFile(db), old);
 }
 
-void TestZariadenie::saveKilledAtAnyMomentLeavesWholeDatabase()
+void TestClaZariadenie::saveKilledAtAnyMomentLeavesWholeDatabase()
 {
     // A short run of the stress program: it checks the file after each kill
     // and the folder after each successful save, and says what failed.
@@ -932,5 +932,5 @@ void TestZariadenie::saveKilledAtAnyMomentLeavesWholeDatabase()
     QVERIFY2(out.contains("kills 12, identifiers 3000, failures 0"), out.constData());
 }
 
-QTEST_MAIN(TestZariadenie)
-#include "test_zariadenie.moc"
+QTEST_MAIN(TestClaZariadenie)
+#include "test_claZariadenie.moc"

@@ -20,7 +20,7 @@ QByteArray subor(const QStringList &riadky)
 
 } // namespace
 
-class TestImportKlucov : public QObject
+class TestModImportKlucov : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -53,7 +53,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestImportKlucov::importsEveryKeyWithItsFields()
+void TestModImportKlucov::importsEveryKeyWithItsFields()
 {
     const QString p = napisat(QStringLiteral("dom.zm"),
                               subor({"[Inicializacia]", "PocetKlucov=3", "1=0123456789ABCDEF Nováková Jana",
@@ -83,7 +83,7 @@ void TestImportKlucov::importsEveryKeyWithItsFields()
     QCOMPARE(c->Poschodie(), QStringLiteral("prízemie"));
 }
 
-void TestImportKlucov::secondImportAddsNothing()
+void TestModImportKlucov::secondImportAddsNothing()
 {
     const QString p = napisat(QStringLiteral("dva.az"), subor({"[Inicializacia]", "PocetKlucov=2", "1=aa Prvý",
                                                                "2=bb Druhý"}));
@@ -99,7 +99,7 @@ void TestImportKlucov::secondImportAddsNothing()
     QCOMPARE(z.Identifikatory().Count(), 2);
 }
 
-void TestImportKlucov::keyLineIsSplit_data()
+void TestModImportKlucov::keyLineIsSplit_data()
 {
     QTest::addColumn<QString>("riadok");
     QTest::addColumn<QString>("kod");
@@ -111,7 +111,7 @@ void TestImportKlucov::keyLineIsSplit_data()
     QTest::newRow("empty") << "" << "" << "";
 }
 
-void TestImportKlucov::keyLineIsSplit()
+void TestModImportKlucov::keyLineIsSplit()
 {
     QFETCH(QString, riadok);
     QFETCH(QString, kod);
@@ -122,7 +122,7 @@ void TestImportKlucov::keyLineIsSplit()
     QCOMPARE(v, vlastnik);
 }
 
-void TestImportKlucov::sequenceNumber_data()
+void TestModImportKlucov::sequenceNumber_data()
 {
     QTest::addColumn<QString>("riadokPck"); // empty: no such line
     QTest::addColumn<int>("pc");
@@ -136,7 +136,7 @@ void TestImportKlucov::sequenceNumber_data()
     QTest::newRow("too large fails the key") << "1_PCK=99999999999" << 0 << 0;
 }
 
-void TestImportKlucov::sequenceNumber()
+void TestModImportKlucov::sequenceNumber()
 {
     QFETCH(QString, riadokPck);
     QFETCH(int, pc);
@@ -152,7 +152,7 @@ void TestImportKlucov::sequenceNumber()
         QCOMPARE(z.Identifikatory().Item(1)->PoradoveCisloPreDanePriezvisko(), pc);
 }
 
-void TestImportKlucov::countLimitsTheKeys_data()
+void TestModImportKlucov::countLimitsTheKeys_data()
 {
     QTest::addColumn<QString>("pocetKlucov"); // empty: no such line
     QTest::addColumn<QStringList>("kody");
@@ -166,7 +166,7 @@ void TestImportKlucov::countLimitsTheKeys_data()
     QTest::newRow("missing") << "" << QStringList{};
 }
 
-void TestImportKlucov::countLimitsTheKeys()
+void TestModImportKlucov::countLimitsTheKeys()
 {
     QFETCH(QString, pocetKlucov);
     QFETCH(QStringList, kody);
@@ -184,7 +184,7 @@ void TestImportKlucov::countLimitsTheKeys()
     QCOMPARE(nacitane, kody);
 }
 
-void TestImportKlucov::readsAsTheSettingsFileDoes()
+void TestModImportKlucov::readsAsTheSettingsFileDoes()
 {
     // The import reads the file once; what it reads must be what a settings
     // read of each key gives.
@@ -211,7 +211,7 @@ void TestImportKlucov::readsAsTheSettingsFileDoes()
     QCOMPARE(z.Identifikatory().Item(3)->KodIdentifikatoraLCase().size(), 254);
 }
 
-void TestImportKlucov::hostileFilesFinish_data()
+void TestModImportKlucov::hostileFilesFinish_data()
 {
     QTest::addColumn<QByteArray>("obsah");
     QTest::addColumn<int>("pocet");
@@ -234,7 +234,7 @@ void TestImportKlucov::hostileFilesFinish_data()
     QTest::newRow("empty") << QByteArray() << 0;
 }
 
-void TestImportKlucov::hostileFilesFinish()
+void TestModImportKlucov::hostileFilesFinish()
 {
     QFETCH(QByteArray, obsah);
     QFETCH(int, pocet);
@@ -244,12 +244,12 @@ void TestImportKlucov::hostileFilesFinish()
     QCOMPARE(z.Identifikatory().Count(), pocet);
 }
 
-void TestImportKlucov::notAFileIsRefusedWithItsName_data()
+void TestModImportKlucov::notAFileIsRefusedWithItsName_data()
 {
     oddFileRows(16777217);
 }
 
-void TestImportKlucov::notAFileIsRefusedWithItsName()
+void TestModImportKlucov::notAFileIsRefusedWithItsName()
 {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
@@ -266,5 +266,5 @@ void TestImportKlucov::notAFileIsRefusedWithItsName()
     QVERIFY(!z.ZmenyBoli());
 }
 
-QTEST_MAIN(TestImportKlucov)
-#include "test_import_klucov.moc"
+QTEST_MAIN(TestModImportKlucov)
+#include "test_modImportKlucov.moc"

@@ -6,7 +6,7 @@
 
 // How the texts to translate are found in the source, and how a translation
 // file is checked against them.
-class TestTextyNaPreklad : public QObject
+class TestModTextyNaPreklad : public QObject
 {
     Q_OBJECT
 
@@ -137,5 +137,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTextyNaPreklad)
-#include "test_texty_na_preklad.moc"
+QTEST_MAIN(TestModTextyNaPreklad)
+#include "test_modTextyNaPreklad.moc"

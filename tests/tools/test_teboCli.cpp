@@ -420,4 +420,4 @@ void TestTeboCli::translatedHelpKeepsItsIndentation()
 }
 
 QTEST_GUILESS_MAIN(TestTeboCli)
-#include "test_tebo_cli.moc"
+#include "test_teboCli.moc"

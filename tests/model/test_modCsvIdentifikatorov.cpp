@@ -69,7 +69,7 @@ QString utf8(const QByteArray &b)
 
 } // namespace
 
-class TestCsvIdentifikatorov : public QObject
+class TestModCsvIdentifikatorov : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -107,7 +107,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestCsvIdentifikatorov::roundTrip_data()
+void TestModCsvIdentifikatorov::roundTrip_data()
 {
     QTest::addColumn<QString>("lokalita");
     QTest::addColumn<QString>("kodovanie");
@@ -120,7 +120,7 @@ void TestCsvIdentifikatorov::roundTrip_data()
     QTest::addRow("tab win1250") << "tab" << "win1250" << "\t";
 }
 
-void TestCsvIdentifikatorov::roundTrip()
+void TestModCsvIdentifikatorov::roundTrip()
 {
     QFETCH(QString, lokalita);
     QFETCH(QString, kodovanie);
@@ -156,7 +156,7 @@ void TestCsvIdentifikatorov::roundTrip()
     QVERIFY(nova.ZmenyBoli());
 }
 
-void TestCsvIdentifikatorov::exportFollowsTheLocale_data()
+void TestModCsvIdentifikatorov::exportFollowsTheLocale_data()
 {
     QTest::addColumn<QString>("lokalita");
     QTest::addColumn<QString>("riadok");
@@ -165,7 +165,7 @@ void TestCsvIdentifikatorov::exportFollowsTheLocale_data()
     QTest::newRow("English") << "en_US" << "021cb801000000a2,Novák,Ján,2,12,3,0,\"Prvý riadok\r\nDruhý; riadok, s \"\"úvodzovkami\"\"\"";
 }
 
-void TestCsvIdentifikatorov::exportFollowsTheLocale()
+void TestModCsvIdentifikatorov::exportFollowsTheLocale()
 {
     QFETCH(QString, lokalita);
     QFETCH(QString, riadok);
@@ -190,7 +190,7 @@ void TestCsvIdentifikatorov::exportFollowsTheLocale()
     QVERIFY(text.endsWith(QStringLiteral("\r\n")));
 }
 
-void TestCsvIdentifikatorov::exportFailureIsReported()
+void TestModCsvIdentifikatorov::exportFailureIsReported()
 {
     claZariadenie z;
     naplnit(z);
@@ -201,7 +201,7 @@ void TestCsvIdentifikatorov::exportFailureIsReported()
     QVERIFY(!QFileInfo::exists(subor));
 }
 
-void TestCsvIdentifikatorov::headers_data()
+void TestModCsvIdentifikatorov::headers_data()
 {
     QTest::addColumn<QByteArray>("obsah");
     QTest::addColumn<QString>("ocakavane");
@@ -226,7 +226,7 @@ void TestCsvIdentifikatorov::headers_data()
                                           << "021cb801000000a2|Žák||0|||-|";
 }
 
-void TestCsvIdentifikatorov::headers()
+void TestModCsvIdentifikatorov::headers()
 {
     QFETCH(QByteArray, obsah);
     QFETCH(QString, ocakavane);
@@ -239,7 +239,7 @@ void TestCsvIdentifikatorov::headers()
     QCOMPARE(popis(z), QStringList{ocakavane});
 }
 
-void TestCsvIdentifikatorov::skippedRowsAreListed()
+void TestModCsvIdentifikatorov::skippedRowsAreListed()
 {
     claZariadenie z;
     z.Identifikatory().Add(kA, false, 2, QString(), QString(), QString(), QStringLiteral("Ján"),
@@ -292,7 +292,7 @@ void TestCsvIdentifikatorov::skippedRowsAreListed()
     QVERIFY(!z.ZmenyBoli());
 }
 
-void TestCsvIdentifikatorov::summaryListsTwentyAndCountsTheRest()
+void TestModCsvIdentifikatorov::summaryListsTwentyAndCountsTheRest()
 {
     QByteArray obsah = "Kód\r\n";
     for (int i = 0; i < 25; ++i)
@@ -308,7 +308,7 @@ void TestCsvIdentifikatorov::summaryListsTwentyAndCountsTheRest()
     QVERIFY(suhrn.endsWith(QStringLiteral("\r\n... a ďalšie preskočené riadky: 5")));
 }
 
-void TestCsvIdentifikatorov::cancelAddsNothing_data()
+void TestModCsvIdentifikatorov::cancelAddsNothing_data()
 {
     QTest::addColumn<int>("odpoved");
     QTest::addColumn<int>("pridane");
@@ -317,7 +317,7 @@ void TestCsvIdentifikatorov::cancelAddsNothing_data()
     QTest::newRow("Cancel") << int(UiDialogs::AnswerCancel) << 0;
 }
 
-void TestCsvIdentifikatorov::cancelAddsNothing()
+void TestModCsvIdentifikatorov::cancelAddsNothing()
 {
     QFETCH(int, odpoved);
     QFETCH(int, pridane);
@@ -340,7 +340,7 @@ void TestCsvIdentifikatorov::cancelAddsNothing()
     QCOMPARE(z.ZmenyBoli(), pridane > 0);
 }
 
-void TestCsvIdentifikatorov::nothingToAddIsOneMessage()
+void TestModCsvIdentifikatorov::nothingToAddIsOneMessage()
 {
     const QString subor = napisat(QStringLiteral("nic.csv"), QStringLiteral("Kód\r\n%1\r\n").arg(kA).toUtf8());
     claZariadenie z;
@@ -354,7 +354,7 @@ void TestCsvIdentifikatorov::nothingToAddIsOneMessage()
     QVERIFY(!z.ZmenyBoli());
 }
 
-void TestCsvIdentifikatorov::badInputIsRefused_data()
+void TestModCsvIdentifikatorov::badInputIsRefused_data()
 {
     QTest::addColumn<QByteArray>("obsah");
     QTest::addColumn<int>("riadok"); // 0: the message names no line
@@ -388,7 +388,7 @@ void TestCsvIdentifikatorov::badInputIsRefused_data()
     QTest::newRow("empty file") << QByteArray() << 1 << "Chýba riadok hlavičky so stĺpcom Kód";
 }
 
-void TestCsvIdentifikatorov::badInputIsRefused()
+void TestModCsvIdentifikatorov::badInputIsRefused()
 {
     QFETCH(QByteArray, obsah);
     QFETCH(int, riadok);
@@ -418,7 +418,7 @@ void TestCsvIdentifikatorov::badInputIsRefused()
     QVERIFY(!z.ZmenyBoli());
 }
 
-void TestCsvIdentifikatorov::folderOrMissingFileIsRefused()
+void TestModCsvIdentifikatorov::folderOrMissingFileIsRefused()
 {
     for (const QString &subor : {m_dir.path(), m_dir.filePath(QStringLiteral("nie je.csv"))}) {
         const VysledokCsv v = NacitatCsv(subor, claZariadenie().Identifikatory());
@@ -427,5 +427,5 @@ void TestCsvIdentifikatorov::folderOrMissingFileIsRefused()
     }
 }
 
-QTEST_GUILESS_MAIN(TestCsvIdentifikatorov)
-#include "test_csv_identifikatorov.moc"
+QTEST_GUILESS_MAIN(TestModCsvIdentifikatorov)
+#include "test_modCsvIdentifikatorov.moc"

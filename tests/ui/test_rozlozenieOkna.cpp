@@ -236,4 +236,4 @@ void TestRozlozenieOkna::previewKeepsCloseOnTheScreen()
 }
 
 QTEST_MAIN(TestRozlozenieOkna)
-#include "test_rozlozenie_okna.moc"
+#include "test_rozlozenieOkna.moc"

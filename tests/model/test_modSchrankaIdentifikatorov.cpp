@@ -40,7 +40,7 @@ void porovnat(const claIdentifikator &id, const Udaje &u)
 
 } // namespace
 
-class TestSchranka : public QObject
+class TestModSchrankaIdentifikatorov : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -62,7 +62,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestSchranka::copyAndPasteCarryEveryField()
+void TestModSchrankaIdentifikatorov::copyAndPasteCarryEveryField()
 {
     claZariadenie zdroj;
     naplnit(zdroj, kTri);
@@ -82,7 +82,7 @@ void TestSchranka::copyAndPasteCarryEveryField()
         porovnat(*ciel.Identifikatory().Item(i + 1), kTri[(i + 2) % 3]);
 }
 
-void TestSchranka::pastingTwiceAddsNothing()
+void TestModSchrankaIdentifikatorov::pastingTwiceAddsNothing()
 {
     claZariadenie zdroj;
     naplnit(zdroj, kTri);
@@ -95,7 +95,7 @@ void TestSchranka::pastingTwiceAddsNothing()
     QCOMPARE(ciel.Identifikatory().Count(), 2);
 }
 
-void TestSchranka::existingIdentifierKeepsItsData()
+void TestModSchrankaIdentifikatorov::existingIdentifierKeepsItsData()
 {
     claZariadenie zdroj;
     naplnit(zdroj, kTri);
@@ -109,7 +109,7 @@ void TestSchranka::existingIdentifierKeepsItsData()
     porovnat(*ciel.Identifikatory().Item(kTri[0].kod), kTri[0]);
 }
 
-void TestSchranka::rejectedTextChangesNothing_data()
+void TestModSchrankaIdentifikatorov::rejectedTextChangesNothing_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("empty") << QString();
@@ -126,7 +126,7 @@ void TestSchranka::rejectedTextChangesNothing_data()
     QTest::newRow("huge") << velky;
 }
 
-void TestSchranka::rejectedTextChangesNothing()
+void TestModSchrankaIdentifikatorov::rejectedTextChangesNothing()
 {
     QFETCH(QString, text);
     claZariadenie ciel;
@@ -138,7 +138,7 @@ void TestSchranka::rejectedTextChangesNothing()
     QVERIFY(!ciel.ZmenyBoli());
 }
 
-void TestSchranka::anyChildOfTheRootIsAnIdentifier()
+void TestModSchrankaIdentifikatorov::anyChildOfTheRootIsAnIdentifier()
 {
     claZariadenie ciel;
     const QString xml = QStringLiteral(
@@ -155,7 +155,7 @@ void TestSchranka::anyChildOfTheRootIsAnIdentifier()
     QCOMPARE(ciel.Identifikatory().Item(3)->PoradoveCisloPreDanePriezvisko(), 0);
 }
 
-void TestSchranka::unknownCodeIsReportedOthersCopied()
+void TestModSchrankaIdentifikatorov::unknownCodeIsReportedOthersCopied()
 {
     claZariadenie zdroj;
     naplnit(zdroj, kTri);
@@ -167,7 +167,7 @@ void TestSchranka::unknownCodeIsReportedOthersCopied()
     porovnat(*ciel.Identifikatory().Item(1), kTri[0]);
 }
 
-void TestSchranka::entitiesAreNotExpanded()
+void TestModSchrankaIdentifikatorov::entitiesAreNotExpanded()
 {
     claZariadenie ciel;
     QString dtd = QStringLiteral("<!DOCTYPE Identifikatory [<!ENTITY a \"0123456789\">");
@@ -179,5 +179,5 @@ void TestSchranka::entitiesAreNotExpanded()
         QVERIFY2(id->KodIdentifikatoraLCase().size() < 16, qPrintable(id->KodIdentifikatoraLCase()));
 }
 
-QTEST_MAIN(TestSchranka)
-#include "test_schranka.moc"
+QTEST_MAIN(TestModSchrankaIdentifikatorov)
+#include "test_modSchrankaIdentifikatorov.moc"

@@ -12,7 +12,7 @@
 
 using M = claModelZoznamuIdentifikatorov;
 
-class TestZoznamIdentifikatorov : public QObject
+class TestClaModelZoznamuIdentifikatorov : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -45,7 +45,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestZoznamIdentifikatorov::cells_data()
+void TestClaModelZoznamuIdentifikatorov::cells_data()
 {
     QTest::addColumn<bool>("strateny");
     QTest::addColumn<int>("pc");
@@ -64,7 +64,7 @@ void TestZoznamIdentifikatorov::cells_data()
                                                 "Nováková Jana (-002) [3/12]"};
 }
 
-void TestZoznamIdentifikatorov::cells()
+void TestClaModelZoznamuIdentifikatorov::cells()
 {
     QFETCH(bool, strateny);
     QFETCH(int, pc);
@@ -84,7 +84,7 @@ void TestZoznamIdentifikatorov::cells()
     QCOMPARE(m.Kod(0), QStringLiteral("0123456789abcdef"));
 }
 
-void TestZoznamIdentifikatorov::lostRowsAreRed()
+void TestClaModelZoznamuIdentifikatorov::lostRowsAreRed()
 {
     colKolekciaIdentifikatorov kol;
     kol.Add(QStringLiteral("01"), true, 0, {}, {}, {}, {}, QStringLiteral("Varga"));
@@ -100,7 +100,7 @@ void TestZoznamIdentifikatorov::lostRowsAreRed()
     QVERIFY(!m.Strateny(0));
 }
 
-void TestZoznamIdentifikatorov::sortsWithSlovakCollation_data()
+void TestClaModelZoznamuIdentifikatorov::sortsWithSlovakCollation_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<bool>("vzostupne");
@@ -115,7 +115,7 @@ void TestZoznamIdentifikatorov::sortsWithSlovakCollation_data()
     QTest::newRow("C locale") << QLocale::c() << true << vzost;
 }
 
-void TestZoznamIdentifikatorov::sortsWithSlovakCollation()
+void TestClaModelZoznamuIdentifikatorov::sortsWithSlovakCollation()
 {
     QFETCH(QLocale, locale);
     QFETCH(bool, vzostupne);
@@ -133,7 +133,7 @@ void TestZoznamIdentifikatorov::sortsWithSlovakCollation()
     QCOMPARE(stlpec(m, M::StlpecPriezvisko), poradie);
 }
 
-void TestZoznamIdentifikatorov::equalTextsKeepCollectionOrder()
+void TestClaModelZoznamuIdentifikatorov::equalTextsKeepCollectionOrder()
 {
     // Case does not count: "Adam" and "adam" are equal and keep their order
     // in both directions (a case-aware collation would put "adam" first).
@@ -148,7 +148,7 @@ void TestZoznamIdentifikatorov::equalTextsKeepCollectionOrder()
     QCOMPARE(stlpec(m, M::StlpecIdentifikator), (QStringList{"02", "01", "03"}));
 }
 
-void TestZoznamIdentifikatorov::sequenceNumberSortsAsText()
+void TestClaModelZoznamuIdentifikatorov::sequenceNumberSortsAsText()
 {
     colKolekciaIdentifikatorov kol;
     kol.Add(QStringLiteral("01"), false, 2, {}, {}, {}, {}, {});
@@ -159,7 +159,7 @@ void TestZoznamIdentifikatorov::sequenceNumberSortsAsText()
     QCOMPARE(stlpec(m, M::StlpecPc), (QStringList{"", "10", "2"}));
 }
 
-void TestZoznamIdentifikatorov::findsCodeExactly()
+void TestClaModelZoznamuIdentifikatorov::findsCodeExactly()
 {
     colKolekciaIdentifikatorov kol;
     kol.Add(QStringLiteral("00000000000000AA"), false, 0, {}, {}, {}, {}, QStringLiteral("Zeman"));
@@ -172,7 +172,7 @@ void TestZoznamIdentifikatorov::findsCodeExactly()
     QCOMPARE(m.NajstKod(QStringLiteral("00000000000000a")), -1);
 }
 
-void TestZoznamIdentifikatorov::redrawRequestsMerge()
+void TestClaModelZoznamuIdentifikatorov::redrawRequestsMerge()
 {
     timPrekresliIdentifikatory t;
     QSignalSpy spy(&t, &QTimer::timeout);
@@ -209,7 +209,7 @@ void TestZoznamIdentifikatorov::redrawRequestsMerge()
     QCOMPARE(spy.count(), 1);
 }
 
-void TestZoznamIdentifikatorov::headersAreTranslated()
+void TestClaModelZoznamuIdentifikatorov::headersAreTranslated()
 {
     QTemporaryDir dir;
     QFile f(dir.filePath(QStringLiteral("lokalizacia.txt")));
@@ -228,5 +228,5 @@ void TestZoznamIdentifikatorov::headersAreTranslated()
     QCOMPARE(m.Text(0, M::StlpecStrateny), QStringLiteral("Lost"));
 }
 
-QTEST_MAIN(TestZoznamIdentifikatorov)
-#include "test_zoznam_identifikatorov.moc"
+QTEST_MAIN(TestClaModelZoznamuIdentifikatorov)
+#include "test_claModelZoznamuIdentifikatorov.moc"

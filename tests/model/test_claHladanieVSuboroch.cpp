@@ -17,7 +17,7 @@
 #include <sys/stat.h>
 
 
-class TestHladanieVSuboroch : public QObject
+class TestClaHladanieVSuboroch : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -283,5 +283,5 @@ private:
     QString m_kod;
 };
 
-QTEST_MAIN(TestHladanieVSuboroch)
-#include "test_hladanie_v_suboroch.moc"
+QTEST_MAIN(TestClaHladanieVSuboroch)
+#include "test_claHladanieVSuboroch.moc"

@@ -146,4 +146,4 @@ void TestStavbaZaznamov::failedHandOverWaitsForTheOtherThreads()
 }
 
 QTEST_GUILESS_MAIN(TestStavbaZaznamov)
-#include "test_stavba_zaznamov.moc"
+#include "test_StavbaZaznamov.moc"

@@ -458,4 +458,4 @@ void TestTeboCliUlohy::progressOnATerminal()
 }
 
 QTEST_GUILESS_MAIN(TestTeboCliUlohy)
-#include "test_tebo_cli_ulohy.moc"
+#include "test_teboCliUlohy.moc"
