@@ -1,13 +1,17 @@
 #pragma once
 
-// What every fuzz target of tebo_core needs: an application on the offscreen
-// platform, message boxes that are answered and kept, and a scratch file
+// What every fuzz target needs: an application (on the offscreen platform
+// for a target that takes windows), message boxes that are answered and kept, and a scratch file
 // that holds the current input for readers that take a file name.
 #include "DialogScript.h"
 #include "model/claIdentifikator.h"
 #include "model/colKolekciaIdentifikatorov.h"
 
+#ifdef QT_WIDGETS_LIB
 #include <QApplication>
+#else
+#include <QCoreApplication>
+#endif
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -25,7 +29,11 @@ inline void start(const char *name)
     static char program[64];
     std::snprintf(program, sizeof program, "%s", name);
     static char *argv[] = {program, nullptr};
+#ifdef QT_WIDGETS_LIB
     static QApplication app(argc, argv);
+#else
+    static QCoreApplication app(argc, argv);
+#endif
 }
 
 // Answers every message box; cleared for each input.
