@@ -28,7 +28,6 @@
 
 namespace {
 
-
 claZariadenie::SaveFault &saveFault()
 {
     static claZariadenie::SaveFault f;
@@ -178,8 +177,8 @@ QString claZariadenie::FormatovatCas(float sekundy)
 
 QString claZariadenie::FilterSuborov()
 {
-    return UiDialogs::applicationTitle() + QStringLiteral(" (*.qz.xml)|*.qz.xml|") + LokalizujText(QStringLiteral("Všetky súbory"))
-           + QStringLiteral(" (*.*)|*.*");
+    return UiDialogs::applicationTitle() + QStringLiteral(" (*.qz.xml)|*.qz.xml|")
+           + LokalizujText(QStringLiteral("Všetky súbory")) + QStringLiteral(" (*.*)|*.*");
 }
 
 bool claZariadenie::PrecitatCas(const QString &text, float *sekundy)

@@ -39,7 +39,6 @@ QString parameterText(const QVariant &v)
 
 } // namespace
 
-
 const QString kCrLf = QStringLiteral("\r\n");
 
 QString SpravaSuboru(const char *text, const QString &subor)

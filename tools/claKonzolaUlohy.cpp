@@ -78,16 +78,18 @@ void claKonzolaUlohy::Ukoncit()
 
 UiDialogs::Answer claKonzolaUlohy::BezpecnaOdpoved(UiDialogs::Buttons tlacidla, bool ano)
 {
-    switch (tlacidla) {
-    case UiDialogs::Ok: return UiDialogs::AnswerOk;
-    case UiDialogs::OkCancel: return ano ? UiDialogs::AnswerOk : UiDialogs::AnswerCancel;
-    case UiDialogs::YesNo: return ano ? UiDialogs::AnswerYes : UiDialogs::AnswerNo;
-    case UiDialogs::YesNoCancel: return ano ? UiDialogs::AnswerYes : UiDialogs::AnswerCancel;
-    // Stop rather than repeat or skip, whatever --yes says.
-    case UiDialogs::AbortRetryIgnore: return UiDialogs::AnswerAbort;
-    case UiDialogs::RetryCancel: return UiDialogs::AnswerCancel;
+    if (ano) {
+        switch (tlacidla) {
+        case UiDialogs::OkCancel: return UiDialogs::AnswerOk;
+        case UiDialogs::YesNo:
+        case UiDialogs::YesNoCancel: return UiDialogs::AnswerYes;
+        // Stop rather than repeat or skip, whatever --yes says.
+        case UiDialogs::Ok:
+        case UiDialogs::AbortRetryIgnore:
+        case UiDialogs::RetryCancel: break;
+        }
     }
-    return UiDialogs::AnswerCancel;
+    return UiDialogs::safeAnswer(tlacidla);
 }
 
 QString claKonzolaUlohy::RiadokOdpovede(UiDialogs::Buttons tlacidla, UiDialogs::Answer odpoved, bool ano)

@@ -553,12 +553,11 @@ void frmMain::AktualizovatStavPrikazov()
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // Copying is the window's command; with nothing selected the list must
+    // not put its current cell on the clipboard instead.
     if (event->type() == QEvent::KeyPress && watched == lstZoznamIdentifikatorov
-               && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
-        // Copying is the window's command; with nothing selected the list
-        // must not put its current cell on the clipboard instead.
+        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy))
         return true;
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 
