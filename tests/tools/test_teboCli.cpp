@@ -48,6 +48,7 @@ private Q_SLOTS:
     void importOfBadRowsAndBadFiles_data();
     void importOfBadRowsAndBadFiles();
     void legacyImportSavesAsTheProgram();
+    void csvCellsAreNoFormulas();
     void find_data();
     void find();
     void usage_data();
@@ -271,6 +272,36 @@ void TestTeboCli::legacyImportSavesAsTheProgram()
     QCOMPARE(readFile(db + QStringLiteral(".bak")), kDatabaza);
     QVERIFY(readFile(db).contains("<Id><Kod>013f721fcb1971d2</Kod><Priezvisko>Hudák Peter</Priezvisko><Pc>2</Pc></Id>"
                                   "</Identifikatory>"));
+}
+
+// Cells a spreadsheet would run leave as text, in the listing as in the
+// export, and come back unchanged through the import.
+void TestTeboCli::csvCellsAreNoFormulas()
+{
+    const QString p = napisat(QStringLiteral("vzorce.qz.xml"),
+                              "<Root><PmHeslo/><CasOtvaraniaSec>5</CasOtvaraniaSec><Identifikatory>"
+                              "<Id><Kod>021cb801000000a2</Kod><Priezvisko>=HYPERLINK(\"http://x.example\",\"klik\")"
+                              "</Priezvisko><Meno>@SUM(A1)</Meno><Poschodie>-1</Poschodie><CisloBK>+1</CisloBK></Id>"
+                              "</Identifikatory></Root>");
+    const QString riadok =
+        QStringLiteral("\r\n021cb801000000a2,\"'=HYPERLINK(\"\"http://x.example\"\",\"\"klik\"\")\",'@SUM(A1),,'+1,'-1,0,\r\n");
+    Beh b = spustit({QStringLiteral("list"), p, QStringLiteral("--format"), QStringLiteral("csv")});
+    QCOMPARE(b.kod, 0);
+    QVERIFY2(b.out.endsWith(riadok), qPrintable(b.out));
+
+    const QString csv = cesta(QStringLiteral("vzorce.csv"));
+    b = spustit({QStringLiteral("export"), p, QStringLiteral("--csv"), csv});
+    QCOMPARE(b.kod, 0);
+    QVERIFY(QString::fromUtf8(readFile(csv)).endsWith(riadok));
+
+    const QString kopia = cesta(QStringLiteral("vzorce-kopia.qz.xml"));
+    b = spustit({QStringLiteral("--yes"), QStringLiteral("import"), kopia, QStringLiteral("--new"),
+                 QStringLiteral("--csv"), csv});
+    QCOMPARE(b.kod, 0);
+    const QStringList json = {QStringLiteral("--format"), QStringLiteral("json")};
+    const Beh povodna = spustit(QStringList{QStringLiteral("list"), p} + json);
+    QVERIFY(povodna.out.contains(QStringLiteral("\"Priezvisko\": \"=HYPERLINK(")));
+    QCOMPARE(spustit(QStringList{QStringLiteral("list"), kopia} + json).out, povodna.out);
 }
 
 // A tree with the code in two files, once more in a hidden folder that is
