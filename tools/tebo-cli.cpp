@@ -252,7 +252,7 @@ QString pomocImport()
                   NA_PREKLAD("Pridá identifikátory zo súboru CSV (po súhrne, ktorý sa pýta; bez --yes sa nepridá nič)"),
                   NA_PREKLAD("alebo zo starého súboru kľúčov a databázu uloží tak ako program (so zálohou .bak)."),
                   NA_PREKLAD("--new založí databázu SÚBOR, ak ešte neexistuje."),
-                  NA_PREKLAD("Návratový kód: 0 všetko pridané, 1 riadky preskočené alebo nič nepridané, 2 chyba súboru.")});
+                  NA_PREKLAD("Návratový kód: 0 všetko pridané, 1 riadky preskočené, neplatné kódy alebo nič nepridané, 2 chyba súboru.")});
 }
 
 std::shared_ptr<claZariadenie> nacitatAleboZalozit(const QString &subor, bool nova)
@@ -294,10 +294,17 @@ int import(const Volby &v)
         if (!precitane.preskocene.empty() || pridane < int(precitane.nove.size()))
             vysledok = Problem;
     } else {
-        pridane = ImportovatKluceZoSuboru(vstup, *z);
-        UiDialogs::message(LokalizujText(QStringLiteral("Počet importovaných identifikátorov:")) + QLatin1Char(' ')
-                               + QString::number(pridane),
-                           UiDialogs::Ok, UiDialogs::Information);
+        QString chyba;
+        NeplatneKluce neplatne;
+        pridane = ImportovatKluceZoSuboru(vstup, *z, &chyba, &neplatne);
+        if (!chyba.isEmpty()) {
+            hlasenie(chyba);
+            return ChybaPouzitia;
+        }
+        UiDialogs::message(SpravaImportuKlucov(pridane, neplatne), UiDialogs::Ok,
+                           neplatne.pocet > 0 ? UiDialogs::Exclamation : UiDialogs::Information);
+        if (neplatne.pocet > 0)
+            vysledok = Problem;
     }
     if (pridane > 0 && !claUlozenieDatabazy::Ulozit(*z, nullptr))
         return ChybaPouzitia;

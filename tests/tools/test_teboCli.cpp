@@ -48,6 +48,8 @@ private Q_SLOTS:
     void importOfBadRowsAndBadFiles_data();
     void importOfBadRowsAndBadFiles();
     void legacyImportSavesAsTheProgram();
+    void legacyImportReports_data();
+    void legacyImportReports();
     void csvCellsAreNoFormulas();
     void find_data();
     void find();
@@ -302,6 +304,46 @@ void TestTeboCli::csvCellsAreNoFormulas()
     const Beh povodna = spustit(QStringList{QStringLiteral("list"), p} + json);
     QVERIFY(povodna.out.contains(QStringLiteral("\"Priezvisko\": \"=HYPERLINK(")));
     QCOMPARE(spustit(QStringList{QStringLiteral("list"), kopia} + json).out, povodna.out);
+}
+
+// A legacy import says how many imported codes fail the check and ends
+// with 1; a file it cannot take imports nothing, says why and ends with 2.
+void TestTeboCli::legacyImportReports_data()
+{
+    QTest::addColumn<QByteArray>("kluce"); // the key file; empty: one over the size cap
+    QTest::addColumn<int>("kod");
+    QTest::addColumn<QString>("hlasenie"); // %1: the key file
+    QTest::addColumn<int>("pocet");        // identifiers in the database afterwards
+
+    QTest::newRow("codes failing the check")
+        << QByteArray("[Inicializacia]\r\nPocetKlucov=3\r\n1=013F721FCB1971D2 Hud\xe1k Peter\r\n"
+                      "2=0123456789ABCDEF Nov\xe1k\r\n3=XYZ\r\n")
+        << 1
+        << "Počet importovaných identifikátorov: 3\nPočet importovaných identifikátorov s neplatným kódom: 2\n"
+           "0123456789abcdef Novák\nxyz\n"
+        << 8;
+    QTest::newRow("over the size cap") << QByteArray() << 2
+                                       << "Nie je možné načítať súbor\n%1\nSúbor je príliš veľký.\n" << 5;
+}
+
+void TestTeboCli::legacyImportReports()
+{
+    QFETCH(QByteArray, kluce);
+    QFETCH(int, kod);
+    QFETCH(QString, hlasenie);
+    QFETCH(int, pocet);
+    const QString db = napisat(QStringLiteral("ciel.qz.xml"), kDatabaza);
+    QFile::remove(db + QStringLiteral(".bak"));
+    const QString zm = napisat(QStringLiteral("kluce.zm"), kluce.isEmpty() ? QByteArray("[Inicializacia]\r\nPocetKlucov=1\r\n"
+                                                                                  "1=013F721FCB1971D2 Prvý\r\n")
+                                                                     : kluce);
+    if (kluce.isEmpty())
+        QVERIFY(makeOddFile(QStringLiteral("oversize:16777217"), zm));
+    const Beh b = spustit({QStringLiteral("import"), db, QStringLiteral("--legacy"), zm});
+    QCOMPARE(b.kod, kod);
+    QCOMPARE(b.err, hlasenie.replace(QStringLiteral("%1"), zm));
+    QCOMPARE(int(readFile(db).count("<Id>")), pocet);
+    QCOMPARE(QFileInfo::exists(db + QStringLiteral(".bak")), pocet != 5);
 }
 
 // A tree with the code in two files, once more in a hidden folder that is

@@ -810,7 +810,7 @@ void TestFrmMain::importThroughTheMenu()
     otvorit();
     const QString zm = m_dir->filePath(QStringLiteral("stary.zm"));
     QVERIFY(writeFile(zm, "[Inicializacia]\r\nPocetKlucov=3\r\n1=00000000000000A1 Nov\xe1kov\xe1 Jana\r\n1_PCK=2\r\n"
-                          "2=00000000000000a2 Hudák\r\n3=0000000000000001 Varga Jozef ml.\r\n"));
+                          "2=00000000000000a2 Hud\xe1k\r\n3=0000000000000001 Varga Jozef ml.\r\n"));
     QAction *import = m_w->findChild<QAction *>(QStringLiteral("mnuImportModulTav"));
     QCOMPARE(import->text(), QStringLiteral("&Import *.zm,*.am..."));
 
@@ -819,9 +819,13 @@ void TestFrmMain::importThroughTheMenu()
     QCOMPARE(m_script->fileRequests.size(), 1);
     QCOMPARE(m_script->fileRequests.first().filter, QStringLiteral("*.zm';*.az|*.zm;*.az|Všetky súbory (*.*)|*.*"));
     QCOMPARE(m_script->fileRequests.first().initialDir, QFileInfo(m_subor).absolutePath());
+    // Both new codes fail the check: imported, and the operator learns it now.
     QCOMPARE(m_script->messages.size(), 1);
-    QCOMPARE(m_script->messages.first().text, QStringLiteral("Počet importovaných identifikátorov: 2"));
-    QCOMPARE(m_script->messages.first().icon, UiDialogs::Information);
+    QCOMPARE(m_script->messages.first().text,
+             QStringLiteral("Počet importovaných identifikátorov: 2\r\n"
+                            "Počet importovaných identifikátorov s neplatným kódom: 2\r\n"
+                            "00000000000000a1 Nováková Jana\r\n00000000000000a2 Hudák"));
+    QCOMPARE(m_script->messages.first().icon, UiDialogs::Exclamation);
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(Zariadenie->ZmenyBoli());
     pockat();
@@ -835,6 +839,7 @@ void TestFrmMain::importThroughTheMenu()
     m_script->files = {zm};
     import->trigger();
     QCOMPARE(m_script->messages.last().text, QStringLiteral("Počet importovaných identifikátorov: 0"));
+    QCOMPARE(m_script->messages.last().icon, UiDialogs::Information);
     QVERIFY(!Zariadenie->ZmenyBoli());
 
     // A cancelled dialog ends it silently.
