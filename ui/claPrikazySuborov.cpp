@@ -175,6 +175,10 @@ void claPrikazySuborov::Vlozit()
     const QString text = schranka->text();
     if (text.isEmpty())
         return;
-    if (VlozitIdentifikatoryZXml(text, *Zariadenie) >= 0)
-        m_prekreslenie->Prekreslit(QString());
+    int existujuce = 0;
+    const int pridane = VlozitIdentifikatoryZXml(text, *Zariadenie, &existujuce);
+    if (pridane < 0)
+        return;
+    m_prekreslenie->Prekreslit(QString());
+    oznamit(SpravaVlozenia(pridane, existujuce), m_okno);
 }

@@ -763,6 +763,9 @@ void TestFrmMain::clipboardBetweenDatabases()
     QTest::keyClick(m_list, Qt::Key_V, Qt::ControlModifier);
     QVERIFY(Zariadenie->ZmenyBoli());
     QCOMPARE(Zariadenie->Identifikatory().Count(), 5);
+    QCOMPARE(m_script->texts(), QStringList{QStringLiteral("Počet vložených identifikátorov: 2\r\n"
+                                                           "Počet preskočených identifikátorov, ktoré už existujú: 1")});
+    QCOMPARE(m_script->messages.first().icon, UiDialogs::Information);
     pockat();
     QCOMPARE(stlpec(3), (QStringList{"Adamec", "Čierny", "Iný majiteľ", "Varga", "Žitňan"}));
     QVERIFY(m_list->selectionModel()->selectedRows().isEmpty());
@@ -774,13 +777,15 @@ void TestFrmMain::clipboardBetweenDatabases()
     QCOMPARE(m->index(1, 4).data().toString(), QStringLiteral("Ľubomír"));
     QVERIFY(m_w->windowTitle().contains(QStringLiteral(" *[")));
 
-    // The same text again adds nothing and says nothing.
+    // The same text again adds nothing and says so.
     Zariadenie->setZmenyBoli(false);
+    m_script->messages.clear();
     QTest::keyClick(m_list, Qt::Key_V, Qt::ControlModifier);
     pockat();
     QCOMPARE(Zariadenie->Identifikatory().Count(), 5);
     QVERIFY(!Zariadenie->ZmenyBoli());
-    QVERIFY(m_script->messages.isEmpty());
+    QCOMPARE(m_script->texts(), QStringList{QStringLiteral("Počet vložených identifikátorov: 0\r\n"
+                                                           "Počet preskočených identifikátorov, ktoré už existujú: 3")});
 }
 
 void TestFrmMain::pasteOfForeignTextDoesNothing_data()
