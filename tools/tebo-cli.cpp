@@ -124,7 +124,6 @@ int check(const Volby &v)
         return ChybaPouzitia;
     }
     int vysledok = Hotovo;
-    static const QRegularExpression duplikat(QStringLiteral("^(.*)\\((\\d+)\\):(.*)$"));
     for (const QString &subor : v.pozicne) {
         zachytenie() = Zachytenie();
         zachytenie().aktivne = true;
@@ -142,18 +141,16 @@ int check(const Volby &v)
         vypis(subor + QStringLiteral(": ")
               + LokalizujText(QStringLiteral("identifikátorov ~!1, stratených ~!2"),
                               {z->Identifikatory().Count(), stratene}));
-        int duplicitne = 0;
-        for (const QString &t : zachytenie().texty) {
-            for (const QString &riadok : t.split(kCrLf)) {
-                const QRegularExpressionMatch m = duplikat.match(riadok);
-                if (!m.hasMatch())
-                    continue;
-                ++duplicitne;
-                vypis(subor + QStringLiteral(": ")
-                      + LokalizujText(QStringLiteral("duplicitný kód ~!1 v prvku ~!2 bol vynechaný"),
-                                      {m.captured(1), m.captured(2).toInt()}));
-            }
-        }
+        // The loader keeps the first duplicates and counts the rest.
+        const claZariadenie::VynechaneDuplicity &duplicity = z->Duplicity();
+        for (const auto &[kod, prvok] : duplicity.prve)
+            vypis(subor + QStringLiteral(": ")
+                  + LokalizujText(QStringLiteral("duplicitný kód ~!1 v prvku ~!2 bol vynechaný"), {kod, prvok}));
+        const qint64 dalsie = duplicity.pocet - qint64(duplicity.prve.size());
+        if (dalsie > 0)
+            vypis(subor + QStringLiteral(": ")
+                  + LokalizujText(QStringLiteral("... a ďalšie vynechané duplicitné identifikátory: ~!1"), {dalsie}));
+        const qint64 duplicitne = duplicity.pocet;
         int chybne = 0;
         for (const IdentifikatorPtr &id : z->Identifikatory()) {
             const QString chyba = ChybaIdentifikatora(id->KodIdentifikatoraLCase());

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void legacyImportSavesAsTheProgram();
     void legacyImportReports_data();
     void legacyImportReports();
+    void checkListsFiftyDuplicatesAndCountsTheRest();
     void csvCellsAreNoFormulas();
     void find_data();
     void find();
@@ -274,6 +275,25 @@ void TestTeboCli::legacyImportSavesAsTheProgram()
     QCOMPARE(readFile(db + QStringLiteral(".bak")), kDatabaza);
     QVERIFY(readFile(db).contains("<Id><Kod>013f721fcb1971d2</Kod><Priezvisko>Hudák Peter</Priezvisko><Pc>2</Pc></Id>"
                                   "</Identifikatory>"));
+}
+
+// The loader lists the first fifty duplicates; check names those and
+// counts every one.
+void TestTeboCli::checkListsFiftyDuplicatesAndCountsTheRest()
+{
+    const QString p = napisat(QStringLiteral("opakovane.qz.xml"),
+                              "<Root><Identifikatory>"
+                                  + QByteArray("<Id><Kod>021cb801000000a2</Kod></Id>").repeated(61)
+                                  + "</Identifikatory></Root>");
+    const Beh b = spustit({QStringLiteral("check"), p});
+    QCOMPARE(b.kod, 1);
+    QCOMPARE(b.err, QString());
+    const QStringList riadky = b.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(riadky.filter(QStringLiteral(": duplicitný kód 021cb801000000a2 v prvku ")).size(), 50);
+    for (const QString &r : {QStringLiteral("duplicitný kód 021cb801000000a2 v prvku 51 bol vynechaný"),
+                             QStringLiteral("... a ďalšie vynechané duplicitné identifikátory: 10"),
+                             QStringLiteral("duplicitných 60, chybných kódov 0")})
+        QVERIFY2(riadky.contains(p + QStringLiteral(": ") + r), qPrintable(b.out));
 }
 
 // Cells a spreadsheet would run leave as text, in the listing as in the

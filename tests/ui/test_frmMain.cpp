@@ -76,6 +76,7 @@ private Q_SLOTS:
     void windowShowsTheProgramPicture();
     void fileFromCommandLine_data();
     void fileFromCommandLine();
+    void repeatedIdentifiersGiveAShortMessage();
     void sortByColumnClicks();
     void columnClickKeepsFirstSelected();
     void countsFollowTheSelection();
@@ -400,6 +401,22 @@ void TestFrmMain::fileFromCommandLine()
     }
     QVERIFY(m_w->close());
     QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")), sprava.isEmpty() ? subor : QString());
+}
+
+// A file of a thousand repeats of one code opens with one identifier and a
+// message of fifty lines and a count, not one line per repeat.
+void TestFrmMain::repeatedIdentifiersGiveAShortMessage()
+{
+    otvorit("<Root><Identifikatory><Id><Kod>021cb801000000a2</Kod><Priezvisko>Prvý</Priezvisko></Id>"
+            + QByteArray("<Id><Kod>021cb801000000a2</Kod></Id>").repeated(999) + "</Identifikatory></Root>");
+    QCOMPARE(m_list->model()->rowCount(), 1);
+    QCOMPARE(stlpec(3), QStringList{QStringLiteral("Prvý")});
+    QCOMPARE(m_script->messages.size(), 1);
+    const QStringList riadky = m_script->messages.first().text.split(QStringLiteral("\r\n"));
+    QCOMPARE(riadky.size(), 51);
+    QVERIFY2(riadky.at(49).startsWith(QStringLiteral("021cb801000000a2(51):")), qPrintable(riadky.at(49)));
+    QCOMPARE(riadky.last(), QStringLiteral("... a ďalšie vynechané duplicitné identifikátory: 949"));
+    QVERIFY(m_w->windowTitle().contains(QStringLiteral(" *[")));
 }
 
 void TestFrmMain::sortByColumnClicks()
