@@ -18,7 +18,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <climits>
 #include <cstring>
 #include <limits>
 #include <fcntl.h>
@@ -193,6 +192,7 @@ bool claZariadenie::PrecitatCas(const QString &text, float *sekundy)
 bool claZariadenie::LoadFile(const QString &fname)
 {
     m_zmenyBoli = true;
+    m_duplicity = VynechaneDuplicity();
     QString message;
     bool result = false;
 
@@ -230,23 +230,41 @@ bool claZariadenie::LoadFile(const QString &fname)
 
                 n = root.selectSingleNode(QStringLiteral("Identifikatory"));
                 if (!n.isNull()) {
+                    // Counted first: a vector grown element by element
+                    // would for a while hold two copies of a large list.
+                    size_t pocet = 0;
+                    for (XmlUzol e = n.firstChild(); !e.isNull(); e = e.nextSibling())
+                        pocet += e.isElement() ? 1 : 0;
                     std::vector<XmlUzol> prvky;
+                    prvky.reserve(pocet);
                     for (XmlUzol e = n.firstChild(); !e.isNull(); e = e.nextSibling())
                         if (e.isElement())
                             prvky.push_back(e);
-                    m_identifikatory.Reserve(
-                        int(std::min<size_t>(size_t(m_identifikatory.Count()) + prvky.size(), INT_MAX)));
+                    // The collection grows with what it takes: room for
+                    // every element would be wasted on a file of repeats.
                     StavbaZaznamov::postavit(prvky, [&](size_t prvy, std::vector<IdentifikatorPtr> &nove) {
-                        // A code met twice keeps its first record.
+                        // A code met twice keeps its first record. The
+                        // message lists the first few: a file of millions
+                        // of repeats must not make one of millions of lines.
                         for (const size_t i : m_identifikatory.VlozitVsetky(nove)) {
-                            if (!message.isEmpty())
-                                message += kCrLf;
-                            message += nove[i]->KodIdentifikatoraLCase() + QLatin1Char('(')
-                                       + QString::number(prvy + i + 1) + QStringLiteral("):")
-                                       + colKolekciaIdentifikatorov::ChybaDuplicitnyKluc();
-                            m_zmenyBoli = true;
+                            if (m_duplicity.pocet++ < kMaxVypisanychDuplicit)
+                                m_duplicity.prve.emplace_back(nove[i]->KodIdentifikatoraLCase(), qint64(prvy + i + 1));
                         }
                     });
+                }
+                if (m_duplicity.pocet > 0) {
+                    m_zmenyBoli = true;
+                    const QString popis = colKolekciaIdentifikatorov::ChybaDuplicitnyKluc();
+                    for (const auto &[kod, prvok] : m_duplicity.prve) {
+                        if (!message.isEmpty())
+                            message += kCrLf;
+                        message += kod + QLatin1Char('(') + QString::number(prvok) + QStringLiteral("):") + popis;
+                    }
+                    const qint64 dalsie = m_duplicity.pocet - qint64(m_duplicity.prve.size());
+                    if (dalsie > 0)
+                        message += kCrLf
+                                   + LokalizujText(QStringLiteral("... a ďalšie vynechané duplicitné identifikátory: ~!1"),
+                                                   {dalsie});
                 }
                 m_fileName = fname;
                 m_identita = subor.identity();

@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <functional>
+#include <utility>
+#include <vector>
 
 // A door device: its transfer password, opening time, notes and identifiers,
 // loaded from and saved to one XML database file.
@@ -37,6 +39,16 @@ public:
     // Reads a database file into this (fresh) record; shows its own message.
     bool LoadFile(const QString &fname);
 
+    // The identifier elements the load left out because their code was
+    // there already: how many, and the first kMaxVypisanychDuplicit of them
+    // (code, 1-based number of the element), which the message lists.
+    struct VynechaneDuplicity {
+        qint64 pocet = 0;
+        std::vector<std::pair<QString, qint64>> prve;
+    };
+    static constexpr int kMaxVypisanychDuplicit = 50;
+    const VynechaneDuplicity &Duplicity() const { return m_duplicity; }
+
     colKolekciaIdentifikatorov &Identifikatory() { return m_identifikatory; }
     const colKolekciaIdentifikatorov &Identifikatory() const { return m_identifikatory; }
     QString PmHeslo() const { return m_pmHeslo; }
@@ -67,6 +79,7 @@ private:
     QString m_fileName;
     bool m_zmenyBoli = false;
     colKolekciaIdentifikatorov m_identifikatory;
+    VynechaneDuplicity m_duplicity;
     // The file as it was on disk after the last load or save here, and the
     // FileName it belongs to.
     BoundedFile::Identity m_identita;

@@ -59,6 +59,33 @@ const QHash<QString, int> &nazvyStlpcov()
     return h;
 }
 
+// A cell a spreadsheet would run as a formula ("=", "+", "-", "@", TAB, CR
+// first) is written with an apostrophe in front, which makes it text. A
+// value that already begins with apostrophes before such a character gets
+// one more, so that the import, which takes one off, gives it back whole.
+bool potrebujeApostrof(const QString &pole)
+{
+    qsizetype i = 0;
+    while (i < pole.size() && pole.at(i) == QLatin1Char('\''))
+        ++i;
+    if (i >= pole.size())
+        return false;
+    const QChar c = pole.at(i);
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@')
+           || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
+
+QString bezVzorca(const QString &pole)
+{
+    return potrebujeApostrof(pole) ? QLatin1Char('\'') + pole : pole;
+}
+
+// The reverse of bezVzorca for a cell read from a file.
+QString zoBunky(const QString &pole)
+{
+    return pole.startsWith(QLatin1Char('\'')) && potrebujeApostrof(pole) ? pole.mid(1) : pole;
+}
+
 QString hodnotaPola(const QString &pole, QChar oddelovac)
 {
     bool uvodzovky = pole.contains(oddelovac) || pole.contains(QLatin1Char('"')) || pole.contains(QLatin1Char('\r'))
@@ -312,7 +339,7 @@ QByteArray ZostavitCsv(const std::vector<IdentifikatorPtr> &identifikatory, QCha
         for (int i = 0; i < polia.size(); ++i) {
             if (i > 0)
                 text += oddelovac;
-            text += hodnotaPola(polia[i], oddelovac);
+            text += hodnotaPola(bezVzorca(polia[i]), oddelovac);
         }
         text += kCrLf;
     };
@@ -412,7 +439,7 @@ VysledokCsv NacitatCsv(const QString &subor, const colKolekciaIdentifikatorov &d
         const Zaznam &z = zaznamy[zi];
         auto pole = [&](int stlpec) {
             const int i = poloha[size_t(stlpec)];
-            return i >= 0 && i < z.polia.size() ? z.polia[i] : QString();
+            return i >= 0 && i < z.polia.size() ? zoBunky(z.polia[i]) : QString();
         };
         auto id = std::make_shared<claIdentifikator>();
         id->setKodIdentifikatoraLCase(pole(Kod));

@@ -23,6 +23,9 @@ QStringList HlavickaCsv();
 
 // The rows as RFC 4180 text with CR LF line ends, UTF-8, with a byte order
 // mark when asked (spreadsheets need it to tell UTF-8 from the ANSI code page).
+// A cell that begins with "=", "+", "-", "@", TAB or CR (after any
+// apostrophes) gets an apostrophe in front, so that a spreadsheet shows it
+// as text rather than running it as a formula.
 QByteArray ZostavitCsv(const std::vector<IdentifikatorPtr> &identifikatory, QChar oddelovac, bool bom = true);
 
 // Writes every identifier in collection order; the file is replaced only
@@ -48,7 +51,9 @@ struct VysledokCsv {
 
 // Reads the file and sorts its rows into the ones to add and the skipped
 // ones: every row passes the code check and the duplicate test against
-// the database and the rows before it. The database is only read.
+// the database and the rows before it. The database is only read. One
+// leading apostrophe before those characters is taken off every cell, so
+// that an exported value comes back as it was.
 VysledokCsv NacitatCsv(const QString &subor, const colKolekciaIdentifikatorov &databaza);
 
 // Limits past which a file is refused.

@@ -3,6 +3,7 @@
 #include "platform/modLokalizacia2_0.h"
 #include "model/claZariadenie.h"
 #include "model/colKolekciaIdentifikatorov.h"
+#include "model/modDowCRC.h"
 #include "platform/NumberText.h"
 #include "platform/PrivateProfile.h"
 
@@ -47,7 +48,7 @@ void RozdelitRiadokKluca(const QString &riadok, QString *kod, QString *vlastnik)
     }
 }
 
-int ImportovatKluceZoSuboru(const QString &subor, claZariadenie &zariadenie, QString *chyba)
+int ImportovatKluceZoSuboru(const QString &subor, claZariadenie &zariadenie, QString *chyba, NeplatneKluce *neplatne)
 {
     QHash<QString, QString> hodnoty;
     QString dovod;
@@ -98,7 +99,28 @@ int ImportovatKluceZoSuboru(const QString &subor, claZariadenie &zariadenie, QSt
         if (kolekcia.Add(kod.toLower(), false, qint32(pc), cb, po, QString(), QString(), vlastnik)) {
             ++importovane;
             zariadenie.setZmenyBoli(true);
+            if (neplatne && !KontrolaIdentifikatora(kod, false)) {
+                if (neplatne->pocet < kMaxVypisanychNeplatnychKlucov)
+                    neplatne->prve.emplace_back(kod.toLower(), vlastnik);
+                ++neplatne->pocet;
+            }
         }
     }
     return importovane;
+}
+
+QString SpravaImportuKlucov(int pridane, const NeplatneKluce &neplatne)
+{
+    QString t = LokalizujText(QStringLiteral("Počet importovaných identifikátorov:")) + QLatin1Char(' ')
+                + QString::number(pridane);
+    if (neplatne.pocet == 0)
+        return t;
+    t += kCrLf + LokalizujText(QStringLiteral("Počet importovaných identifikátorov s neplatným kódom:")) + QLatin1Char(' ')
+         + QString::number(neplatne.pocet);
+    for (const auto &[kod, vlastnik] : neplatne.prve)
+        t += kCrLf + (vlastnik.isEmpty() ? kod : kod + QLatin1Char(' ') + vlastnik);
+    if (neplatne.pocet > int(neplatne.prve.size()))
+        t += kCrLf + LokalizujText(QStringLiteral("... a ďalšie neplatné identifikátory: ~!1"),
+                                   {neplatne.pocet - int(neplatne.prve.size())});
+    return t;
 }

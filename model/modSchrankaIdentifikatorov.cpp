@@ -4,6 +4,7 @@
 #include "model/claIdentifikator.h"
 #include "model/claZariadenie.h"
 #include "model/colKolekciaIdentifikatorov.h"
+#include "platform/modLokalizacia2_0.h"
 
 namespace {
 const QString kKoren = QStringLiteral("Identifikatory");
@@ -29,8 +30,10 @@ QString IdentifikatoryDoXml(const colKolekciaIdentifikatorov &identifikatory, co
     return doc.xml();
 }
 
-int VlozitIdentifikatoryZXml(const QString &text, claZariadenie &zariadenie)
+int VlozitIdentifikatoryZXml(const QString &text, claZariadenie &zariadenie, int *uzExistujuce)
 {
+    if (uzExistujuce)
+        *uzExistujuce = 0;
     if (text.isEmpty() || text.size() > MaxDlzkaSchrankyIdentifikatorov)
         return -1;
     // Plain text is told from XML without parsing it.
@@ -60,7 +63,17 @@ int VlozitIdentifikatoryZXml(const QString &text, claZariadenie &zariadenie)
                          id.CisloBytuKancelarie(), id.Poschodie(), id.Poznamky(), id.Meno(), id.Priezvisko())) {
             ++pridane;
             zariadenie.setZmenyBoli(true);
+        } else if (uzExistujuce) {
+            ++*uzExistujuce;
         }
     }
     return pridane;
+}
+
+QString SpravaVlozenia(int pridane, int uzExistujuce)
+{
+    return LokalizujText(QStringLiteral("Počet vložených identifikátorov:")) + QLatin1Char(' ')
+           + QString::number(pridane) + kCrLf
+           + LokalizujText(QStringLiteral("Počet preskočených identifikátorov, ktoré už existujú:"))
+           + QLatin1Char(' ') + QString::number(uzExistujuce);
 }

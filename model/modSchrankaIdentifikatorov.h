@@ -21,5 +21,9 @@ QString IdentifikatoryDoXml(const colKolekciaIdentifikatorov &identifikatory, co
 // Adds the identifiers found in the text to the device's collection and
 // marks it changed when any was added. Text that is too long, no XML or XML
 // with another root adds nothing and returns -1. Codes already present, and
-// elements without a code, are skipped silently. Returns the number added.
-int VlozitIdentifikatoryZXml(const QString &text, claZariadenie &zariadenie);
+// elements without a code, are skipped; *uzExistujuce gets the number of
+// the first. Returns the number added.
+int VlozitIdentifikatoryZXml(const QString &text, claZariadenie &zariadenie, int *uzExistujuce = nullptr);
+
+// What a paste did, for the operator: added, and skipped as already present.
+QString SpravaVlozenia(int pridane, int uzExistujuce);

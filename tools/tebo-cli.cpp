@@ -124,7 +124,6 @@ int check(const Volby &v)
         return ChybaPouzitia;
     }
     int vysledok = Hotovo;
-    static const QRegularExpression duplikat(QStringLiteral("^(.*)\\((\\d+)\\):(.*)$"));
     for (const QString &subor : v.pozicne) {
         zachytenie() = Zachytenie();
         zachytenie().aktivne = true;
@@ -142,18 +141,16 @@ int check(const Volby &v)
         vypis(subor + QStringLiteral(": ")
               + LokalizujText(QStringLiteral("identifikátorov ~!1, stratených ~!2"),
                               {z->Identifikatory().Count(), stratene}));
-        int duplicitne = 0;
-        for (const QString &t : zachytenie().texty) {
-            for (const QString &riadok : t.split(kCrLf)) {
-                const QRegularExpressionMatch m = duplikat.match(riadok);
-                if (!m.hasMatch())
-                    continue;
-                ++duplicitne;
-                vypis(subor + QStringLiteral(": ")
-                      + LokalizujText(QStringLiteral("duplicitný kód ~!1 v prvku ~!2 bol vynechaný"),
-                                      {m.captured(1), m.captured(2).toInt()}));
-            }
-        }
+        // The loader keeps the first duplicates and counts the rest.
+        const claZariadenie::VynechaneDuplicity &duplicity = z->Duplicity();
+        for (const auto &[kod, prvok] : duplicity.prve)
+            vypis(subor + QStringLiteral(": ")
+                  + LokalizujText(QStringLiteral("duplicitný kód ~!1 v prvku ~!2 bol vynechaný"), {kod, prvok}));
+        const qint64 dalsie = duplicity.pocet - qint64(duplicity.prve.size());
+        if (dalsie > 0)
+            vypis(subor + QStringLiteral(": ")
+                  + LokalizujText(QStringLiteral("... a ďalšie vynechané duplicitné identifikátory: ~!1"), {dalsie}));
+        const qint64 duplicitne = duplicity.pocet;
         int chybne = 0;
         for (const IdentifikatorPtr &id : z->Identifikatory()) {
             const QString chyba = ChybaIdentifikatora(id->KodIdentifikatoraLCase());
@@ -252,7 +249,7 @@ QString pomocImport()
                   NA_PREKLAD("Pridá identifikátory zo súboru CSV (po súhrne, ktorý sa pýta; bez --yes sa nepridá nič)"),
                   NA_PREKLAD("alebo zo starého súboru kľúčov a databázu uloží tak ako program (so zálohou .bak)."),
                   NA_PREKLAD("--new založí databázu SÚBOR, ak ešte neexistuje."),
-                  NA_PREKLAD("Návratový kód: 0 všetko pridané, 1 riadky preskočené alebo nič nepridané, 2 chyba súboru.")});
+                  NA_PREKLAD("Návratový kód: 0 všetko pridané, 1 riadky preskočené, neplatné kódy alebo nič nepridané, 2 chyba súboru.")});
 }
 
 std::shared_ptr<claZariadenie> nacitatAleboZalozit(const QString &subor, bool nova)
@@ -294,10 +291,17 @@ int import(const Volby &v)
         if (!precitane.preskocene.empty() || pridane < int(precitane.nove.size()))
             vysledok = Problem;
     } else {
-        pridane = ImportovatKluceZoSuboru(vstup, *z);
-        UiDialogs::message(LokalizujText(QStringLiteral("Počet importovaných identifikátorov:")) + QLatin1Char(' ')
-                               + QString::number(pridane),
-                           UiDialogs::Ok, UiDialogs::Information);
+        QString chyba;
+        NeplatneKluce neplatne;
+        pridane = ImportovatKluceZoSuboru(vstup, *z, &chyba, &neplatne);
+        if (!chyba.isEmpty()) {
+            hlasenie(chyba);
+            return ChybaPouzitia;
+        }
+        UiDialogs::message(SpravaImportuKlucov(pridane, neplatne), UiDialogs::Ok,
+                           neplatne.pocet > 0 ? UiDialogs::Exclamation : UiDialogs::Information);
+        if (neplatne.pocet > 0)
+            vysledok = Problem;
     }
     if (pridane > 0 && !claUlozenieDatabazy::Ulozit(*z, nullptr))
         return ChybaPouzitia;

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 // Passes the checksum test, but readers send it when nothing real was read.
 const QString kZahodenyKod = QStringLiteral("0000ffffff0000f0");
@@ -53,6 +55,7 @@ void claCitackaIdentifikatorov::NastavitPort(std::unique_ptr<claComm6_9> port)
 void claCitackaIdentifikatorov::Zatvorit()
 {
     m_timer->stop();
+    m_cakajuciKod.clear();
     if (m_port) {
         m_port->ClosePort();
         m_port.reset();
@@ -83,17 +86,28 @@ QString claCitackaIdentifikatorov::KodZRiadku(const QString &riadok)
     return QString();
 }
 
-bool claCitackaIdentifikatorov::VybratRiadok(QString &prijatyText, QString *riadok)
+QString claCitackaIdentifikatorov::NajnovsiKod(QString &prijatyText)
 {
-    const qsizetype koniec = prijatyText.indexOf(QLatin1String("\r\n"));
-    if (koniec < 0) {
-        if (prijatyText.size() > kMaxPrijatyText)
-            prijatyText = prijatyText.right(kMaxPrijatyText);
-        return false;
+    const QStringView crlf = u"\r\n";
+    const qsizetype posledny = prijatyText.lastIndexOf(crlf);
+    QString kod;
+    if (posledny >= 0) {
+        // From the newest line back to the first that carries a code; the
+        // older ones came faster than a person can hold keys.
+        qsizetype koniec = posledny;
+        while (kod.isEmpty()) {
+            const qsizetype predosly = koniec >= 2 ? prijatyText.lastIndexOf(crlf, koniec - 2) : -1;
+            const qsizetype zaciatok = predosly < 0 ? 0 : predosly + 2;
+            kod = KodZRiadku(prijatyText.mid(zaciatok, koniec - zaciatok));
+            if (predosly < 0)
+                break;
+            koniec = predosly;
+        }
+        prijatyText.remove(0, posledny + 2);
     }
-    *riadok = prijatyText.left(koniec);
-    prijatyText.remove(0, koniec + 2);
-    return true;
+    if (prijatyText.size() > kMaxPrijatyText)
+        prijatyText = prijatyText.right(kMaxPrijatyText);
+    return kod;
 }
 
 void claCitackaIdentifikatorov::timZadanieIdentifikatora_Timer()
@@ -109,12 +123,16 @@ void claCitackaIdentifikatorov::timZadanieIdentifikatora_Timer()
         m_timer->stop();
         Q_EMIT CitackaStratena();
     }
-    QString riadok;
-    if (!VybratRiadok(m_prijatyText, &riadok))
+    const QString kod = NajnovsiKod(m_prijatyText);
+    if (!kod.isEmpty())
+        m_cakajuciKod = kod;
+    if (m_cakajuciKod.isEmpty())
         return;
-    const QString kod = KodZRiadku(riadok);
-    if (kod.isEmpty())
+    // Too soon after the last one: the next ticks show the newest then.
+    if (!m_stratena && m_odPoslednehoKodu.isValid() && m_odPoslednehoKodu.elapsed() < m_odstupMs)
         return;
-    m_txtIdentifikator->setText(kod);
-    Q_EMIT KodPrijaty(kod);
+    const QString prijaty = std::exchange(m_cakajuciKod, QString());
+    m_odPoslednehoKodu.start();
+    m_txtIdentifikator->setText(prijaty);
+    Q_EMIT KodPrijaty(prijaty);
 }

@@ -2,6 +2,7 @@
 
 #include "comm/claComm6_9.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,8 +13,11 @@ class QTimer;
 class QWidget;
 
 // Input from the identifier reader for a dialog that listens to it: every
-// 10 ms at most one line is taken from the port, and an accepted code is
-// written into the dialog's code field as if the operator had typed it.
+// 10 ms every complete line waiting at the port is taken, and the newest
+// accepted code is written into the dialog's code field as if the operator
+// had typed it. Codes that follow each other faster than a person can hold
+// keys to the reader are not shown one by one: the newest of them is, once
+// the hold time has passed since the last one shown.
 class claCitackaIdentifikatorov : public QObject
 {
     Q_OBJECT
@@ -45,10 +49,17 @@ public:
 
     // The code a reader line carries, or empty when the line is dropped.
     static QString KodZRiadku(const QString &riadok);
-    // Takes the first line ended by CR LF out of the received text into
-    // *riadok. Without a complete line it returns false and keeps only the
-    // newest characters up to the buffer's limit.
-    static bool VybratRiadok(QString &prijatyText, QString *riadok);
+    // Takes every line ended by CR LF out of the received text and returns
+    // the code of the newest line that carries one (empty when none does).
+    // What stays is the unfinished line, cut to its newest characters up to
+    // the buffer's limit.
+    static QString NajnovsiKod(QString &prijatyText);
+
+    // The shortest time between two codes shown: no person holds one key
+    // after another to the reader faster.
+    static constexpr int kOdstupKodovMs = 200;
+    // Tests lengthen or shorten it.
+    void NastavitOdstupKodov(int ms) { m_odstupMs = ms; }
 
 Q_SIGNALS:
     // After an accepted code was written into the field.
@@ -62,4 +73,8 @@ private:
     QString m_prijatyText;
     QTimer *m_timer = nullptr;
     bool m_stratena = false;
+    // The newest code not yet shown, and the time since the last one shown.
+    QString m_cakajuciKod;
+    QElapsedTimer m_odPoslednehoKodu;
+    int m_odstupMs = kOdstupKodovMs;
 };

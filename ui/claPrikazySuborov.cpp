@@ -94,18 +94,21 @@ void claPrikazySuborov::ImportKlucov()
         return;
     int pocet = 0;
     QString chyba;
+    NeplatneKluce neplatne;
     {
         HourglassGuard hodiny;
-        pocet = ImportovatKluceZoSuboru(subor, *Zariadenie, &chyba);
+        pocet = ImportovatKluceZoSuboru(subor, *Zariadenie, &chyba, &neplatne);
         m_prekreslenie->Prekreslit(QString());
     }
     if (!chyba.isEmpty()) {
         upozornit(chyba, m_okno);
         return;
     }
-    oznamit(LokalizujText(QStringLiteral("Počet importovaných identifikátorov:")) + QLatin1Char(' ')
-                + QString::number(pocet),
-            m_okno);
+    const QString sprava = SpravaImportuKlucov(pocet, neplatne);
+    if (neplatne.pocet > 0)
+        upozornit(sprava, m_okno);
+    else
+        oznamit(sprava, m_okno);
 }
 
 void claPrikazySuborov::ImportCsv()
@@ -172,6 +175,10 @@ void claPrikazySuborov::Vlozit()
     const QString text = schranka->text();
     if (text.isEmpty())
         return;
-    if (VlozitIdentifikatoryZXml(text, *Zariadenie) >= 0)
-        m_prekreslenie->Prekreslit(QString());
+    int existujuce = 0;
+    const int pridane = VlozitIdentifikatoryZXml(text, *Zariadenie, &existujuce);
+    if (pridane < 0)
+        return;
+    m_prekreslenie->Prekreslit(QString());
+    oznamit(SpravaVlozenia(pridane, existujuce), m_okno);
 }

@@ -1,7 +1,7 @@
-// libFuzzer target: the identifier reader's stream is cut into lines and a
-// code taken from each; only checked codes come out and the buffer of an
-// unfinished line stays bounded. The first byte sets the size of the pieces
-// the port delivers.
+// libFuzzer target: the identifier reader's stream is cut into lines and
+// the newest code taken from each piece; only checked codes come out, no
+// complete line stays behind and the buffer of an unfinished line stays
+// bounded. The first byte sets the size of the pieces the port delivers.
 #include "FuzzSupport.h"
 #include "model/modDowCRC.h"
 #include "platform/Win1250Codec.h"
@@ -22,14 +22,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QString prijate;
     for (qsizetype od = 0; od < prud.size(); od += kus) {
         prijate += prud.mid(od, kus);
-        QString riadok;
-        while (claCitackaIdentifikatorov::VybratRiadok(prijate, &riadok)) {
-            if (riadok.contains(QLatin1String("\r\n")))
-                FuzzSupport::fail("a line still holds a line end");
-            const QString kod = claCitackaIdentifikatorov::KodZRiadku(riadok);
-            if (!kod.isEmpty() && (kod.size() != 16 || !KontrolaIdentifikatora(kod, false)))
-                FuzzSupport::fail("a code that fails the check was accepted");
+        // The newest code the plain way: every complete line in order.
+        QString ocakavany;
+        const qsizetype koniec = prijate.lastIndexOf(QLatin1String("\r\n"));
+        if (koniec >= 0) {
+            for (const QString &riadok : prijate.left(koniec).split(QLatin1String("\r\n"))) {
+                const QString k = claCitackaIdentifikatorov::KodZRiadku(riadok);
+                if (!k.isEmpty())
+                    ocakavany = k;
+            }
         }
+        const QString kod = claCitackaIdentifikatorov::NajnovsiKod(prijate);
+        if (kod != ocakavany)
+            FuzzSupport::fail("the code taken is not the one of the newest line that carries one");
+        if (!kod.isEmpty() && (kod.size() != 16 || !KontrolaIdentifikatora(kod, false)))
+            FuzzSupport::fail("a code that fails the check was accepted");
+        if (prijate.contains(QLatin1String("\r\n")))
+            FuzzSupport::fail("a complete line was left for a later tick");
         if (prijate.size() > 64 * 1024)
             FuzzSupport::fail("the buffer of an unfinished line grew without bound");
     }

@@ -112,6 +112,8 @@ private Q_SLOTS:
     void notesLineBreaksBecomeCrLf();
     void duplicatesAreListedAndMarkChanged();
     void duplicatesFarApartInALargeFile();
+    void duplicateMessageListsFiftyAndCountsTheRest_data();
+    void duplicateMessageListsFiftyAndCountsTheRest();
     void elementWithoutCodeIsKept();
     void rootAfterDeclarationOrComment();
     void openingTimeFromOtherLocale_data();
@@ -412,6 +414,48 @@ void TestClaZariadenie::duplicatesFarApartInALargeFile()
     const QString err = colKolekciaIdentifikatorov::ChybaDuplicitnyKluc();
     QCOMPARE(script.messages[0].text, kod(5) + QStringLiteral("(1100):") + err + QStringLiteral("\r\n") + kod(2999)
                                           + QStringLiteral("(3000):") + err);
+}
+
+// The message lists the first fifty refused elements and counts the rest,
+// whatever their number; every one is still refused.
+void TestClaZariadenie::duplicateMessageListsFiftyAndCountsTheRest_data()
+{
+    QTest::addColumn<QByteArray>("prvok");  // the element, repeated
+    QTest::addColumn<int>("opakovani");     // times it is there
+    QTest::addColumn<QString>("kod");       // the code kept
+
+    QTest::newRow("50 refused, all listed") << QByteArray("<Id><Kod>021CB801000000A2</Kod></Id>") << 51
+                                            << "021cb801000000a2";
+    QTest::newRow("51 refused, one counted") << QByteArray("<Id><Kod>021cb801000000a2</Kod></Id>") << 52
+                                             << "021cb801000000a2";
+    QTest::newRow("empty elements") << QByteArray("<Id/>") << 5000 << "";
+}
+
+void TestClaZariadenie::duplicateMessageListsFiftyAndCountsTheRest()
+{
+    QFETCH(QByteArray, prvok);
+    QFETCH(int, opakovani);
+    QFETCH(QString, kod);
+    const QString p = path(QStringLiteral("opakovane.qz.xml"));
+    QVERIFY(writeFile(p, "<Root><Identifikatory>" + prvok.repeated(opakovani) + "</Identifikatory></Root>"));
+    DialogScript script;
+    claZariadenie z;
+    QVERIFY(z.LoadFile(p));
+    QVERIFY(z.ZmenyBoli());
+    QCOMPARE(z.Identifikatory().Count(), 1);
+    QCOMPARE(z.Identifikatory().Item(1)->KodIdentifikatoraLCase(), kod);
+    QCOMPARE(z.Duplicity().pocet, qint64(opakovani - 1));
+
+    QStringList ocakavane;
+    const int vypisane = std::min(opakovani - 1, claZariadenie::kMaxVypisanychDuplicit);
+    for (int i = 2; i <= vypisane + 1; ++i)
+        ocakavane << kod + QStringLiteral("(%1):").arg(i) + colKolekciaIdentifikatorov::ChybaDuplicitnyKluc();
+    if (opakovani - 1 > vypisane)
+        ocakavane << QStringLiteral("... a ďalšie vynechané duplicitné identifikátory: %1").arg(opakovani - 1 - vypisane);
+    QCOMPARE(script.messages.size(), 1);
+    QCOMPARE(script.messages[0].text.split(QStringLiteral("\r\n")), ocakavane);
+    QCOMPARE(int(z.Duplicity().prve.size()), vypisane);
+    QCOMPARE(z.Duplicity().prve.back(), std::make_pair(kod, qint64(vypisane + 1)));
 }
 
 void TestClaZariadenie::elementWithoutCodeIsKept()

@@ -42,6 +42,8 @@ private Q_SLOTS:
     void hostileFilesFinish();
     void notAFileIsRefusedWithItsName_data();
     void notAFileIsRefusedWithItsName();
+    void invalidCodesAreCountedAndListed_data();
+    void invalidCodesAreCountedAndListed();
 
 private:
     QString napisat(const QString &meno, const QByteArray &obsah)
@@ -264,6 +266,61 @@ void TestModImportKlucov::notAFileIsRefusedWithItsName()
     QCOMPARE(chyba, QStringLiteral("Nie je možné načítať súbor\r\n") + p + QStringLiteral("\r\n") + reason);
     QCOMPARE(z.Identifikatory().Count(), 0);
     QVERIFY(!z.ZmenyBoli());
+}
+
+// Keys whose codes fail the code check are imported, and the final message
+// counts them and lists the first twenty with their owners.
+void TestModImportKlucov::invalidCodesAreCountedAndListed_data()
+{
+    QTest::addColumn<QStringList>("riadky");
+    QTest::addColumn<QStringList>("uzSu");   // codes in the database before
+    QTest::addColumn<int>("pridane");
+    QTest::addColumn<int>("neplatnych");
+    QTest::addColumn<QString>("sprava");
+
+    const QString pocet = QStringLiteral("Počet importovaných identifikátorov: ");
+    const QString neplatne = QStringLiteral("\r\nPočet importovaných identifikátorov s neplatným kódom: ");
+    QTest::newRow("all valid") << QStringList{"[Inicializacia]", "PocetKlucov=2", "1=013F721FCB1971D2 Novák Ján",
+                                              "2=021cb801000000a2"}
+                               << QStringList{} << 2 << 0 << pocet + "2";
+    QTest::newRow("two invalid")
+        << QStringList{"[Inicializacia]", "PocetKlucov=3", "1=0123456789ABCDEF Nováková Jana", "2=013f721fcb1971d2 Hudák",
+                       "3=XYZ"}
+        << QStringList{} << 3 << 2 << pocet + "3" + neplatne + "2\r\n0123456789abcdef Nováková Jana\r\nxyz";
+    QTest::newRow("an invalid one already there is not imported")
+        << QStringList{"[Inicializacia]", "PocetKlucov=2", "1=XYZ Iný", "2=0123456789ABCDEF Nová"}
+        << QStringList{"xyz"} << 1 << 1 << pocet + "1" + neplatne + "1\r\n0123456789abcdef Nová";
+    QStringList dvadsatPat{"[Inicializacia]", "PocetKlucov=25"};
+    QString zoznam;
+    for (int k = 1; k <= 25; ++k) {
+        dvadsatPat << QStringLiteral("%1=aa%2 Vlastník %1").arg(k).arg(k, 2, 10, QLatin1Char('0'));
+        if (k <= 20)
+            zoznam += QStringLiteral("\r\naa%1 Vlastník %2").arg(k, 2, 10, QLatin1Char('0')).arg(k);
+    }
+    QTest::newRow("twenty listed, the rest counted")
+        << dvadsatPat << QStringList{} << 25 << 25
+        << pocet + "25" + neplatne + "25" + zoznam + "\r\n... a ďalšie neplatné identifikátory: 5";
+}
+
+void TestModImportKlucov::invalidCodesAreCountedAndListed()
+{
+    QFETCH(QStringList, riadky);
+    QFETCH(QStringList, uzSu);
+    QFETCH(int, pridane);
+    QFETCH(int, neplatnych);
+    QFETCH(QString, sprava);
+    const QString p = napisat(QStringLiteral("neplatne.zm"), subor(riadky));
+    claZariadenie z;
+    for (const QString &kod : uzSu)
+        z.Identifikatory().Add(kod, false, 0, {}, {}, {}, {}, QStringLiteral("Pôvodný"));
+    NeplatneKluce neplatne;
+    QString chyba;
+    QCOMPARE(ImportovatKluceZoSuboru(p, z, &chyba, &neplatne), pridane);
+    QCOMPARE(chyba, QString());
+    QCOMPARE(z.Identifikatory().Count(), pridane + int(uzSu.size()));
+    QCOMPARE(neplatne.pocet, neplatnych);
+    QCOMPARE(int(neplatne.prve.size()), std::min(neplatnych, kMaxVypisanychNeplatnychKlucov));
+    QCOMPARE(SpravaImportuKlucov(pridane, neplatne), sprava);
 }
 
 QTEST_MAIN(TestModImportKlucov)

@@ -88,11 +88,16 @@ void TestModSchrankaIdentifikatorov::pastingTwiceAddsNothing()
     naplnit(zdroj, kTri);
     const QString xml = IdentifikatoryDoXml(zdroj.Identifikatory(), {kTri[0].kod, kTri[1].kod});
     claZariadenie ciel;
-    QCOMPARE(VlozitIdentifikatoryZXml(xml, ciel), 2);
+    int existujuce = -1;
+    QCOMPARE(VlozitIdentifikatoryZXml(xml, ciel, &existujuce), 2);
+    QCOMPARE(existujuce, 0);
     ciel.setZmenyBoli(false);
-    QCOMPARE(VlozitIdentifikatoryZXml(xml, ciel), 0);
+    QCOMPARE(VlozitIdentifikatoryZXml(xml, ciel, &existujuce), 0);
+    QCOMPARE(existujuce, 2);
     QVERIFY(!ciel.ZmenyBoli());
     QCOMPARE(ciel.Identifikatory().Count(), 2);
+    QCOMPARE(SpravaVlozenia(0, 2), QStringLiteral("Počet vložených identifikátorov: 0\r\n"
+                                                  "Počet preskočených identifikátorov, ktoré už existujú: 2"));
 }
 
 void TestModSchrankaIdentifikatorov::existingIdentifierKeepsItsData()
@@ -103,7 +108,9 @@ void TestModSchrankaIdentifikatorov::existingIdentifierKeepsItsData()
     claZariadenie ciel;
     const Udaje iny{kTri[1].kod, false, 5, "99", "9", "iné", "Iný", "Majiteľ"};
     naplnit(ciel, {iny});
-    QCOMPARE(VlozitIdentifikatoryZXml(xml, ciel), 1);
+    int existujuce = -1;
+    QCOMPARE(VlozitIdentifikatoryZXml(xml, ciel, &existujuce), 1);
+    QCOMPARE(existujuce, 1);
     QCOMPARE(ciel.Identifikatory().Count(), 2);
     porovnat(*ciel.Identifikatory().Item(kTri[1].kod), iny);
     porovnat(*ciel.Identifikatory().Item(kTri[0].kod), kTri[0]);
@@ -145,7 +152,9 @@ void TestModSchrankaIdentifikatorov::anyChildOfTheRootIsAnIdentifier()
         "<Identifikatory><Id><Kod>ABCDEF</Kod><Priezvisko>Horváth</Priezvisko></Id>"
         "<Kluc><Kod>  xyz  </Kod></Kluc><Id><Priezvisko>Bez kódu</Priezvisko></Id>"
         "<Id><Kod>01</Kod><Pc>99999999999</Pc><Meno>Eva</Meno></Id></Identifikatory>");
-    QCOMPARE(VlozitIdentifikatoryZXml(xml, ciel), 3);
+    int existujuce = -1;
+    QCOMPARE(VlozitIdentifikatoryZXml(xml, ciel, &existujuce), 3);
+    QCOMPARE(existujuce, 0); // the element without a code is no identifier
     // Codes are taken as they come, only trimmed and in lower case.
     QCOMPARE(ciel.Identifikatory().Item(1)->KodIdentifikatoraLCase(), QStringLiteral("abcdef"));
     QCOMPARE(ciel.Identifikatory().Item(1)->Priezvisko(), QStringLiteral("Horváth"));

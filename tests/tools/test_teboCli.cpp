@@ -48,6 +48,10 @@ private Q_SLOTS:
     void importOfBadRowsAndBadFiles_data();
     void importOfBadRowsAndBadFiles();
     void legacyImportSavesAsTheProgram();
+    void legacyImportReports_data();
+    void legacyImportReports();
+    void checkListsFiftyDuplicatesAndCountsTheRest();
+    void csvCellsAreNoFormulas();
     void find_data();
     void find();
     void usage_data();
@@ -271,6 +275,95 @@ void TestTeboCli::legacyImportSavesAsTheProgram()
     QCOMPARE(readFile(db + QStringLiteral(".bak")), kDatabaza);
     QVERIFY(readFile(db).contains("<Id><Kod>013f721fcb1971d2</Kod><Priezvisko>Hudák Peter</Priezvisko><Pc>2</Pc></Id>"
                                   "</Identifikatory>"));
+}
+
+// The loader lists the first fifty duplicates; check names those and
+// counts every one.
+void TestTeboCli::checkListsFiftyDuplicatesAndCountsTheRest()
+{
+    const QString p = napisat(QStringLiteral("opakovane.qz.xml"),
+                              "<Root><Identifikatory>"
+                                  + QByteArray("<Id><Kod>021cb801000000a2</Kod></Id>").repeated(61)
+                                  + "</Identifikatory></Root>");
+    const Beh b = spustit({QStringLiteral("check"), p});
+    QCOMPARE(b.kod, 1);
+    QCOMPARE(b.err, QString());
+    const QStringList riadky = b.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(riadky.filter(QStringLiteral(": duplicitný kód 021cb801000000a2 v prvku ")).size(), 50);
+    for (const QString &r : {QStringLiteral("duplicitný kód 021cb801000000a2 v prvku 51 bol vynechaný"),
+                             QStringLiteral("... a ďalšie vynechané duplicitné identifikátory: 10"),
+                             QStringLiteral("duplicitných 60, chybných kódov 0")})
+        QVERIFY2(riadky.contains(p + QStringLiteral(": ") + r), qPrintable(b.out));
+}
+
+// Cells a spreadsheet would run leave as text, in the listing as in the
+// export, and come back unchanged through the import.
+void TestTeboCli::csvCellsAreNoFormulas()
+{
+    const QString p = napisat(QStringLiteral("vzorce.qz.xml"),
+                              "<Root><PmHeslo/><CasOtvaraniaSec>5</CasOtvaraniaSec><Identifikatory>"
+                              "<Id><Kod>021cb801000000a2</Kod><Priezvisko>=HYPERLINK(\"http://x.example\",\"klik\")"
+                              "</Priezvisko><Meno>@SUM(A1)</Meno><Poschodie>-1</Poschodie><CisloBK>+1</CisloBK></Id>"
+                              "</Identifikatory></Root>");
+    const QString riadok =
+        QStringLiteral("\r\n021cb801000000a2,\"'=HYPERLINK(\"\"http://x.example\"\",\"\"klik\"\")\",'@SUM(A1),,'+1,'-1,0,\r\n");
+    Beh b = spustit({QStringLiteral("list"), p, QStringLiteral("--format"), QStringLiteral("csv")});
+    QCOMPARE(b.kod, 0);
+    QVERIFY2(b.out.endsWith(riadok), qPrintable(b.out));
+
+    const QString csv = cesta(QStringLiteral("vzorce.csv"));
+    b = spustit({QStringLiteral("export"), p, QStringLiteral("--csv"), csv});
+    QCOMPARE(b.kod, 0);
+    QVERIFY(QString::fromUtf8(readFile(csv)).endsWith(riadok));
+
+    const QString kopia = cesta(QStringLiteral("vzorce-kopia.qz.xml"));
+    b = spustit({QStringLiteral("--yes"), QStringLiteral("import"), kopia, QStringLiteral("--new"),
+                 QStringLiteral("--csv"), csv});
+    QCOMPARE(b.kod, 0);
+    const QStringList json = {QStringLiteral("--format"), QStringLiteral("json")};
+    const Beh povodna = spustit(QStringList{QStringLiteral("list"), p} + json);
+    QVERIFY(povodna.out.contains(QStringLiteral("\"Priezvisko\": \"=HYPERLINK(")));
+    QCOMPARE(spustit(QStringList{QStringLiteral("list"), kopia} + json).out, povodna.out);
+}
+
+// A legacy import says how many imported codes fail the check and ends
+// with 1; a file it cannot take imports nothing, says why and ends with 2.
+void TestTeboCli::legacyImportReports_data()
+{
+    QTest::addColumn<QByteArray>("kluce"); // the key file; empty: one over the size cap
+    QTest::addColumn<int>("kod");
+    QTest::addColumn<QString>("hlasenie"); // %1: the key file
+    QTest::addColumn<int>("pocet");        // identifiers in the database afterwards
+
+    QTest::newRow("codes failing the check")
+        << QByteArray("[Inicializacia]\r\nPocetKlucov=3\r\n1=013F721FCB1971D2 Hud\xe1k Peter\r\n"
+                      "2=0123456789ABCDEF Nov\xe1k\r\n3=XYZ\r\n")
+        << 1
+        << "Počet importovaných identifikátorov: 3\nPočet importovaných identifikátorov s neplatným kódom: 2\n"
+           "0123456789abcdef Novák\nxyz\n"
+        << 8;
+    QTest::newRow("over the size cap") << QByteArray() << 2
+                                       << "Nie je možné načítať súbor\n%1\nSúbor je príliš veľký.\n" << 5;
+}
+
+void TestTeboCli::legacyImportReports()
+{
+    QFETCH(QByteArray, kluce);
+    QFETCH(int, kod);
+    QFETCH(QString, hlasenie);
+    QFETCH(int, pocet);
+    const QString db = napisat(QStringLiteral("ciel.qz.xml"), kDatabaza);
+    QFile::remove(db + QStringLiteral(".bak"));
+    const QString zm = napisat(QStringLiteral("kluce.zm"), kluce.isEmpty() ? QByteArray("[Inicializacia]\r\nPocetKlucov=1\r\n"
+                                                                                  "1=013F721FCB1971D2 Prvý\r\n")
+                                                                     : kluce);
+    if (kluce.isEmpty())
+        QVERIFY(makeOddFile(QStringLiteral("oversize:16777217"), zm));
+    const Beh b = spustit({QStringLiteral("import"), db, QStringLiteral("--legacy"), zm});
+    QCOMPARE(b.kod, kod);
+    QCOMPARE(b.err, hlasenie.replace(QStringLiteral("%1"), zm));
+    QCOMPARE(int(readFile(db).count("<Id>")), pocet);
+    QCOMPARE(QFileInfo::exists(db + QStringLiteral(".bak")), pocet != 5);
 }
 
 // A tree with the code in two files, once more in a hidden folder that is

@@ -5,10 +5,12 @@
 
 #include "AppDir.h"
 #include "DialogScript.h"
+#include "PlatneKody.h"
 #include "PtyPair.h"
 #include "SimProcess.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -68,8 +70,34 @@ private Q_SLOTS:
         QCOMPARE(claCitackaIdentifikatorov::KodZRiadku(line), code);
     }
 
-    void oneLinePerTick()
+    // Every complete line waiting is taken in one tick and the newest code
+    // shown at once: a reader that sent faster leaves no backlog.
+    void newestCodePerTick_data()
     {
+        QTest::addColumn<QByteArray>("burst");
+        QTest::addColumn<QString>("code");      // in the field after one tick, empty when none
+        QTest::addColumn<QString>("remainder"); // the unfinished line kept
+
+        QTest::newRow("two lines") << QByteArray("K=01A2B3C4D5E6F73D\r\nK2=021cb801000000a2\r\n")
+                                   << "021cb801000000a2" << "";
+        QTest::newRow("newest lines carry no code")
+            << QByteArray("K=01A2B3C4D5E6F73D\r\nK0\r\nHELLO\r\nK=01A2B3C4D5E6F73E\r\n") << "01A2B3C4D5E6F73D" << "";
+        QTest::newRow("unfinished line waits") << QByteArray("K=01A2B3C4D5E6F73D\r\nK2=021cb8")
+                                               << "01A2B3C4D5E6F73D" << "K2=021cb8";
+        QTest::newRow("CR or LF alone ends nothing")
+            << QByteArray("K=01A2B3C4D5E6F73D\rK1=021cb801000000a2\n\r\n\r") << "01A2B3C4D5E6F73D" << "\r";
+        QTest::newRow("only dropped lines") << QByteArray("K=0000ffffff0000f0\r\nK=01A2B3C4D5E6F73E\r\nK0\r\n")
+                                            << "" << "";
+        QByteArray sto;
+        for (int i = 1; i <= 100; ++i)
+            sto += "K=" + PlatnyKod(std::uint64_t(i)).toLatin1() + "\r\n";
+        QTest::newRow("a hundred codes") << sto << PlatnyKod(100) << "";
+    }
+    void newestCodePerTick()
+    {
+        QFETCH(QByteArray, burst);
+        QFETCH(QString, code);
+        QFETCH(QString, remainder);
         PtyPair pty;
         QLineEdit txt;
         claCitackaIdentifikatorov r(&txt);
@@ -79,23 +107,32 @@ private Q_SLOTS:
         QCOMPARE(r.timZadanieIdentifikatora()->interval(), 10);
         r.timZadanieIdentifikatora()->stop(); // ticks by hand from here
         QSignalSpy changed(&txt, &QLineEdit::textChanged);
+        QSignalSpy codes(&r, &claCitackaIdentifikatorov::KodPrijaty);
 
+        QVERIFY(pty.write(burst));
+        QVERIFY(QTest::qWaitFor([&] { return r.PortCitacky()->InBufferCount() >= burst.size(); }, 30000));
+        r.timZadanieIdentifikatora_Timer();
+        QCOMPARE(txt.text(), code);
+        QCOMPARE(changed.count(), code.isEmpty() ? 0 : 1);
+        QCOMPARE(codes.count(), code.isEmpty() ? 0 : 1);
+        QCOMPARE(r.PrijatyText(), remainder);
+        QCOMPARE(r.PortCitacky()->InBufferCount(), 0);
+    }
+
+    void lineInPieces()
+    {
+        PtyPair pty;
+        QLineEdit txt;
+        claCitackaIdentifikatorov r(&txt);
+        r.NastavitPort(openOn(pty.path()));
+        r.timZadanieIdentifikatora()->stop();
+        QSignalSpy changed(&txt, &QLineEdit::textChanged);
         auto tickWhenArrived = [&](int bytes) {
             QVERIFY(QTest::qWaitFor([&] { return r.PortCitacky()->InBufferCount() >= bytes; }, 30000));
             r.timZadanieIdentifikatora_Timer();
         };
-        QVERIFY(pty.write("K=01A2B3C4D5E6F73D\r\nK2=021cb801000000a2\r\n"));
-        tickWhenArrived(40);
-        QCOMPARE(txt.text(), QStringLiteral("01A2B3C4D5E6F73D"));
-        QCOMPARE(r.PrijatyText(), QStringLiteral("K2=021cb801000000a2\r\n"));
-        r.timZadanieIdentifikatora_Timer();
-        QCOMPARE(txt.text(), QStringLiteral("021cb801000000a2"));
-        QCOMPARE(r.PrijatyText(), QString());
-        QCOMPARE(changed.count(), 2);
 
-        // In pieces: handled once its CR LF is there; CR alone is not an end.
-        txt.clear();
-        changed.clear();
+        // Handled once its CR LF is there; CR alone is not an end.
         QVERIFY(pty.write("xxK=01A2"));
         tickWhenArrived(8);
         QVERIFY(pty.write("B3C4D5E6F73D\r"));
@@ -114,6 +151,98 @@ private Q_SLOTS:
         tickWhenArrived(20);
         QCOMPARE(txt.text(), QStringLiteral("01A2B3C4D5E6F73D"));
         QCOMPARE(changed.count(), 1);
+    }
+
+    // Codes that follow the last one shown within the hold time wait; the
+    // newest of them is shown once it has passed, the others never.
+    void codesFasterThanAPersonWait()
+    {
+        PtyPair pty;
+        QLineEdit txt;
+        claCitackaIdentifikatorov r(&txt);
+        QCOMPARE(claCitackaIdentifikatorov::kOdstupKodovMs, 200);
+        r.NastavitPort(openOn(pty.path()));
+        r.timZadanieIdentifikatora()->stop();
+        r.NastavitOdstupKodov(3600 * 1000); // surely within it on any machine
+        QSignalSpy codes(&r, &claCitackaIdentifikatorov::KodPrijaty);
+        auto send = [&](const QByteArray &line) {
+            QVERIFY(pty.write(line));
+            QVERIFY(QTest::qWaitFor([&] { return r.PortCitacky()->InBufferCount() >= line.size(); }, 30000));
+            r.timZadanieIdentifikatora_Timer();
+        };
+
+        send("K=" + PlatnyKod(1).toLatin1() + "\r\n"); // the first is shown at once
+        QCOMPARE(txt.text(), PlatnyKod(1));
+        send("K=" + PlatnyKod(2).toLatin1() + "\r\n");
+        send("K=" + PlatnyKod(3).toLatin1() + "\r\nK0\r\n");
+        QCOMPARE(txt.text(), PlatnyKod(1));
+        QCOMPARE(codes.count(), 1);
+
+        r.NastavitOdstupKodov(0); // the hold time has passed
+        r.timZadanieIdentifikatora_Timer();
+        QCOMPARE(txt.text(), PlatnyKod(3));
+        QCOMPARE(codes.count(), 2);
+        r.timZadanieIdentifikatora_Timer();
+        QCOMPARE(codes.count(), 2);
+    }
+
+    // A flood of complete lines: nothing piles up behind it, and the code
+    // sent last is in the field once it has arrived.
+    void floodOfLinesLeavesNoBacklog()
+    {
+        PtyPair pty;
+        QLineEdit txt;
+        claCitackaIdentifikatorov r(&txt);
+        r.NastavitPort(openOn(pty.path()));
+        r.timZadanieIdentifikatora()->stop();
+        qsizetype najviac = 0;
+        auto tick = [&] {
+            r.timZadanieIdentifikatora_Timer();
+            najviac = std::max(najviac, r.PrijatyText().size());
+        };
+        QByteArray kus;
+        for (int i = 1; i <= 400; ++i)
+            kus += "K=" + PlatnyKod(std::uint64_t(i)).toLatin1() + "\r\n";
+        for (int i = 0; i < 25; ++i) { // 200 kB, three times the buffer's limit
+            QVERIFY(pty.write(kus));
+            QVERIFY(QTest::qWaitFor([&] {
+                tick();
+                return r.PortCitacky()->InBufferCount() == 0;
+            }, 30000));
+        }
+        QVERIFY(pty.write("K=021cb801000000a2\r\n"));
+        QVERIFY(QTest::qWaitFor([&] {
+            tick();
+            return txt.text() == QLatin1String("021cb801000000a2");
+        }, 30000));
+        QVERIFY2(najviac <= 64 * 1024, qPrintable(QString::number(najviac)));
+        QCOMPARE(r.PrijatyText(), QString());
+    }
+
+    // The simulator sends two hundred codes a millisecond apart, with the
+    // timer running as in a dialog: the field ends with the last code soon
+    // after it arrived, and codes were shown no faster than the hold time.
+    void floodingReaderSimulator()
+    {
+        QStringList kody;
+        for (int i = 1; i <= 200; ++i)
+            kody << PlatnyKod(std::uint64_t(i)).toUpper();
+        SimProcess sim;
+        QVERIFY(sim.start(QStringLiteral("reader"), {QStringLiteral("--codes"), kody.join(QLatin1Char(',')),
+                                                    QStringLiteral("--interval"), QStringLiteral("1"),
+                                                    QStringLiteral("--start-delay"), QStringLiteral("100")}));
+        QLineEdit txt;
+        claCitackaIdentifikatorov r(&txt);
+        QSignalSpy codes(&r, &claCitackaIdentifikatorov::KodPrijaty);
+        QElapsedTimer cas;
+        cas.start();
+        r.NastavitPort(openOn(sim.path()));
+        QVERIFY(QTest::qWaitFor([&] { return sim.value(QStringLiteral("lines_sent")) == QLatin1String("200"); }, 30000));
+        QTRY_COMPARE_WITH_TIMEOUT(txt.text(), kody.last(), 30000);
+        const qint64 ms = cas.elapsed();
+        QVERIFY2(codes.count() <= ms / claCitackaIdentifikatorov::kOdstupKodovMs + 1,
+                 qPrintable(QStringLiteral("%1 codes in %2 ms").arg(codes.count()).arg(ms)));
+        QCOMPARE(codes.last().at(0).toString(), kody.last());
     }
 
     void readOnlyFieldLeavesTheBytes()
@@ -208,6 +337,8 @@ private Q_SLOTS:
                            QStringLiteral("--start-delay"), QStringLiteral("100"), QStringLiteral("--pace")}));
         QLineEdit txt;
         claCitackaIdentifikatorov r(&txt);
+        // Every code shown, however close they follow: the lines are the point here.
+        r.NastavitOdstupKodov(0);
         QSignalSpy codes(&r, &claCitackaIdentifikatorov::KodPrijaty);
         r.NastavitPort(openOn(sim.path()));
         QVERIFY(QTest::qWaitFor([&] { return sim.value(QStringLiteral("lines_sent")) == QLatin1String("9"); }, 30000));

@@ -76,6 +76,7 @@ private Q_SLOTS:
     void windowShowsTheProgramPicture();
     void fileFromCommandLine_data();
     void fileFromCommandLine();
+    void repeatedIdentifiersGiveAShortMessage();
     void sortByColumnClicks();
     void columnClickKeepsFirstSelected();
     void countsFollowTheSelection();
@@ -400,6 +401,22 @@ void TestFrmMain::fileFromCommandLine()
     }
     QVERIFY(m_w->close());
     QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")), sprava.isEmpty() ? subor : QString());
+}
+
+// A file of a thousand repeats of one code opens with one identifier and a
+// message of fifty lines and a count, not one line per repeat.
+void TestFrmMain::repeatedIdentifiersGiveAShortMessage()
+{
+    otvorit("<Root><Identifikatory><Id><Kod>021cb801000000a2</Kod><Priezvisko>Prvý</Priezvisko></Id>"
+            + QByteArray("<Id><Kod>021cb801000000a2</Kod></Id>").repeated(999) + "</Identifikatory></Root>");
+    QCOMPARE(m_list->model()->rowCount(), 1);
+    QCOMPARE(stlpec(3), QStringList{QStringLiteral("Prvý")});
+    QCOMPARE(m_script->messages.size(), 1);
+    const QStringList riadky = m_script->messages.first().text.split(QStringLiteral("\r\n"));
+    QCOMPARE(riadky.size(), 51);
+    QVERIFY2(riadky.at(49).startsWith(QStringLiteral("021cb801000000a2(51):")), qPrintable(riadky.at(49)));
+    QCOMPARE(riadky.last(), QStringLiteral("... a ďalšie vynechané duplicitné identifikátory: 949"));
+    QVERIFY(m_w->windowTitle().contains(QStringLiteral(" *[")));
 }
 
 void TestFrmMain::sortByColumnClicks()
@@ -763,6 +780,9 @@ void TestFrmMain::clipboardBetweenDatabases()
     QTest::keyClick(m_list, Qt::Key_V, Qt::ControlModifier);
     QVERIFY(Zariadenie->ZmenyBoli());
     QCOMPARE(Zariadenie->Identifikatory().Count(), 5);
+    QCOMPARE(m_script->texts(), QStringList{QStringLiteral("Počet vložených identifikátorov: 2\r\n"
+                                                           "Počet preskočených identifikátorov, ktoré už existujú: 1")});
+    QCOMPARE(m_script->messages.first().icon, UiDialogs::Information);
     pockat();
     QCOMPARE(stlpec(3), (QStringList{"Adamec", "Čierny", "Iný majiteľ", "Varga", "Žitňan"}));
     QVERIFY(m_list->selectionModel()->selectedRows().isEmpty());
@@ -774,13 +794,15 @@ void TestFrmMain::clipboardBetweenDatabases()
     QCOMPARE(m->index(1, 4).data().toString(), QStringLiteral("Ľubomír"));
     QVERIFY(m_w->windowTitle().contains(QStringLiteral(" *[")));
 
-    // The same text again adds nothing and says nothing.
+    // The same text again adds nothing and says so.
     Zariadenie->setZmenyBoli(false);
+    m_script->messages.clear();
     QTest::keyClick(m_list, Qt::Key_V, Qt::ControlModifier);
     pockat();
     QCOMPARE(Zariadenie->Identifikatory().Count(), 5);
     QVERIFY(!Zariadenie->ZmenyBoli());
-    QVERIFY(m_script->messages.isEmpty());
+    QCOMPARE(m_script->texts(), QStringList{QStringLiteral("Počet vložených identifikátorov: 0\r\n"
+                                                           "Počet preskočených identifikátorov, ktoré už existujú: 3")});
 }
 
 void TestFrmMain::pasteOfForeignTextDoesNothing_data()
@@ -810,7 +832,7 @@ void TestFrmMain::importThroughTheMenu()
     otvorit();
     const QString zm = m_dir->filePath(QStringLiteral("stary.zm"));
     QVERIFY(writeFile(zm, "[Inicializacia]\r\nPocetKlucov=3\r\n1=00000000000000A1 Nov\xe1kov\xe1 Jana\r\n1_PCK=2\r\n"
-                          "2=00000000000000a2 Hudák\r\n3=0000000000000001 Varga Jozef ml.\r\n"));
+                          "2=00000000000000a2 Hud\xe1k\r\n3=0000000000000001 Varga Jozef ml.\r\n"));
     QAction *import = m_w->findChild<QAction *>(QStringLiteral("mnuImportModulTav"));
     QCOMPARE(import->text(), QStringLiteral("&Import *.zm,*.am..."));
 
@@ -819,9 +841,13 @@ void TestFrmMain::importThroughTheMenu()
     QCOMPARE(m_script->fileRequests.size(), 1);
     QCOMPARE(m_script->fileRequests.first().filter, QStringLiteral("*.zm';*.az|*.zm;*.az|Všetky súbory (*.*)|*.*"));
     QCOMPARE(m_script->fileRequests.first().initialDir, QFileInfo(m_subor).absolutePath());
+    // Both new codes fail the check: imported, and the operator learns it now.
     QCOMPARE(m_script->messages.size(), 1);
-    QCOMPARE(m_script->messages.first().text, QStringLiteral("Počet importovaných identifikátorov: 2"));
-    QCOMPARE(m_script->messages.first().icon, UiDialogs::Information);
+    QCOMPARE(m_script->messages.first().text,
+             QStringLiteral("Počet importovaných identifikátorov: 2\r\n"
+                            "Počet importovaných identifikátorov s neplatným kódom: 2\r\n"
+                            "00000000000000a1 Nováková Jana\r\n00000000000000a2 Hudák"));
+    QCOMPARE(m_script->messages.first().icon, UiDialogs::Exclamation);
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(Zariadenie->ZmenyBoli());
     pockat();
@@ -835,6 +861,7 @@ void TestFrmMain::importThroughTheMenu()
     m_script->files = {zm};
     import->trigger();
     QCOMPARE(m_script->messages.last().text, QStringLiteral("Počet importovaných identifikátorov: 0"));
+    QCOMPARE(m_script->messages.last().icon, UiDialogs::Information);
     QVERIFY(!Zariadenie->ZmenyBoli());
 
     // A cancelled dialog ends it silently.

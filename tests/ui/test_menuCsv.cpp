@@ -23,7 +23,8 @@ const QByteArray kDatabaza =
     "<Poschodie>3</Poschodie><CisloBK>13</CisloBK></Id>"
     "<Id><Kod>021cb801000000a2</Kod><Priezvisko>Novák</Priezvisko><Pc>1</Pc><Meno>Ján</Meno>"
     "<Poznamky>Kľúč vydaný; \"nový\"\nOveriť</Poznamky></Id>"
-    "<Id><Kod>01bb1d6d132cde35</Kod><Priezvisko>Čierny, st.</Priezvisko><Meno>Ľubomír</Meno></Id>"
+    "<Id><Kod>01bb1d6d132cde35</Kod><Priezvisko>Čierny, st.</Priezvisko><Meno>=HYPERLINK(\"http://x.example\")</Meno>"
+    "<Poschodie>-1</Poschodie></Id>"
     "</Identifikatory></Root>";
 
 QStringList popis(const claZariadenie &z)
@@ -111,6 +112,9 @@ void TestMenuCsv::exportThenImportIntoANewDatabase()
     QCOMPARE(m_script->texts(), QStringList{QStringLiteral("Počet exportovaných identifikátorov: 3")});
     const QByteArray data = readFile(csv);
     QVERIFY(data.startsWith("\xEF\xBB\xBF" "Kód;Priezvisko;"));
+    // A spreadsheet shows these cells as text rather than running them.
+    QVERIFY2(data.contains("\r\n01bb1d6d132cde35;Čierny, st.;\"'=HYPERLINK(\"\"http://x.example\"\")\";;;'-1;0;\r\n"),
+             data.constData());
     QVERIFY(!Zariadenie->ZmenyBoli());
 
     akcia("mnuNovaInstalacia")->trigger();
