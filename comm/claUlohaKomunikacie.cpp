@@ -68,9 +68,14 @@ void claUlohaKomunikacie::informacia(const QString &text) const
     ui().Sprava(text, UiDialogs::Ok, UiDialogs::Information);
 }
 
+QString claUlohaKomunikacie::ChybaVerzie(const QString &verzia)
+{
+    return LokalizujText(QStringLiteral("Nepodporovaná verzia zariadenia")) + QStringLiteral("\r\n") + verzia;
+}
+
 void claUlohaKomunikacie::nepodporovanaVerzia(const QString &verzia) const
 {
-    varovanie(LokalizujText(QStringLiteral("Nepodporovaná verzia zariadenia")) + QStringLiteral("\r\n") + verzia);
+    varovanie(ChybaVerzie(verzia));
 }
 
 bool claUlohaKomunikacie::SkontrolovatIdentifikatory(int &pocet)

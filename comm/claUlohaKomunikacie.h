@@ -49,6 +49,8 @@ public:
     static bool MaKrokHesla(Rodina r) { return r == Tavelino || r == Sorvel; }
     // The two fields after "P=" (count stored, maximum); not a number is 0.
     static void PrecitatPocty(const QString &odpoved, int &ulozene, int &maximum);
+    // The warning for a version no family begins with, translated.
+    static QString ChybaVerzie(const QString &verzia);
 
 protected:
     claRozhranieUlohy &ui() const;
