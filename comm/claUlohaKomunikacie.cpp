@@ -4,6 +4,7 @@
 #include "comm/claRozhranieUlohy.h"
 #include "comm/claSpojenie.h"
 #include "comm/claUlohaNacitatZoznam.h"
+#include "comm/claUlohaPorovnanie.h"
 #include "comm/claUlohaPoslatZoznam.h"
 #include "comm/claUlohaPrenosovyCip.h"
 #include "comm/modKomunikacnyPort.h"
@@ -29,6 +30,8 @@ std::unique_ptr<claUlohaKomunikacie> claUlohaKomunikacie::Vytvorit(int uloha, cl
         return std::make_unique<claUlohaPrenosovyCip>(spojenie, zariadenie, adresarAplikacie);
     case UlohaNacitat:
         return std::make_unique<claUlohaNacitatZoznam>(spojenie, zariadenie);
+    case UlohaPorovnat:
+        return std::make_unique<claUlohaPorovnanie>(spojenie, zariadenie);
     default:
         return nullptr;
     }
@@ -43,6 +46,8 @@ QString claUlohaKomunikacie::ChybaUlohy(int uloha)
         return LokalizujText(QStringLiteral("Chyba bola počas prípravy prenosového čipu"));
     case UlohaNacitat:
         return LokalizujText(QStringLiteral("Chyba bola počas načítania identifikátorov zo zariadenia"));
+    case UlohaPorovnat:
+        return LokalizujText(QStringLiteral("Chyba bola počas porovnania so zariadením"));
     default:
         return QString();
     }
@@ -68,9 +73,14 @@ void claUlohaKomunikacie::informacia(const QString &text) const
     ui().Sprava(text, UiDialogs::Ok, UiDialogs::Information);
 }
 
+QString claUlohaKomunikacie::ChybaVerzie(const QString &verzia)
+{
+    return LokalizujText(QStringLiteral("Nepodporovaná verzia zariadenia")) + QStringLiteral("\r\n") + verzia;
+}
+
 void claUlohaKomunikacie::nepodporovanaVerzia(const QString &verzia) const
 {
-    varovanie(LokalizujText(QStringLiteral("Nepodporovaná verzia zariadenia")) + QStringLiteral("\r\n") + verzia);
+    varovanie(ChybaVerzie(verzia));
 }
 
 bool claUlohaKomunikacie::SkontrolovatIdentifikatory(int &pocet)

@@ -10,7 +10,7 @@ class claRozhranieUlohy;
 class claSpojenie;
 class claZariadenie;
 
-// What the three device tasks share: the check of the identifiers before a
+// What the device tasks share: the check of the identifiers before a
 // transfer, the opening time code, the password as sent, the device
 // families. A task runs once through Vykonat and needs no window.
 class claUlohaKomunikacie
@@ -22,8 +22,8 @@ public:
     // True when the task ran to its end (also with an information message).
     virtual bool Vykonat() = 0;
 
-    // The three tasks (the communication window's Uloha).
-    enum Druh : int { UlohaPoslat = 1, UlohaPrenosovyCip = 2, UlohaNacitat = 3 };
+    // The tasks (the communication window's Uloha).
+    enum Druh : int { UlohaPoslat = 1, UlohaPrenosovyCip = 2, UlohaNacitat = 3, UlohaPorovnat = 4 };
     // The task of that kind on this connection; null for an unknown kind.
     // The chip task leaves its listing pm.txt in adresarAplikacie.
     static std::unique_ptr<claUlohaKomunikacie> Vytvorit(int uloha, claSpojenie &spojenie,
@@ -49,6 +49,8 @@ public:
     static bool MaKrokHesla(Rodina r) { return r == Tavelino || r == Sorvel; }
     // The two fields after "P=" (count stored, maximum); not a number is 0.
     static void PrecitatPocty(const QString &odpoved, int &ulozene, int &maximum);
+    // The warning for a version no family begins with, translated.
+    static QString ChybaVerzie(const QString &verzia);
 
 protected:
     claRozhranieUlohy &ui() const;

@@ -1,6 +1,7 @@
 #include "comm/claUlohaNacitatZoznam.h"
 
 #include "platform/modLokalizacia2_0.h"
+#include "comm/claNacitanieZoznamu.h"
 #include "comm/claRozhranieUlohy.h"
 #include "model/claZariadenie.h"
 
@@ -9,56 +10,16 @@ claUlohaNacitatZoznam::claUlohaNacitatZoznam(claSpojenie &spojenie, claZariadeni
 {
 }
 
-QStringList claUlohaNacitatZoznam::KodyZoZoznamu(const QString &zoznam, int *pocet)
-{
-    QStringList riadky = zoznam.split(QStringLiteral("\r\n"));
-    const int n = riadky.value(0).toInt();
-    if (pocet)
-        *pocet = n;
-    return riadky.mid(1, n);
-}
-
 bool claUlohaNacitatZoznam::Vykonat()
 {
-    QStringList kody;
-    for (;;) {
-        ui().ZobrazitPriebeh(0, 0);
-        const QString verzia = m_protokol.VykonatPrikaz(QStringLiteral("?"), QStringLiteral("?="),
-                                                        LokalizujText(QStringLiteral("Zistenie verzie")));
-        if (verzia.isEmpty())
-            return false;
-        if (RodinaZariadenia(verzia.mid(2)) == Nepodporovana) {
-            nepodporovanaVerzia(verzia.mid(2));
-            return false;
-        }
-        const QString pocty = m_protokol.VykonatPrikaz(
-            QStringLiteral("P?"), QStringLiteral("P="), LokalizujText(QStringLiteral("Zistenie počtu identifikátorov")));
-        if (pocty.isEmpty())
-            return false;
-        int ulozene = 0, maximum = 0;
-        PrecitatPocty(pocty, ulozene, maximum);
-        ui().ZobrazitPriebeh(0, ulozene);
-        m_protokol.PriNacitanomKode = [this, ulozene](int n) { ui().ZobrazitPriebeh(n, qMax(ulozene, n)); };
-        const QString zoznam = m_protokol.VykonatPrikaz(
-            QStringLiteral("P"), QStringLiteral("P="), LokalizujText(QStringLiteral("Načítanie zoznamu identifikátorov")));
-        m_protokol.PriNacitanomKode = nullptr;
-        if (zoznam.isEmpty())
-            return false;
-        int prijate = 0;
-        kody = KodyZoZoznamu(zoznam, &prijate);
-        if (prijate == ulozene)
-            break;
-        const UiDialogs::Answer a = ui().Sprava(
-            LokalizujText(QStringLiteral("Nekorektný počet načítaných identifikátorov. Skúsiť znova? (Voľba 'Nie' "
-                                         "znamená vloženie aktuálne načítaných identifikátorov do zoznamu)"))
-                + QStringLiteral("\r\n") + QString::number(prijate) + QLatin1Char('/') + QString::number(ulozene),
-            UiDialogs::YesNoCancel, UiDialogs::Exclamation);
-        if (a == UiDialogs::AnswerYes)
-            continue;
-        if (a != UiDialogs::AnswerNo)
-            return false;
-        break;
-    }
+    claNacitanieZoznamu nacitanie(m_protokol, ui());
+    claNacitanieZoznamu::Zoznam zariadenie;
+    if (!nacitanie.Nacitat(LokalizujText(QStringLiteral("Nekorektný počet načítaných identifikátorov. Skúsiť znova? "
+                                                        "(Voľba 'Nie' znamená vloženie aktuálne načítaných "
+                                                        "identifikátorov do zoznamu)")),
+                           zariadenie))
+        return false;
+    const QStringList &kody = zariadenie.kody;
 
     ui().ZobrazitPopis(LokalizujText(QStringLiteral("Vloženie načítaných identifikátorov do zoznamu...")));
     int nove = 0;

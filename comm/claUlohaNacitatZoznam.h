@@ -3,8 +3,6 @@
 #include "comm/claProtokolZariadenia.h"
 #include "comm/claUlohaKomunikacie.h"
 
-#include <QStringList>
-
 // Reads the door device's list and adds to the database every code it does
 // not hold yet. Progress: codes received out of codes announced.
 class claUlohaNacitatZoznam : public claUlohaKomunikacie
@@ -14,9 +12,6 @@ public:
     bool Vykonat() override;
     // NacitatZoznamIdentifikatorov
     bool NacitatZoznamIdentifikatorov() { return Vykonat(); }
-
-    // The codes of a list result of the command "P" (count line, then codes).
-    static QStringList KodyZoZoznamu(const QString &zoznam, int *pocet = nullptr);
 
 private:
     claProtokolZariadenia m_protokol;

@@ -5,6 +5,7 @@
 #include "app/modMain.h"
 #include "comm/claComm6_9.h"
 #include "comm/claSpojenie.h"
+#include "comm/claUlohaPorovnanie.h"
 #include "comm/modOtvoreniePortu.h"
 #include "model/claZariadenie.h"
 #include "app/timPrekresliIdentifikatory.h"
@@ -98,16 +99,25 @@ void frmKomunikacia::NacitatIdentifikatoryZoZariadenia(timPrekresliIdentifikator
     Spustit(UlohaNacitat, timPrekreslenie);
 }
 
-void frmKomunikacia::Spustit(int uloha, timPrekresliIdentifikatory *timPrekreslenie)
+bool frmKomunikacia::PorovnatSoZariadenim(timPrekresliIdentifikatory *timPrekreslenie, claPorovnanieZoznamov &vysledok)
+{
+    m_porovnanie = &vysledok;
+    const bool ok = Spustit(UlohaPorovnat, timPrekreslenie);
+    m_porovnanie = nullptr;
+    return ok;
+}
+
+bool frmKomunikacia::Spustit(int uloha, timPrekresliIdentifikatory *timPrekreslenie)
 {
     m_timPrekreslenie = timPrekreslenie;
     Uloha = uloha;
     if (!Form_Load()) {
         Form_Unload();
-        return;
+        return false;
     }
-    exec();
+    const bool ok = exec() == QDialog::Accepted;
     Form_Unload();
+    return ok;
 }
 
 bool frmKomunikacia::Form_Load()
@@ -182,6 +192,10 @@ bool frmKomunikacia::VykonatUlohu()
         claUlohaKomunikacie::Vytvorit(Uloha, spojenie, *Zariadenie, AdresarAplikacie);
     const bool ok = uloha && uloha->Vykonat();
     m_spojenie = nullptr;
+    if (ok && m_porovnanie) {
+        if (const auto *porovnanie = dynamic_cast<const claUlohaPorovnanie *>(uloha.get()))
+            *m_porovnanie = porovnanie->Vysledok();
+    }
     return ok;
 }
 

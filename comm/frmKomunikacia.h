@@ -13,6 +13,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class claComm6_9;
+class claPorovnanieZoznamov;
 class claSpojenie;
 class timPrekresliIdentifikatory;
 
@@ -30,11 +31,15 @@ public:
     void PoslatIdentifikatoryNaZariadenia(timPrekresliIdentifikatory *timPrekreslenie);
     void PripravitPrenosovyCip(timPrekresliIdentifikatory *timPrekreslenie);
     void NacitatIdentifikatoryZoZariadenia(timPrekresliIdentifikatory *timPrekreslenie);
+    // Reads the device's list and compares it with the database; true with
+    // the comparison in vysledok when the task ran to its end.
+    bool PorovnatSoZariadenim(timPrekresliIdentifikatory *timPrekreslenie, claPorovnanieZoznamov &vysledok);
 
     enum : int {
         UlohaPoslat = claUlohaKomunikacie::UlohaPoslat,
         UlohaPrenosovyCip = claUlohaKomunikacie::UlohaPrenosovyCip,
         UlohaNacitat = claUlohaKomunikacie::UlohaNacitat,
+        UlohaPorovnat = claUlohaKomunikacie::UlohaPorovnat,
     };
 
     void cmdPrerusit_Click();
@@ -46,7 +51,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    void Spustit(int uloha, timPrekresliIdentifikatory *timPrekreslenie);
+    // True when the task ran to its end.
+    bool Spustit(int uloha, timPrekresliIdentifikatory *timPrekreslenie);
     bool Form_Load();
     void Form_Activate();
     void Form_Unload();
@@ -68,6 +74,7 @@ private:
     int Uloha = 0;
     std::unique_ptr<claComm6_9> Port;
     claSpojenie *m_spojenie = nullptr;
+    claPorovnanieZoznamov *m_porovnanie = nullptr;
     QPointer<timPrekresliIdentifikatory> m_timPrekreslenie;
     QElapsedTimer m_cas;
 

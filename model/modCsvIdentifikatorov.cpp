@@ -332,26 +332,31 @@ QStringList HlavickaCsv()
     return h;
 }
 
-QByteArray ZostavitCsv(const std::vector<IdentifikatorPtr> &identifikatory, QChar oddelovac, bool bom)
+QStringList PoliaCsv(const claIdentifikator &id)
+{
+    return {id.KodIdentifikatoraLCase(), id.Priezvisko(), id.Meno(),
+            id.PoradoveCisloPreDanePriezvisko() != 0 ? QString::number(id.PoradoveCisloPreDanePriezvisko()) : QString(),
+            id.CisloBytuKancelarie(), id.Poschodie(), id.FlagStrateny() ? QStringLiteral("1") : QStringLiteral("0"),
+            id.Poznamky()};
+}
+
+QString RiadokCsv(const QStringList &polia, QChar oddelovac)
 {
     QString text;
-    auto riadok = [&](const QStringList &polia) {
-        for (int i = 0; i < polia.size(); ++i) {
-            if (i > 0)
-                text += oddelovac;
-            text += hodnotaPola(bezVzorca(polia[i]), oddelovac);
-        }
-        text += kCrLf;
-    };
-    riadok(HlavickaCsv());
+    for (int i = 0; i < polia.size(); ++i) {
+        if (i > 0)
+            text += oddelovac;
+        text += hodnotaPola(bezVzorca(polia[i]), oddelovac);
+    }
+    return text + kCrLf;
+}
+
+QByteArray ZostavitCsv(const std::vector<IdentifikatorPtr> &identifikatory, QChar oddelovac, bool bom)
+{
+    QString text = RiadokCsv(HlavickaCsv(), oddelovac);
     for (const IdentifikatorPtr &id : identifikatory) {
-        if (!id)
-            continue;
-        riadok({id->KodIdentifikatoraLCase(), id->Priezvisko(), id->Meno(),
-                id->PoradoveCisloPreDanePriezvisko() != 0 ? QString::number(id->PoradoveCisloPreDanePriezvisko())
-                                                          : QString(),
-                id->CisloBytuKancelarie(), id->Poschodie(),
-                id->FlagStrateny() ? QStringLiteral("1") : QStringLiteral("0"), id->Poznamky()});
+        if (id)
+            text += RiadokCsv(PoliaCsv(*id), oddelovac);
     }
     QByteArray out = bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
     return out + text.toUtf8();

@@ -21,6 +21,12 @@ QChar OddelovacCsv();
 // The header names as the file carries them.
 QStringList HlavickaCsv();
 
+// The fields of one identifier in the order of the header.
+QStringList PoliaCsv(const claIdentifikator &id);
+// One row as the files carry it: fields quoted where a spreadsheet needs it,
+// CR LF at the end.
+QString RiadokCsv(const QStringList &polia, QChar oddelovac);
+
 // The rows as RFC 4180 text with CR LF line ends, UTF-8, with a byte order
 // mark when asked (spreadsheets need it to tell UTF-8 from the ANSI code page).
 // A cell that begins with "=", "+", "-", "@", TAB or CR (after any

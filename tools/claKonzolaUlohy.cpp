@@ -185,7 +185,10 @@ bool claKonzolaUlohy::jeOtazkaOpakovania(const QString &text) const
     return text == LokalizujText(QStringLiteral("Neprijatá odpoveď. Skúsiť znova?"))
            || text.startsWith(LokalizujText(QStringLiteral(
                "Nekorektný počet načítaných identifikátorov. Skúsiť znova? (Voľba 'Nie' znamená vloženie aktuálne "
-               "načítaných identifikátorov do zoznamu)")));
+               "načítaných identifikátorov do zoznamu)")))
+           || text.startsWith(LokalizujText(QStringLiteral(
+               "Nekorektný počet načítaných identifikátorov. Skúsiť znova? (Voľba 'Nie' znamená porovnanie aktuálne "
+               "načítaných identifikátorov)")));
 }
 
 UiDialogs::Answer claKonzolaUlohy::odpovedNaRodinu(const QString &text) const

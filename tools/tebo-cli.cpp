@@ -9,6 +9,7 @@
 #include "comm/claComm6_9.h"
 #include "comm/claSpojenie.h"
 #include "comm/claUlohaKomunikacie.h"
+#include "comm/claUlohaPorovnanie.h"
 #include "comm/modKomunikacnyPort.h"
 #include "model/claZariadenie.h"
 #include "model/modCsvIdentifikatorov.h"
@@ -17,6 +18,7 @@
 #include "platform/UiDialogs.h"
 #include "tools/claKonzolaUlohy.h"
 #include "model/claHladanieVSuboroch.h"
+#include "model/claPorovnanieZoznamov.h"
 #include "model/claZoznamIdentifikatorov.h"
 #include "model/modImportKlucov.h"
 #include "model/modZoznamAdresarov.h"
@@ -172,6 +174,52 @@ int check(const Volby &v)
 
 // ------------------------------------------------------------------ list
 
+// The values of --format.
+const QStringList &formaty()
+{
+    static const QStringList f = {QStringLiteral("table"), QStringLiteral("csv"), QStringLiteral("json")};
+    return f;
+}
+
+// The fields of the database, for --format json.
+QJsonObject jsonIdentifikatora(const claIdentifikator &id)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("Kod"), id.KodIdentifikatoraLCase());
+    o.insert(QStringLiteral("Strateny"), id.FlagStrateny());
+    o.insert(QStringLiteral("Priezvisko"), id.Priezvisko());
+    o.insert(QStringLiteral("Pc"), id.PoradoveCisloPreDanePriezvisko());
+    o.insert(QStringLiteral("Meno"), id.Meno());
+    o.insert(QStringLiteral("Poschodie"), id.Poschodie());
+    o.insert(QStringLiteral("CisloBK"), id.CisloBytuKancelarie());
+    o.insert(QStringLiteral("Poznamky"), id.Poznamky());
+    return o;
+}
+
+// The list's visible columns under their headers, each as wide as its
+// widest cell.
+void vypisatTabulku(const claZoznamIdentifikatorov &model)
+{
+    const int stlpce = claZoznamIdentifikatorov::StlpecSuhrn; // the visible ones
+    std::vector<int> sirky(size_t(stlpce), 0);
+    for (int c = 0; c < stlpce; ++c) {
+        sirky[size_t(c)] = int(model.Hlavicka(c).size());
+        for (int r = 0; r < model.Pocet(); ++r)
+            sirky[size_t(c)] = qMax(sirky[size_t(c)], int(model.Text(r, c).size()));
+    }
+    auto riadok = [&](const std::function<QString(int)> &bunka) {
+        QString t;
+        for (int c = 0; c < stlpce; ++c)
+            t += bunka(c).leftJustified(sirky[size_t(c)] + 2);
+        while (t.endsWith(QLatin1Char(' ')))
+            t.chop(1);
+        vypis(t);
+    };
+    riadok([&](int c) { return model.Hlavicka(c); });
+    for (int r = 0; r < model.Pocet(); ++r)
+        riadok([&](int c) { return model.Text(r, c); });
+}
+
 QString pomocList()
 {
     return pomoc({NA_PREKLAD("Použitie: tebo-cli list SÚBOR [--format table|csv|json]"),
@@ -182,8 +230,7 @@ QString pomocList()
 int list(const Volby &v)
 {
     const QString format = v.hodnoty.value(QStringLiteral("--format"), QStringLiteral("table"));
-    if (v.pozicne.size() != 1
-        || !QStringList{QStringLiteral("table"), QStringLiteral("csv"), QStringLiteral("json")}.contains(format)) {
+    if (v.pozicne.size() != 1 || !formaty().contains(format)) {
         hlasenie(pomocList());
         return ChybaPouzitia;
     }
@@ -204,38 +251,11 @@ int list(const Volby &v)
         std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
     } else if (format == QLatin1String("json")) {
         QJsonArray pole;
-        for (const IdentifikatorPtr &id : poradie) {
-            QJsonObject o;
-            o.insert(QStringLiteral("Kod"), id->KodIdentifikatoraLCase());
-            o.insert(QStringLiteral("Strateny"), id->FlagStrateny());
-            o.insert(QStringLiteral("Priezvisko"), id->Priezvisko());
-            o.insert(QStringLiteral("Pc"), id->PoradoveCisloPreDanePriezvisko());
-            o.insert(QStringLiteral("Meno"), id->Meno());
-            o.insert(QStringLiteral("Poschodie"), id->Poschodie());
-            o.insert(QStringLiteral("CisloBK"), id->CisloBytuKancelarie());
-            o.insert(QStringLiteral("Poznamky"), id->Poznamky());
-            pole.append(o);
-        }
+        for (const IdentifikatorPtr &id : poradie)
+            pole.append(jsonIdentifikatora(*id));
         zapisat(stdout, QString::fromUtf8(QJsonDocument(pole).toJson(QJsonDocument::Indented)));
     } else {
-        const int stlpce = claZoznamIdentifikatorov::StlpecSuhrn; // the visible ones
-        std::vector<int> sirky(size_t(stlpce), 0);
-        for (int c = 0; c < stlpce; ++c) {
-            sirky[size_t(c)] = int(model.Hlavicka(c).size());
-            for (int r = 0; r < model.Pocet(); ++r)
-                sirky[size_t(c)] = qMax(sirky[size_t(c)], int(model.Text(r, c).size()));
-        }
-        auto riadok = [&](const std::function<QString(int)> &bunka) {
-            QString t;
-            for (int c = 0; c < stlpce; ++c)
-                t += bunka(c).leftJustified(sirky[size_t(c)] + 2);
-            while (t.endsWith(QLatin1Char(' ')))
-                t.chop(1);
-            vypis(t);
-        };
-        riadok([&](int c) { return model.Hlavicka(c); });
-        for (int r = 0; r < model.Pocet(); ++r)
-            riadok([&](int c) { return model.Text(r, c); });
+        vypisatTabulku(model);
     }
     return Hotovo;
 }
@@ -431,14 +451,105 @@ QString pomocChip()
                   NA_PREKLAD("len s --yes a na čip sa čaká najviac --chip-wait sekúnd (60).")});
 }
 
+QString pomocCompare()
+{
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli compare SÚBOR --port PORT [--format table|csv|json] [--yes] [--retries N]"),
+                  NA_PREKLAD("Načíta zoznam identifikátorov zo zariadenia a porovná ho s databázou; nezapíše nič"),
+                  NA_PREKLAD("do zariadenia ani do databázy. Vypíše stratené identifikátory na zariadení (bezpečnostné"),
+                  NA_PREKLAD("riziko), kódy na zariadení, ktoré databáza nemá, a identifikátory databázy (nie stratené),"),
+                  NA_PREKLAD("ktoré zariadenie nemá, s vlastníkom, a počet zhodných."),
+                  NA_PREKLAD("table: skupiny so stĺpcami zoznamu; csv: stĺpec Rozdiel a stĺpce exportu do CSV;"),
+                  NA_PREKLAD("json: skupiny a počty.")});
+}
+
 // Text after the task commands' help: what they have in common.
-QString pomocUloh()
+QString pomocPriebehu()
 {
     return pomoc({NA_PREKLAD("Priebeh ide na štandardný chybový výstup: jeden riadok na termináli, inak riadky záznamu."),
                   NA_PREKLAD("Otázku 'Neprijatá odpoveď. Skúsiť znova?' s --yes odpovie kladne najviac --retries krát (3)."),
-                  NA_PREKLAD("Ctrl+C preruší úlohu: port sa zatvorí a databáza ostane bez zmeny."),
-                  NA_PREKLAD("Návratový kód: 0 úloha skončila, 1 úloha zlyhala alebo bola prerušená, 2 chyba použitia,"),
-                  NA_PREKLAD("súboru alebo portu.")});
+                  NA_PREKLAD("Ctrl+C preruší úlohu: port sa zatvorí a databáza ostane bez zmeny.")});
+}
+
+QString pomocUloh()
+{
+    return pomocPriebehu()
+           + pomoc({NA_PREKLAD("Návratový kód: 0 úloha skončila, 1 úloha zlyhala alebo bola prerušená, 2 chyba použitia,"),
+                    NA_PREKLAD("súboru alebo portu.")});
+}
+
+QString pomocPorovnania()
+{
+    return pomocPriebehu()
+           + pomoc({NA_PREKLAD("Návratový kód: 0 zariadenie má presne identifikátory databázy, ktoré nie sú stratené,"),
+                    NA_PREKLAD("1 zoznamy sa líšia (rozdiely na štandardnom výstupe), 2 chyba použitia, súboru alebo"),
+                    NA_PREKLAD("portu, alebo sa porovnanie nedokončilo (zariadenie neodpovedá, prerušenie).")});
+}
+
+// The comparison on standard output; Hotovo when the device holds exactly
+// the database's identifiers that are not lost, Problem otherwise.
+int vypisatPorovnanie(const claPorovnanieZoznamov &p, const QString &format)
+{
+    using P = claPorovnanieZoznamov;
+    // The lost keys the door still accepts first, as in the window.
+    static const P::Skupina poradie[] = {P::StrateneNaZariadeni, P::NaZariadeniNieVDatabaze,
+                                         P::VDatabazeNieNaZariadeni};
+    const QString zhodne = LokalizujText(QStringLiteral("Zhodných identifikátorov: ~!1"), {p.Zhodne()})
+                           + QStringLiteral(", ")
+                           + LokalizujText(QStringLiteral("na zariadení spolu: ~!1"), {p.NaZariadeni()});
+    const QString neuplne =
+        LokalizujText(QStringLiteral("Zariadenie ohlásilo ~!1 identifikátorov, prišlo ~!2; porovnanie nemusí byť úplné."),
+                      {p.Ohlasene(), p.Prijate()});
+    // Each group in the main window's default order.
+    auto zoradene = [&p](P::Skupina s) {
+        claZoznamIdentifikatorov model;
+        model.Naplnit(p.Identifikatory(s), claZoznamIdentifikatorov::StlpecSuhrn, true);
+        return model;
+    };
+
+    if (format == QLatin1String("csv")) {
+        const QChar oddelovac = OddelovacCsv();
+        QString text = RiadokCsv(QStringList{QStringLiteral("Rozdiel")} + HlavickaCsv(), oddelovac);
+        for (P::Skupina s : poradie) {
+            const claZoznamIdentifikatorov model = zoradene(s);
+            for (int r = 0; r < model.Pocet(); ++r)
+                text += RiadokCsv(QStringList{P::Kluc(s)} + PoliaCsv(*p.Identifikatory(s).Item(model.Kod(r))),
+                                  oddelovac);
+        }
+        const QByteArray b = text.toUtf8();
+        std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+        hlasenie(zhodne);
+        if (p.Neuplne())
+            hlasenie(neuplne);
+    } else if (format == QLatin1String("json")) {
+        QJsonObject o;
+        for (P::Skupina s : poradie) {
+            const claZoznamIdentifikatorov model = zoradene(s);
+            QJsonArray pole;
+            for (int r = 0; r < model.Pocet(); ++r)
+                pole.append(jsonIdentifikatora(*p.Identifikatory(s).Item(model.Kod(r))));
+            o.insert(P::Kluc(s), pole);
+        }
+        o.insert(QStringLiteral("Zhodne"), p.Zhodne());
+        o.insert(QStringLiteral("NaZariadeni"), p.NaZariadeni());
+        o.insert(QStringLiteral("Ohlasene"), p.Ohlasene());
+        o.insert(QStringLiteral("Prijate"), p.Prijate());
+        o.insert(QStringLiteral("Zhoduju"), p.Zhoduju());
+        zapisat(stdout, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)));
+    } else {
+        for (P::Skupina s : poradie) {
+            vypis(P::Nadpis(s) + QStringLiteral(": ") + QString::number(p.Pocet(s)));
+            if (p.Pocet(s) > 0) {
+                vypisatTabulku(zoradene(s));
+                vypis(QString());
+            }
+        }
+        vypis(zhodne);
+        if (p.Neuplne())
+            vypis(neuplne);
+        if (p.Zhoduju())
+            vypis(LokalizujText(QStringLiteral("Zariadenie obsahuje presne identifikátory databázy, ktoré nie sú stratené.")));
+    }
+    return p.Zhoduju() ? Hotovo : Problem;
 }
 
 // A whole number of at least 0 from an option; false when it is something else.
@@ -456,12 +567,14 @@ bool cislo(const Volby &v, const QString &volba, int &hodnota)
 
 int ulohaZariadenia(const Volby &v, int uloha, const std::function<QString()> &pomocPrikazu)
 {
+    const bool porovnat = uloha == claUlohaKomunikacie::UlohaPorovnat;
     const auto pouzitie = [&] {
-        hlasenie(pomocPrikazu() + pomocUloh());
+        hlasenie(pomocPrikazu() + (porovnat ? pomocPorovnania() : pomocUloh()));
         return int(ChybaPouzitia);
     };
     const QString port = v.hodnoty.value(QStringLiteral("--port"));
-    if (v.pozicne.size() != 1 || port.trimmed().isEmpty())
+    const QString format = v.hodnoty.value(QStringLiteral("--format"), QStringLiteral("table"));
+    if (v.pozicne.size() != 1 || port.trimmed().isEmpty() || !formaty().contains(format))
         return pouzitie();
 
     claKonzolaUlohy::Nastavenia nastavenia;
@@ -506,6 +619,7 @@ int ulohaZariadenia(const Volby &v, int uloha, const std::function<QString()> &p
     }
     claKonzolaUlohy konzola(nastavenia);
     bool ok = false;
+    claPorovnanieZoznamov porovnanie;
     {
         // Ctrl+C and kill end the task through its abort; a second one ends
         // the program at once.
@@ -521,6 +635,8 @@ int ulohaZariadenia(const Volby &v, int uloha, const std::function<QString()> &p
             claUlohaKomunikacie::Vytvorit(uloha, spojenie, *z, AdresarAplikacie);
         ok = u && u->Vykonat();
         konzola.NastavitSpojenie(nullptr);
+        if (ok && porovnat)
+            porovnanie = static_cast<const claUlohaPorovnanie &>(*u).Vysledok();
     }
     spojenyPort->ClosePort();
     spojenyPort.reset();
@@ -529,8 +645,11 @@ int ulohaZariadenia(const Volby &v, int uloha, const std::function<QString()> &p
         if (konzola.Prerusene())
             hlasenie(LokalizujText(QStringLiteral("Úloha bola prerušená.")));
         hlasenie(claUlohaKomunikacie::ChybaUlohy(uloha));
-        return Problem;
+        // No comparison was made: 1 would claim differences.
+        return porovnat ? ChybaPouzitia : Problem;
     }
+    if (porovnat)
+        return vypisatPorovnanie(porovnanie, format);
     // Only the read task changes the database, and only once it has ended.
     if (z->ZmenyBoli() && !claUlozenieDatabazy::Ulozit(*z, nullptr))
         return ChybaPouzitia;
@@ -540,6 +659,7 @@ int ulohaZariadenia(const Volby &v, int uloha, const std::function<QString()> &p
 int send(const Volby &v) { return ulohaZariadenia(v, claUlohaKomunikacie::UlohaPoslat, pomocSend); }
 int read(const Volby &v) { return ulohaZariadenia(v, claUlohaKomunikacie::UlohaNacitat, pomocRead); }
 int chip(const Volby &v) { return ulohaZariadenia(v, claUlohaKomunikacie::UlohaPrenosovyCip, pomocChip); }
+int compare(const Volby &v) { return ulohaZariadenia(v, claUlohaKomunikacie::UlohaPorovnat, pomocCompare); }
 
 // ------------------------------------------------------------------ frame
 
@@ -557,6 +677,7 @@ QString pomocCelkova()
                   NA_PREKLAD("  send SÚBOR --port PORT                 poslanie zoznamu na zariadenie"),
                   NA_PREKLAD("  read SÚBOR --port PORT [--merge]       načítanie zoznamu zo zariadenia"),
                   NA_PREKLAD("  chip SÚBOR --port PORT --family F      príprava prenosového čipu"),
+                  NA_PREKLAD("  compare SÚBOR --port PORT              porovnanie zoznamu zariadenia s databázou"),
                   "",
                   NA_PREKLAD("Každý príkaz má --help. Hlásenia idú na štandardný chybový výstup; otázky dostanú"),
                   NA_PREKLAD("bezpečnú odpoveď (Nie, Zrušiť), ak nie je zadané --yes."),
@@ -582,6 +703,8 @@ const std::vector<Prikaz> &prikazy()
          {},
          [] { return pomocChip() + pomocUloh(); },
          chip},
+        {"compare", {QStringLiteral("--port"), QStringLiteral("--retries"), QStringLiteral("--format")}, {},
+         [] { return pomocCompare() + pomocPorovnania(); }, compare},
     };
     return p;
 }

@@ -49,7 +49,13 @@ void claTlacidloSObrazkom::setVelkostNavrhu(const QSize &velkost)
     updateGeometry();
 }
 
-int claTlacidloSObrazkom::najmensiaSirka() const
+void claTlacidloSObrazkom::setPopisLenAkSaZmesti(bool v)
+{
+    m_popisLenAkSaZmesti = v;
+    updateGeometry();
+}
+
+int claTlacidloSObrazkom::sirkaSPopisom() const
 {
     const QFontMetrics fm = fontMetrics();
     int slovo = 0;
@@ -60,6 +66,16 @@ int claTlacidloSObrazkom::najmensiaSirka() const
     return qMax(iconSize().width(), slovo) + 2 * kOkraj + 2;
 }
 
+int claTlacidloSObrazkom::najmensiaSirka() const
+{
+    return m_popisLenAkSaZmesti ? iconSize().width() + 2 * kOkraj + 2 : sirkaSPopisom();
+}
+
+bool claTlacidloSObrazkom::popisSaZmesti(int sirka) const
+{
+    return !m_popisLenAkSaZmesti || sirka >= sirkaSPopisom();
+}
+
 int claTlacidloSObrazkom::vyskaObsahu(int sirka) const
 {
     // As paintEvent lays it out.
@@ -67,7 +83,7 @@ int claTlacidloSObrazkom::vyskaObsahu(int sirka) const
     int vyska = 2 * kOkraj + 2;
     if (!icon().isNull())
         vyska += iconSize().height() + 2;
-    if (!text().isEmpty())
+    if (!text().isEmpty() && popisSaZmesti(sirka))
         vyska += fontMetrics()
                      .boundingRect(QRect(0, 0, vnutro, 1 << 20), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                                    text())
@@ -87,7 +103,7 @@ int claTlacidloSObrazkom::heightForWidth(int sirka) const
 
 QSize claTlacidloSObrazkom::sizeHint() const
 {
-    const int sirka = qMax(najmensiaSirka(), m_navrh.isValid() ? m_navrh.width()
+    const int sirka = qMax(sirkaSPopisom(), m_navrh.isValid() ? m_navrh.width()
                                                               : iconSize().width() + 8 * fontMetrics().averageCharWidth());
     return QSize(sirka, heightForWidth(sirka));
 }
@@ -119,8 +135,9 @@ void claTlacidloSObrazkom::paintEvent(QPaintEvent *)
         y += logical.height() + 2;
     }
     const QRect textRect(inner.left() + posun, y, inner.width(), inner.bottom() - y + 1);
-    p.drawItemText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, palette(), isEnabled(), text(),
-                   QPalette::ButtonText);
+    if (popisSaZmesti(width()))
+        p.drawItemText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, palette(), isEnabled(), text(),
+                       QPalette::ButtonText);
 
     if (hasFocus()) {
         QStyleOptionFocusRect f;

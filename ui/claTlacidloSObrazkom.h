@@ -25,6 +25,12 @@ public:
     // The size the window's design gives the button: its preferred size,
     // and the least height it takes.
     void setVelkostNavrhu(const QSize &velkost);
+    // The caption only where it fits whole: a layout may then make the
+    // button as narrow as its picture, and the picture and the tool tip
+    // stand for the command alone.
+    void setPopisLenAkSaZmesti(bool v);
+    // The caption is drawn at the button's width.
+    bool PopisZobrazeny() const { return popisSaZmesti(width()); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -37,10 +43,14 @@ protected:
 private:
     void prevziatZAkcie();
     // The narrowest width that shows every word of the caption whole.
+    int sirkaSPopisom() const;
+    // The narrowest width the button may take.
     int najmensiaSirka() const;
+    bool popisSaZmesti(int sirka) const;
     // The height the picture and the caption wrapped at this width take.
     int vyskaObsahu(int sirka) const;
 
     QPointer<QAction> m_akcia;
     QSize m_navrh;
+    bool m_popisLenAkSaZmesti = false;
 };

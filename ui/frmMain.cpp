@@ -15,6 +15,7 @@
 #include "ui/claPrikazySuborov.h"
 #include "ui/claTlacidloSObrazkom.h"
 #include "ui/frmHladanieMain.h"
+#include "ui/frmPorovnanieSoZariadenim.h"
 #include "ui/frmVlastnostiIdentifikatora.h"
 #include "ui/frmVlastnostiZariadenia.h"
 #include "app/timPrekresliIdentifikatory.h"
@@ -144,6 +145,8 @@ void frmMain::vytvoritPrikazy()
           &frmMain::cmdPripravitPrenosovyCip_Click);
     akcia(&frmMain::mnuNacitatIdentifikatoryZoZariadenia, "mnuNacitatIdentifikatoryZoZariadenia",
           "Načítať identifikátory", &frmMain::cmdNacitatIdentifikatoryZoZariadenia_Click);
+    akcia(&frmMain::mnuPorovnatSoZariadenim, "mnuPorovnatSoZariadenim", "Porovnať so zariadením",
+          &frmMain::cmdPorovnatSoZariadenim_Click);
 }
 
 void frmMain::vytvoritMenu()
@@ -176,7 +179,8 @@ void frmMain::vytvoritMenu()
 
     mnuZariadenie = menu("mnuZariadenie", "&Zariadenie");
     mnuZariadenie->addActions({mnuVlastnostiZariadenia, mnuPoslatIdentifikatoryNaZariadenie,
-                               mnuPripravitPrenosovyCip, mnuNacitatIdentifikatoryZoZariadenia});
+                               mnuPripravitPrenosovyCip, mnuNacitatIdentifikatoryZoZariadenia,
+                               mnuPorovnatSoZariadenim});
 }
 
 void frmMain::vytvoritOvladacie()
@@ -190,7 +194,7 @@ void frmMain::vytvoritOvladacie()
     picMenuZariadenia = new QWidget(central);
     picMenuZariadenia->setObjectName(QStringLiteral("picMenuZariadenia"));
 
-    // The command buttons: the strip's eight, then the panel's three, each
+    // The command buttons: the strip's nine, then the panel's three, each
     // standing for its command's action.
     struct Tlacidlo {
         claTlacidloSObrazkom *frmMain::*pole;
@@ -226,6 +230,10 @@ void frmMain::vytvoritOvladacie()
          "cmdNacitatIdentifikatoryZoZariadenia", "Načítať identifikátory",
          "Stlačte tlačidlo, ak si želáte načítať identifikátory zo zariadenia", "network-receive",
          QStyle::SP_ArrowDown},
+        {&frmMain::cmdPorovnatSoZariadenim, &frmMain::mnuPorovnatSoZariadenim, true, "cmdPorovnatSoZariadenim",
+         "Porovnať so zariadením",
+         "Stlačte tlačidlo, ak si želáte porovnať zoznam identifikátorov zariadenia s databázou",
+         "network-transmit-receive", QStyle::SP_BrowserReload},
         {&frmMain::cmdNastavenieAplikacie, &frmMain::mnuNastaveniaAplikacie, true, "cmdNastavenieAplikacie",
          "Nastavenie aplikácie", "Stlačte tlačidlo na zobrazenie/zmenu parametrov aplikácie", "preferences-system",
          QStyle::SP_FileDialogDetailedView},
@@ -312,11 +320,16 @@ void frmMain::rozlozit()
     const QSize tlacidloPasu(twipsX(kSirkaTlacidlaPasu), twipsY(kVyskaPasu));
     for (claTlacidloSObrazkom *b : {cmdVolbaDatabazovehoSuboru, cmdUlozit, cmdVlastnostiZariadenia,
                                     cmdPoslatIdentifikatoryNaZariadenie, cmdPripravitPrenosovyCip,
-                                    cmdHladanieIdentifikatora, cmdNacitatIdentifikatoryZoZariadenia,
-                                    cmdNastavenieAplikacie}) {
+                                    cmdHladanieIdentifikatora, cmdPorovnatSoZariadenim,
+                                    cmdNacitatIdentifikatoryZoZariadenia, cmdNastavenieAplikacie}) {
         b->setVelkostNavrhu(tlacidloPasu);
-        if (b == cmdNacitatIdentifikatoryZoZariadenia)
+        if (b == cmdPorovnatSoZariadenim) {
+            // The strip's least width fits a screen 640 pixels wide only if
+            // one button may drop its caption there; the comparison's
+            // picture and tool tip still name it.
+            b->setPopisLenAkSaZmesti(true);
             pas->addStretch(1);
+        }
         pas->addWidget(b);
     }
 
@@ -360,6 +373,7 @@ void frmMain::Zobrazit(const QString &subor)
     mnuHladanieIdentifikatora->setText(cmdHladanieIdentifikatora->text());
     mnuPripravitPrenosovyCip->setText(cmdPripravitPrenosovyCip->text());
     mnuNacitatIdentifikatoryZoZariadenia->setText(cmdNacitatIdentifikatoryZoZariadenia->text());
+    mnuPorovnatSoZariadenim->setText(cmdPorovnatSoZariadenim->text());
     NastavitSirkuPanelu();
     AktualizovatTitulok();
     const bool maximalizovane = ObnovitGeometriu();
@@ -767,6 +781,21 @@ void frmMain::cmdNacitatIdentifikatoryZoZariadenia_Click()
                                                          "identifikátormi načítanými zo zariadenia?"))
                           : QString(),
                  UiDialogs::Exclamation, &frmKomunikacia::NacitatIdentifikatoryZoZariadenia);
+}
+
+void frmMain::cmdPorovnatSoZariadenim_Click()
+{
+    // Reading changes nothing, so nothing is asked before; the send offered
+    // by the comparison asks its own question.
+    claPorovnanieZoznamov porovnanie;
+    {
+        frmKomunikacia okno(this);
+        if (!okno.PorovnatSoZariadenim(m_timPrekresliIdentifikatory, porovnanie))
+            return;
+    }
+    frmPorovnanieSoZariadenim okno(this);
+    if (okno.Zobrazit(porovnanie))
+        cmdPoslatIdentifikatoryNaZariadenie_Click();
 }
 
 void frmMain::cmdHladanieIdentifikatora_Click()

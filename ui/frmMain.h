@@ -61,6 +61,8 @@ public Q_SLOTS:
     void cmdPoslatIdentifikatoryNaZariadenie_Click();
     void cmdPripravitPrenosovyCip_Click();
     void cmdNacitatIdentifikatoryZoZariadenia_Click();
+    // Reads the device's list and shows how it differs from the database.
+    void cmdPorovnatSoZariadenim_Click();
     // Search, application settings and the handover protocol.
     void cmdHladanieIdentifikatora_Click();
     void cmdNastavenieAplikacie_Click();
@@ -126,6 +128,7 @@ private:
     claTlacidloSObrazkom *cmdPripravitPrenosovyCip = nullptr;
     claTlacidloSObrazkom *cmdHladanieIdentifikatora = nullptr;
     claTlacidloSObrazkom *cmdNacitatIdentifikatoryZoZariadenia = nullptr;
+    claTlacidloSObrazkom *cmdPorovnatSoZariadenim = nullptr;
     claTlacidloSObrazkom *cmdNastavenieAplikacie = nullptr;
     claTlacidloSObrazkom *cmdPridatIdentifikator = nullptr;
     claTlacidloSObrazkom *cmdVlastnostiIdentifikatora = nullptr;
@@ -160,4 +163,5 @@ private:
     QAction *mnuPoslatIdentifikatoryNaZariadenie = nullptr;
     QAction *mnuPripravitPrenosovyCip = nullptr;
     QAction *mnuNacitatIdentifikatoryZoZariadenia = nullptr;
+    QAction *mnuPorovnatSoZariadenim = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "ui/frmHladanieExec.h"
 #include "ui/frmHladanieMain.h"
 #include "ui/frmMain.h"
+#include "ui/frmPorovnanieSoZariadenim.h"
 #include "ui/frmVlastnostiIdentifikatora.h"
 #include "ui/frmVlastnostiZariadenia.h"
 
@@ -34,6 +35,7 @@ const std::vector<OknoNaPreklad> &ZoznamOkien()
         Okno<frmUrcenieSeriovejLinky>(),
         Okno<frmNastavenia>(),
         Okno<frmKomunikacia>(),
+        Okno<frmPorovnanieSoZariadenim>(),
         Okno<frmVlastnostiIdentifikatora>(),
         Okno<frmHladanieMain>(),
         Okno<frmHladanieExec>(),

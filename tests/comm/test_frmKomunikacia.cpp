@@ -1,6 +1,7 @@
 #include "app/modMain.h"
 #include "comm/claComm6_9.h"
 #include "comm/frmKomunikacia.h"
+#include "model/claPorovnanieZoznamov.h"
 #include "comm/frmUrcenieSeriovejLinky.h"
 #include "comm/modKomunikacnyPort.h"
 #include "model/claZariadenie.h"
@@ -277,6 +278,42 @@ private Q_SLOTS:
         QCOMPARE(dlg.texts().size(), 2);
         QCOMPARE(dlg.texts().last(), kChybaPosielania);
         QVERIFY(sim.values(QStringLiteral("request")).isEmpty());
+    }
+
+    void compareHandsBackTheComparison_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QStringList>("spravy");
+        QTest::newRow("compared") << QStringList{} << true << QStringList{};
+        QTest::newRow("unsupported device")
+            << QStringList{"--version", "X1_"} << false
+            << QStringList{"Nepodporovaná verzia zariadenia\r\nX1_", "Chyba bola počas porovnania so zariadením"};
+    }
+    void compareHandsBackTheComparison()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(bool, ok);
+        QFETCH(QStringList, spravy);
+        NaplnitZariadenie(*Zariadenie, 3, {2});
+        Zariadenie->setZmenyBoli(false);
+        SimProcess sim;
+        QVERIFY(sim.start(QStringLiteral("door"),
+                          simArgs + QStringList{QStringLiteral("--codes"), PlatnyKod(1) + QLatin1Char(',') + PlatnyKod(3)}));
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE"), sim.path());
+        DialogScript dlg;
+        // A comparison from before stays when the task fails.
+        claPorovnanieZoznamov porovnanie;
+        porovnanie.Porovnat(Zariadenie->Identifikatory(), {PlatnyKod(9)}, 1);
+        frmKomunikacia w;
+        QCOMPARE(w.PorovnatSoZariadenim(m_tim.get(), porovnanie), ok);
+        QCOMPARE(dlg.texts(), spravy);
+        QCOMPARE(porovnanie.Pocet(claPorovnanieZoznamov::NaZariadeniNieVDatabaze), ok ? 0 : 1);
+        QCOMPARE(porovnanie.Pocet(claPorovnanieZoznamov::StrateneNaZariadeni), ok ? 1 : 0);
+        QCOMPARE(porovnanie.Pocet(claPorovnanieZoznamov::VDatabazeNieNaZariadeni), ok ? 1 : 2);
+        QCOMPARE(porovnanie.Zhodne(), ok ? 1 : 0);
+        QVERIFY(!m_tim->Enabled());
+        QVERIFY(!Zariadenie->ZmenyBoli());
     }
 
 private:

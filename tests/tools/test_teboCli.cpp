@@ -448,7 +448,7 @@ void TestTeboCli::usage_data()
     QTest::newRow("nothing") << QStringList{} << 2 << "Použitie: tebo-cli";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "Použitie: tebo-cli";
     QTest::newRow("unknown command") << QStringList{"format"} << 2 << "Neznámy príkaz: format";
-    for (const char *p : {"check", "list", "import", "export", "find", "send", "read", "chip"}) {
+    for (const char *p : {"check", "list", "import", "export", "find", "send", "read", "chip", "compare"}) {
         QTest::addRow("%s --help", p) << QStringList{p, "--help"} << 0 << QStringLiteral("Použitie: tebo-cli %1").arg(p);
         QTest::addRow("%s alone", p) << QStringList{p} << 2 << QStringLiteral("Použitie: tebo-cli %1").arg(p);
     }
@@ -478,6 +478,16 @@ void TestTeboCli::usage_data()
                                      << "Použitie: tebo-cli chip";
     QTest::newRow("chip, unknown family") << QStringList{"chip", "dom.qz.xml", "--port", "x", "--family", "tavelino"}
                                           << 2 << "Použitie: tebo-cli chip";
+    QTest::newRow("compare, no port") << QStringList{"compare", "dom.qz.xml"} << 2 << "Použitie: tebo-cli compare";
+    QTest::newRow("compare, unknown format") << QStringList{"compare", "dom.qz.xml", "--port", "x", "--format", "xml"}
+                                             << 2 << "Použitie: tebo-cli compare";
+    QTest::newRow("compare, port that is not there")
+        << QStringList{"compare", "dom.qz.xml", "--port", "nie-je-port"} << 2
+        << "Nebolo možné inicializovať komunikačný port nie-je-port.";
+    QTest::newRow("compare, missing database") << QStringList{"compare", "nie.qz.xml", "--port", "x"} << 2
+                                               << "Neexistuje súbor\nnie.qz.xml";
+    QTest::newRow("compare, merge is for read") << QStringList{"compare", "dom.qz.xml", "--port", "x", "--merge"} << 2
+                                                << "Neznáma alebo neúplná voľba: --merge";
     QTest::newRow("send, merge is for read") << QStringList{"send", "dom.qz.xml", "--port", "x", "--merge"} << 2
                                              << "Neznáma alebo neúplná voľba: --merge";
 }

@@ -6,6 +6,9 @@
 
 #include "model/claZariadenie.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -73,6 +76,8 @@ private Q_SLOTS:
     void signalAbortsTheTask_data();
     void signalAbortsTheTask();
     void progressOnATerminal();
+    void compare_data();
+    void compare();
 
 private:
     QString cesta(const QString &meno) const { return m_dir->filePath(meno); }
@@ -455,6 +460,118 @@ void TestTeboCliUlohy::progressOnATerminal()
     QVERIFY2(t.contains(QStringLiteral("\r\x1b[KIdentifikátory boli úspešne poslané na zariadenie")), qPrintable(t));
     // No log lines with a time in front, as a pipe gets them.
     QVERIFY2(!t.contains(QStringLiteral("0:00 Zistenie verzie")), qPrintable(t));
+}
+
+void TestTeboCliUlohy::compare_data()
+{
+    QTest::addColumn<QStringList>("simVolby");
+    QTest::addColumn<QStringList>("volby");
+    QTest::addColumn<int>("kod");
+    QTest::addColumn<QString>("vystup"); // standard output, exactly
+    QTest::addColumn<QString>("hlasenie"); // in standard error
+
+    const QString k77 = PlatnyKod(77);
+    const QString styri = kStyriKody.join(QLatin1Char(','));
+    // kD and kB stay at home, kStrateny is lost but still on the door, k77 is unknown.
+    const QStringList ine{QStringLiteral("--codes"), kA + "," + kStrateny + "," + kC + "," + k77};
+    const QString zhodne4 = QStringLiteral("Zhodných identifikátorov: 4, na zariadení spolu: 4\n");
+    QTest::newRow("the door holds the database")
+        << QStringList{"--codes", styri} << QStringList{} << 0
+        << "Bezpečnostné riziko: stratené identifikátory na zariadení: 0\n"
+           "Na zariadení, ale nie v databáze: 0\n"
+           "V databáze, ale nie na zariadení: 0\n"
+           + zhodne4 + "Zariadenie obsahuje presne identifikátory databázy, ktoré nie sú stratené.\n"
+        << "Načítané identifikátory 4";
+    QTest::newRow("the door holds the database, json")
+        << QStringList{"--codes", styri, "--upper"} << QStringList{"--format", "json"} << 0 << "json" << "";
+    QTest::newRow("differences as a table")
+        << ine << QStringList{"--format", "table"} << 1
+        << "Bezpečnostné riziko: stratené identifikátory na zariadení: 1\n"
+           "Identifikátor     Stratený  P.č.  Priezvisko  Meno  Poschodie  Č.b.  Poznámky\n"
+           + kStrateny + "  Stratený        Varga\n"
+           "\n"
+           "Na zariadení, ale nie v databáze: 1\n"
+           "Identifikátor     Stratený  P.č.  Priezvisko  Meno  Poschodie  Č.b.  Poznámky\n"
+           + k77 + "\n"
+           "\n"
+           "V databáze, ale nie na zariadení: 2\n"
+           "Identifikátor     Stratený  P.č.  Priezvisko  Meno  Poschodie  Č.b.  Poznámky\n"
+           + kB + "                  Čierny\n"
+           + kD + "                  Novák       Ján\n"
+           "\n"
+           "Zhodných identifikátorov: 2, na zariadení spolu: 4\n"
+        << "";
+    QTest::newRow("differences as csv")
+        << ine << QStringList{"--format", "csv"} << 1
+        << "Rozdiel,Kód,Priezvisko,Meno,Poradové číslo,Číslo bytu/kancelárie,Poschodie,Stratený,Poznámky\r\n"
+           "StrateneNaZariadeni," + kStrateny + ",Varga,,,,,1,\r\n"
+           "NaZariadeniNieVDatabaze," + k77 + ",,,,,,0,\r\n"
+           "VDatabazeNieNaZariadeni," + kB + ",Čierny,,,,,0,\r\n"
+           "VDatabazeNieNaZariadeni," + kD + ",Novák,Ján,,,,0,\r\n"
+        << "Zhodných identifikátorov: 2, na zariadení spolu: 4";
+    QTest::newRow("differences as json") << ine << QStringList{"--format", "json"} << 1 << "json" << "";
+    // No comparison was made: that is not a difference.
+    QTest::newRow("silent door") << QStringList{"--silent", "1000"} << QStringList{} << 2 << ""
+                                 << "Neprijatá odpoveď. Skúsiť znova?\nOdpoveď: Zrušiť (--yes odpovie kladne)\n"
+                                    "Chyba bola počas porovnania so zariadením";
+    QTest::newRow("short list declined")
+        << QStringList{"--codes", styri, "--drop-lines", "1"} << QStringList{} << 2 << ""
+        << "(Voľba 'Nie' znamená porovnanie aktuálne načítaných identifikátorov)\n3/4\nOdpoveď: Zrušiť";
+    QTest::newRow("short list, --yes reads again")
+        << QStringList{"--codes", styri, "--drop-lines", "1"} << QStringList{"--yes", "--retries", "1"} << 2 << ""
+        << "Odpoveď: Zrušiť (opakovaní už bolo 1, pozri --retries)";
+    QTest::newRow("unsupported door") << QStringList{"--version", "INY1_0"} << QStringList{} << 2 << ""
+                                      << "Nepodporovaná verzia zariadenia\nINY1_0\n";
+}
+
+// The exit status tells a script whether the door holds what the database
+// says; reading the door changes neither the door nor the database.
+void TestTeboCliUlohy::compare()
+{
+    QFETCH(QStringList, simVolby);
+    QFETCH(QStringList, volby);
+    QFETCH(int, kod);
+    QFETCH(QString, vystup);
+    QFETCH(QString, hlasenie);
+
+    const QString db = cesta(QStringLiteral("dom.qz.xml"));
+    QVERIFY(writeFile(db, kStyri));
+    SimProcess sim;
+    QVERIFY(sim.start(QStringLiteral("door"), simVolby));
+    const QStringList naDverach = sim.values(QStringLiteral("code"));
+    const Beh b = spustit(QStringList{QStringLiteral("compare"), db, QStringLiteral("--port"), sim.path()} + volby);
+    QVERIFY2(b.kod == kod, qPrintable(b.out + b.err));
+    QVERIFY2(b.err.contains(hlasenie), qPrintable(b.err));
+    if (vystup == QLatin1String("json")) {
+        QJsonParseError chyba;
+        const QJsonObject o = QJsonDocument::fromJson(b.out.toUtf8(), &chyba).object();
+        QCOMPARE(chyba.error, QJsonParseError::NoError);
+        auto kody = [&o](const char *skupina) {
+            QStringList out;
+            for (const QJsonValue &v : o.value(QLatin1String(skupina)).toArray())
+                out << v.toObject().value(QStringLiteral("Kod")).toString();
+            return out;
+        };
+        const bool zhoduju = kod == 0;
+        QCOMPARE(o.value(QStringLiteral("Zhoduju")).toBool(), zhoduju);
+        QCOMPARE(o.value(QStringLiteral("Zhodne")).toInt(), zhoduju ? 4 : 2);
+        QCOMPARE(o.value(QStringLiteral("NaZariadeni")).toInt(), 4);
+        QCOMPARE(kody("StrateneNaZariadeni"), zhoduju ? QStringList() : QStringList{kStrateny});
+        QCOMPARE(kody("NaZariadeniNieVDatabaze"), zhoduju ? QStringList() : QStringList{PlatnyKod(77)});
+        QCOMPARE(kody("VDatabazeNieNaZariadeni"), zhoduju ? QStringList() : (QStringList{kB, kD}));
+        if (!zhoduju)
+            QCOMPARE(o.value(QStringLiteral("StrateneNaZariadeni")).toArray().first().toObject().value(
+                         QStringLiteral("Priezvisko")).toString(),
+                     QStringLiteral("Varga"));
+    } else {
+        QCOMPARE(b.out, vystup);
+    }
+    // Only questions went to the door.
+    for (const QString &r : sim.values(QStringLiteral("request")))
+        QVERIFY2(r == QLatin1String("?") || r == QLatin1String("P?") || r == QLatin1String("P"), qPrintable(r));
+    QCOMPARE(sim.values(QStringLiteral("code")), naDverach);
+    QCOMPARE(readFile(db), kStyri);
+    QVERIFY(!QFileInfo::exists(db + QStringLiteral(".bak")));
 }
 
 QTEST_GUILESS_MAIN(TestTeboCliUlohy)

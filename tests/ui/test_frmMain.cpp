@@ -4,15 +4,19 @@
 #include "comm/frmNastavenia.h"
 #include "ui/frmHladanieMain.h"
 #include "comm/frmUrcenieSeriovejLinky.h"
+#include "comm/frmKomunikacia.h"
 #include "comm/modKomunikacnyPort.h"
 #include "ui/claTlacidloSObrazkom.h"
 #include "ui/frmMain.h"
+#include "ui/frmPorovnanieSoZariadenim.h"
 #include "ui/frmVlastnostiIdentifikatora.h"
 #include "ui/frmVlastnostiZariadenia.h"
 #include "app/timPrekresliIdentifikatory.h"
 
 #include "DialogScript.h"
 #include "ModalScript.h"
+#include "PlatneKody.h"
+#include "SimProcess.h"
 #include "TestFiles.h"
 
 #include <QAction>
@@ -117,6 +121,8 @@ private Q_SLOTS:
     void lostRowKeepsItsMarkWhenSelected();
     void deviceCommandsAskFirst_data();
     void deviceCommandsAskFirst();
+    void compareShowsTheDoorAndOffersTheSend_data();
+    void compareShowsTheDoorAndOffersTheSend();
 
 private:
     void otvorit(const QByteArray &databaza = kDatabaza);
@@ -908,10 +914,10 @@ void TestFrmMain::commandsFollowTheSelection()
     QVERIFY(m_w->findChild<QAction *>(QStringLiteral("mnuPridatNovyIdentifikatorDoZoznamu"))->isEnabled());
     QVERIFY(m_w->findChild<QAction *>(QStringLiteral("mnuPreberaciProtokol"))->isEnabled());
     for (const char *n : {"cmdPoslatIdentifikatoryNaZariadenie", "cmdPripravitPrenosovyCip",
-                          "cmdNacitatIdentifikatoryZoZariadenia"})
+                          "cmdNacitatIdentifikatoryZoZariadenia", "cmdPorovnatSoZariadenim"})
         QVERIFY2(m_w->findChild<QPushButton *>(QLatin1String(n))->isEnabled(), n);
     for (const char *n : {"mnuPoslatIdentifikatoryNaZariadenie", "mnuPripravitPrenosovyCip",
-                          "mnuNacitatIdentifikatoryZoZariadenia"})
+                          "mnuNacitatIdentifikatoryZoZariadenia", "mnuPorovnatSoZariadenim"})
         QVERIFY2(m_w->findChild<QAction *>(QLatin1String(n))->isEnabled(), n);
 
     // Insert opens a new identifier, the double click the clicked one, the
@@ -1236,6 +1242,11 @@ void TestFrmMain::deviceCommandsAskFirst_data()
     QTest::newRow("read menu, cancel") << "mnuNacitatIdentifikatoryZoZariadenia" << false << C << nacitat << e << -1;
     QTest::newRow("read, empty database asks nothing")
         << "cmdNacitatIdentifikatoryZoZariadenia" << true << N << "" << 0 << int(TypPortuZariadenie);
+    // Comparing only reads the device.
+    QTest::newRow("compare asks nothing") << "cmdPorovnatSoZariadenim" << false << N << "" << 0
+                                          << int(TypPortuZariadenie);
+    QTest::newRow("compare menu asks nothing") << "mnuPorovnatSoZariadenim" << false << N << "" << 0
+                                               << int(TypPortuZariadenie);
 }
 
 void TestFrmMain::deviceCommandsAskFirst()
@@ -1277,6 +1288,77 @@ void TestFrmMain::deviceCommandsAskFirst()
     if (port >= 0)
         QCOMPARE(vyzva, PromptPortu(port));
     QCOMPARE(Zariadenie->Identifikatory().Count(), prazdna ? 0 : 5);
+}
+
+void TestFrmMain::compareShowsTheDoorAndOffersTheSend_data()
+{
+    QTest::addColumn<bool>("poslat");  // the send offered by the comparison is taken
+    QTest::addColumn<int>("odpoved"); // the answer to the send command's question
+    QTest::newRow("send, yes") << true << int(UiDialogs::AnswerYes);
+    QTest::newRow("send, no") << true << int(UiDialogs::AnswerNo);
+    QTest::newRow("closed without sending") << false << int(UiDialogs::AnswerYes);
+}
+
+// The menu item reads the door in the communication window, the comparison
+// shows the three groups, and its send is the send command with its question.
+void TestFrmMain::compareShowsTheDoorAndOffersTheSend()
+{
+    QFETCH(bool, poslat);
+    QFETCH(int, odpoved);
+    DowCRCInit();
+    const QString k1 = PlatnyKod(1), k2 = PlatnyKod(2), k3 = PlatnyKod(3), k9 = PlatnyKod(9);
+    otvorit("<Root><PmHeslo>heslo</PmHeslo><CasOtvaraniaSec>5</CasOtvaraniaSec><Identifikatory>"
+            "<Id><Kod>" + k1.toLatin1() + "</Kod><Priezvisko>Novák</Priezvisko></Id>"
+            "<Id><Kod>" + k2.toLatin1() + "</Kod><Priezvisko>Varga</Priezvisko></Id>"
+            "<Id><Kod>" + k3.toLatin1() + "</Kod><Strateny>1</Strateny><Priezvisko>Kováč</Priezvisko></Id>"
+            "</Identifikatory></Root>");
+    SimProcess sim;
+    const QStringList naDverach{k9, k3, k1};
+    QVERIFY(sim.start(QStringLiteral("door"), {QStringLiteral("--codes"), naDverach.join(QLatin1Char(','))}));
+    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE"), sim.path());
+    auto *polozka = m_w->findChild<QAction *>(QStringLiteral("mnuPorovnatSoZariadenim"));
+    QVERIFY(m_w->findChild<QMenu *>(QStringLiteral("mnuZariadenie"))->actions().contains(polozka));
+    QCOMPARE(polozka->text(), QStringLiteral("Porovnať so zariadením"));
+
+    int komunikacia = 0;
+    QTimer sledovac;
+    sledovac.setInterval(5);
+    connect(&sledovac, &QTimer::timeout, this, [&komunikacia] {
+        if (qobject_cast<frmKomunikacia *>(QApplication::activeModalWidget()))
+            ++komunikacia;
+    });
+    sledovac.start();
+    ModalScript<frmPorovnanieSoZariadenim> porovnanie;
+    QMap<QString, QStringList> skupiny;
+    porovnanie.then([&](frmPorovnanieSoZariadenim *d) {
+        for (QTreeView *t : d->findChildren<QTreeView *>())
+            for (int r = 0; r < t->model()->rowCount(); ++r)
+                skupiny[t->objectName()] << t->model()->index(r, 0).data().toString() + QLatin1Char(' ')
+                                                + t->model()->index(r, 3).data().toString();
+        QCOMPARE(d->parentWidget(), m_w.get());
+        d->findChild<QPushButton *>(QLatin1String(poslat ? "cmdPoslat" : "cmdZatvorit"))->click();
+    });
+    m_script->answers.push_back(UiDialogs::Answer(odpoved));
+    polozka->trigger();
+    sledovac.stop();
+
+    QVERIFY(komunikacia > 0);
+    QCOMPARE(porovnanie.shown(), 1);
+    QCOMPARE(skupiny.value("lstStrateneNaZariadeni"), QStringList{k3 + QStringLiteral(" Kováč")});
+    QCOMPARE(skupiny.value("lstNaZariadeniNieVDatabaze"), QStringList{k9 + QLatin1Char(' ')});
+    QCOMPARE(skupiny.value("lstVDatabazeNieNaZariadeni"), QStringList{k2 + QStringLiteral(" Varga")});
+    QStringList otazky;
+    for (const auto &m : m_script->messages)
+        if (m.buttons != UiDialogs::Ok)
+            otazky << m.text;
+    const bool poslane = poslat && odpoved == UiDialogs::AnswerYes;
+    QCOMPARE(otazky, poslat ? QStringList{QStringLiteral("Poslať zoznam identifikátorov na pripojené zariadenie?")}
+                            : QStringList());
+    // The comparison itself wrote nothing; the send wrote the database's list.
+    QCOMPARE(sim.values(QStringLiteral("code")), poslane ? (QStringList{k1, k2}) : naDverach);
+    QCOMPARE(sim.values(QStringLiteral("request")).contains(QStringLiteral("V")), poslane);
+    QCOMPARE(Zariadenie->Identifikatory().Count(), 3);
+    QVERIFY(!Zariadenie->ZmenyBoli());
 }
 
 QTEST_MAIN(TestFrmMain)

@@ -168,7 +168,12 @@ void TestRozlozenieOkna::everyCommandCanBeReached()
 
     const QRect klient = vOkne(w.centralWidget());
     const QList<claTlacidloSObrazkom *> tlacidla = w.findChildren<claTlacidloSObrazkom *>();
-    QCOMPARE(tlacidla.size(), 11);
+    QCOMPARE(tlacidla.size(), 12);
+    // The one button that may drop its caption keeps it where there is room.
+    const auto *porovnat = w.findChild<claTlacidloSObrazkom *>(QStringLiteral("cmdPorovnatSoZariadenim"));
+    QVERIFY(porovnat);
+    if (w.width() >= 800)
+        QVERIFY2(porovnat->PopisZobrazeny(), qPrintable(opis(porovnat)));
     for (const claTlacidloSObrazkom *b : tlacidla) {
         const QRect r = vOkne(b);
         QVERIFY2(b->isVisibleTo(&w), qPrintable(opis(b)));
