@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <cstring>
@@ -197,8 +198,18 @@ bool claDennik::zapisatRiadky(const QByteArray &riadky, bool odoslanie, QString 
             return zlyhanie(n < 0 ? errno : ENOSPC);
         zapisane += n;
     }
-    if (::fdatasync(fd) != 0)
+    // Once written, the event outlives a killed program; the sync that
+    // makes it outlive a power cut runs beside the user's next step, since
+    // it costs milliseconds on a slow disk.
+    const int kopia = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (kopia >= 0) {
+        QThreadPool::globalInstance()->start([kopia] {
+            ::fdatasync(kopia);
+            ::close(kopia);
+        });
+    } else if (::fdatasync(fd) != 0) {
         return zlyhanie(errno);
+    }
     const qint64 koniec = ::lseek(fd, 0, SEEK_CUR);
     if (odoslanie || koniec / kKrokIndexu != (koniec - data.size()) / kKrokIndexu)
         PosledneOdoslania(m_databaza);
