@@ -1,5 +1,6 @@
 #include "model/claDennik.h"
 
+#include "platform/BoundedFile.h"
 #include "platform/NaPreklad.h"
 #include "platform/TeboClock.h"
 #include "platform/modLokalizacia2_0.h"
@@ -10,6 +11,7 @@
 #include <QThreadPool>
 
 #include <cerrno>
+#include <vector>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +22,9 @@ namespace {
 // How much journal may grow between two updates of its index by writers
 // that append other events than sends.
 constexpr qint64 kKrokIndexu = 256 * 1024;
+// A journal read whole (the journal window) is refused beyond this: some
+// million events.
+constexpr qint64 kMaxVelkost = 1024LL * 1024 * 1024;
 
 QString systemovaChyba(int err)
 {
@@ -32,6 +37,38 @@ QString cielOdkazu(const QString &fileName)
     for (int i = 0; i < 40 && fi.isSymLink(); ++i)
         fi.setFile(fi.symLinkTarget());
     return fi.isSymLink() ? fileName : fi.filePath();
+}
+
+QString chybaCitania(const QString &cesta, const QString &dovod)
+{
+    return SpravaSuboru(NA_PREKLAD("Chyba bola počas čítania súboru"), cesta, dovod);
+}
+
+// Opens a journal for reading parts of it. Only a regular file is opened,
+// and without waiting: a FIFO or a device in its place must not hang the
+// window that asks for the door's state.
+bool otvoritNaCitanie(QFile &f, const QString &cesta, QString *chyba)
+{
+    const int fd = ::open(QFile::encodeName(cesta).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (chyba)
+            *chyba = chybaCitania(cesta, systemovaChyba(errno));
+        return false;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (chyba)
+            *chyba = chybaCitania(cesta, LokalizujText(QStringLiteral("Nie je to obyčajný súbor.")));
+        return false;
+    }
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (chyba)
+            *chyba = chybaCitania(cesta, f.errorString());
+        return false;
+    }
+    return true;
 }
 
 bool jeOverene(const claUdalostDennika &u)
@@ -219,15 +256,16 @@ bool claDennik::zapisatRiadky(const QByteArray &riadky, bool odoslanie, QString 
 QList<claUdalostDennika> claDennik::Nacitat(const QString &databaza, QString *chyba)
 {
     QList<claUdalostDennika> udalosti;
-    QFile f(CestaPre(databaza));
-    if (!f.exists())
+    const QString cesta = CestaPre(databaza);
+    BoundedFile f = BoundedFile::read(cesta, kMaxVelkost);
+    if (f.status() == BoundedFile::Missing)
         return udalosti;
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (!f.ok()) {
         if (chyba)
-            *chyba = SpravaSuboru(NA_PREKLAD("Chyba bola počas čítania súboru"), f.fileName(), f.errorString());
+            *chyba = chybaCitania(cesta, LokalizujText(f.reason()));
         return udalosti;
     }
-    const QByteArray obsah = f.readAll();
+    const QByteArray obsah = f.takeData();
     qsizetype zaciatok = 0;
     while (zaciatok < obsah.size()) {
         qsizetype koniec = obsah.indexOf('\n', zaciatok);
@@ -249,12 +287,12 @@ QList<claUdalostDennika> claDennik::Nacitat(const QString &databaza, QString *ch
     return udalosti;
 }
 
-claDennik::Odoslania claDennik::PosledneOdoslania(const QString &databaza)
+claDennik::Odoslania claDennik::PosledneOdoslania(const QString &databaza, QString *chyba)
 {
     Odoslania vysledok;
     const QString cesta = CestaPre(databaza);
-    QFile f(cesta);
-    if (cesta.isEmpty() || !f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (cesta.isEmpty() || !QFileInfo::exists(cesta) || !otvoritNaCitanie(f, cesta, chyba))
         return vysledok;
     const QString cestaIndexu = cesta + QStringLiteral(".idx");
     const qint64 velkost = f.size();
@@ -311,4 +349,52 @@ claDennik::Odoslania claDennik::PosledneOdoslania(const QString &databaza)
     if (pos != zaciatok)
         zapisatIndex(cestaIndexu, index);
     return vysledok;
+}
+
+std::optional<claUdalostDennika> claDennik::OvereneOdoslaniePred(const QString &databaza, qint64 pozicia)
+{
+    QFile f;
+    if (pozicia <= 0 || !otvoritNaCitanie(f, CestaPre(databaza), nullptr))
+        return std::nullopt;
+    const QByteArray znacka = QByteArrayLiteral("\"action\":\"sent\"");
+    constexpr qint64 kBlok = 1 << 20;
+    qint64 koniec = qMin(pozicia, f.size());
+    // The start of the line that the later block began inside.
+    QByteArray zvysok;
+    while (koniec > 0) {
+        const qint64 zaciatok = qMax<qint64>(0, koniec - kBlok);
+        if (!f.seek(zaciatok))
+            return std::nullopt;
+        const QByteArray blok = f.read(koniec - zaciatok) + zvysok;
+        qsizetype od = 0;
+        if (zaciatok > 0) {
+            od = blok.indexOf('\n') + 1;
+            if (od == 0) {
+                zvysok = blok;
+                koniec = zaciatok;
+                continue;
+            }
+        }
+        // The whole lines of the block, the last one first.
+        std::vector<qsizetype> riadky;
+        for (qsizetype i = od; i < blok.size();) {
+            const qsizetype nl = blok.indexOf('\n', i);
+            if (nl < 0)
+                break;
+            if (QByteArrayView(blok.constData() + i, nl - i).contains(znacka))
+                riadky.push_back(i);
+            i = nl + 1;
+        }
+        for (auto it = riadky.rbegin(); it != riadky.rend(); ++it) {
+            const qsizetype nl = blok.indexOf('\n', *it);
+            auto u = claUdalostDennika::ZRiadku(blok.mid(*it, nl - *it));
+            if (u && u->akcia == QLatin1String(kOdoslanie) && jeOverene(*u)) {
+                u->pozicia = zaciatok + *it;
+                return u;
+            }
+        }
+        zvysok = blok.left(od);
+        koniec = zaciatok;
+    }
+    return std::nullopt;
 }

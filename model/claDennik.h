@@ -77,7 +77,12 @@ public:
         std::optional<claUdalostDennika> posledne;
         std::optional<claUdalostDennika> overene;
     };
-    static Odoslania PosledneOdoslania(const QString &databaza);
+    // A journal that exists but cannot be read gives nothing and the
+    // message in *chyba.
+    static Odoslania PosledneOdoslania(const QString &databaza, QString *chyba = nullptr);
+    // The newest verified send whose line starts before pozicia, looked
+    // for backwards from there (the sends before an incremental one).
+    static std::optional<claUdalostDennika> OvereneOdoslaniePred(const QString &databaza, qint64 pozicia);
 
 private:
     bool zapisatRiadky(const QByteArray &riadky, bool odoslanie, QString *chyba);

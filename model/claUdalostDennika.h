@@ -3,9 +3,13 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+
+class claIdentifikator;
 
 // Who made a change: the system's user and host, and for shared accounts a
 // name the operator set in the settings.
@@ -38,9 +42,22 @@ public:
     // Set when read: where the line starts in the journal file.
     qint64 pozicia = -1;
 
+    // The event as a JSON object, as its line holds it.
+    QJsonObject Json() const;
     // One JSON object on one line, without the line end.
     QByteArray RiadokJson() const;
     // Empty for a line that is not a whole event (a torn last line, text
     // that is no JSON object, an event without time or action).
     static std::optional<claUdalostDennika> ZRiadku(const QByteArray &riadok);
+
+    // Every code the event touches, lower case, first seen first: its
+    // "codes", then the codes of its records and changes.
+    QStringList Kody() const;
+    // The records the event carries ("records"), as written.
+    QList<QJsonObject> Zaznamy() const;
+
+    // A whole identifier as an event carries it: {"code","surname","name",
+    // "floor","flat","notes","seq","lost"}, empty fields left out.
+    static QJsonObject ZaznamIdentifikatora(const claIdentifikator &id);
+    static claIdentifikator IdentifikatorZoZaznamu(const QJsonObject &zaznam);
 };

@@ -1,4 +1,5 @@
 #include "model/claDennik.h"
+#include "model/claIdentifikator.h"
 
 #include "TestFiles.h"
 
@@ -22,6 +23,11 @@ private Q_SLOTS:
     void journalThatIsALinkIsNotWritten();
     void lastSends_data();
     void lastSends();
+    void verifiedSendBeforeAnother_data();
+    void verifiedSendBeforeAnother();
+    void codesAndRecordsOfAnEvent();
+    void journalThatIsNoRegularFileIsRefused_data();
+    void journalThatIsNoRegularFileIsRefused();
 
 private:
     QString databaza(const QString &meno = QStringLiteral("dvere.qz.xml"));
@@ -221,6 +227,112 @@ void TestClaDennik::lastSends()
     const claDennik::Odoslania znova = claDennik::PosledneOdoslania(db);
     QCOMPARE(znova.posledne->pozicia, o.posledne->pozicia);
     QCOMPARE(znova.overene->pozicia, o.overene->pozicia);
+}
+
+void TestClaDennik::verifiedSendBeforeAnother_data()
+{
+    // A block of the backward look is 1 MB: the first send's line (some
+    // 400 KB) lies wholly in the first block looked at, across two blocks,
+    // or in the second one.
+    QTest::addColumn<int>("vyplnKb");
+    QTest::addColumn<int>("hranica"); // where the block boundary falls: -1 before the line, 0 in it, 1 after it
+    QTest::newRow("right before") << 0 << -1;
+    QTest::newRow("across the block boundary") << 800 << 0;
+    QTest::newRow("a block further") << 1500 << 1;
+}
+
+void TestClaDennik::verifiedSendBeforeAnother()
+{
+    QFETCH(int, vyplnKb);
+    QFETCH(int, hranica);
+    const QString db = databaza();
+    claDennik dennik;
+    QVERIFY(dennik.setDatabaza(db));
+    QJsonArray vela;
+    for (int i = 0; i < 20000; ++i)
+        vela.append(QStringLiteral("%1").arg(i, 16, 16, QLatin1Char('0')));
+    QVERIFY(dennik.Zapisat(claDennik::kOdoslanie, {{"result", "failed"}, {"codes", QJsonArray{"aa"}}}));
+    QVERIFY(dennik.Zapisat(claDennik::kOdoslanie, {{"result", "verified"}, {"codes", vela}}));
+    QVERIFY(dennik.Zapisat(claDennik::kOdoslanie, {{"result", "failed"}, {"codes", QJsonArray{"bb"}}}));
+    const QString vypln(100, QLatin1Char('x'));
+    const qint64 poPrvom = QFileInfo(claDennik::CestaPre(db)).size();
+    while (QFileInfo(claDennik::CestaPre(db)).size() < poPrvom + vyplnKb * 1024)
+        QVERIFY(dennik.Zapisat(claDennik::kPridany, {{"note", vypln}}));
+    QVERIFY(dennik.Zapisat(claDennik::kOdoslanie, {{"result", "verified"}, {"codes", QJsonArray{"cc"}}, {"incremental", true}}));
+
+    const claDennik::Odoslania o = claDennik::PosledneOdoslania(db);
+    QVERIFY(o.overene);
+    QCOMPARE(o.overene->detaily.value("codes").toArray(), QJsonArray{"cc"});
+    const auto pred = claDennik::OvereneOdoslaniePred(db, o.overene->pozicia);
+    QVERIFY(pred);
+    QCOMPARE(pred->detaily.value("codes").toArray().size(), 20000);
+    const QList<claUdalostDennika> vsetky = claDennik::Nacitat(db);
+    QCOMPARE(vsetky.at(1).pozicia, pred->pozicia);
+    const qint64 hranicaBloku = o.overene->pozicia - 1024 * 1024;
+    QCOMPARE(hranicaBloku < pred->pozicia ? -1 : hranicaBloku < vsetky.at(2).pozicia ? 0 : 1, hranica);
+    // Before the first verified one there is none.
+    QVERIFY(!claDennik::OvereneOdoslaniePred(db, pred->pozicia));
+}
+
+void TestClaDennik::codesAndRecordsOfAnEvent()
+{
+    claIdentifikator id;
+    id.setKodIdentifikatoraLCase(QStringLiteral("01A54DCA18253042"));
+    id.setPriezvisko(QStringLiteral("Ďurčová"));
+    id.setMeno(QStringLiteral("Eva"));
+    id.setPoschodie(QStringLiteral("3"));
+    id.setCisloBytuKancelarie(QStringLiteral("12"));
+    id.setPoznamky(QStringLiteral("Kľúč\r\nvrátiť"));
+    id.setPoradoveCisloPreDanePriezvisko(-2);
+    id.setFlagStrateny(true);
+    const QJsonObject z = claUdalostDennika::ZaznamIdentifikatora(id);
+    QCOMPARE(z, (QJsonObject{{"code", "01a54dca18253042"}, {"surname", "Ďurčová"}, {"name", "Eva"}, {"floor", "3"},
+                             {"flat", "12"}, {"notes", "Kľúč\r\nvrátiť"}, {"seq", -2}, {"lost", true}}));
+    const claIdentifikator spat = claUdalostDennika::IdentifikatorZoZaznamu(z);
+    QCOMPARE(spat.SuhrnnyPopis(), id.SuhrnnyPopis());
+    QCOMPARE(spat.Poznamky(), id.Poznamky());
+    QCOMPARE(spat.FlagStrateny(), true);
+    // Empty fields are left out; notes with bare line feeds come back with CR LF.
+    QCOMPARE(claUdalostDennika::ZaznamIdentifikatora(claIdentifikator()), (QJsonObject{{"code", ""}}));
+    QCOMPARE(claUdalostDennika::IdentifikatorZoZaznamu({{"code", "ab"}, {"notes", "a\nb"}}).Poznamky(),
+             QStringLiteral("a\r\nb"));
+
+    // The codes: "codes" first, then those only records or changes name.
+    claUdalostDennika u;
+    u.detaily = {{"codes", QJsonArray{"AA", "bb"}},
+                 {"records", QJsonArray{QJsonObject{{"code", "cc"}}}},
+                 {"changes", QJsonArray{QJsonObject{{"code", "aa"}}}}};
+    QCOMPARE(u.Kody(), (QStringList{"aa", "bb"}));
+    u.detaily.remove("codes");
+    QCOMPARE(u.Kody(), (QStringList{"cc", "aa"}));
+    QCOMPARE(u.Zaznamy().size(), 1);
+}
+
+void TestClaDennik::journalThatIsNoRegularFileIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("Nie je to obyčajný súbor.");
+    // Opening a FIFO for reading would wait for a writer: the main window,
+    // which asks for the door's state at every redraw, would hang.
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringLiteral("Nie je to obyčajný súbor.");
+    QTest::newRow("endless device") << QStringLiteral("device") << QStringLiteral("Nie je to obyčajný súbor.");
+}
+
+void TestClaDennik::journalThatIsNoRegularFileIsRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString cesta = claDennik::CestaPre(databaza());
+    QVERIFY(makeOddFile(kind, cesta));
+    QString chyba;
+    const claDennik::Odoslania o = claDennik::PosledneOdoslania(databaza(), &chyba);
+    QVERIFY(!o.posledne && !o.overene);
+    QCOMPARE(chyba, QStringLiteral("Chyba bola počas čítania súboru\r\n") + cesta + QStringLiteral("\r\n") + reason);
+    // The journal window reads the whole journal: the same refusal.
+    chyba.clear();
+    QVERIFY(claDennik::Nacitat(databaza(), &chyba).isEmpty());
+    QCOMPARE(chyba, QStringLiteral("Chyba bola počas čítania súboru\r\n") + cesta + QStringLiteral("\r\n") + reason);
 }
 
 QTEST_GUILESS_MAIN(TestClaDennik)
