@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/modObnovenieIdentifikatorov.h"
 #include "platform/UiDialogs.h"
 
 #include <QMainWindow>
@@ -31,6 +32,8 @@ public:
     // given, as the open command opens one, or else the last one.
     void Zobrazit(const QString &subor = QString());
     void AktualizovatTitulok();
+    // The door's state in the status bar, from the journal and the list as it is now.
+    void AktualizovatStavDveri();
     void AktualizovatPocty();
     // The unsaved-changes question; true when closing may go on.
     bool Form_QueryUnload();
@@ -65,6 +68,9 @@ public Q_SLOTS:
     void cmdHladanieIdentifikatora_Click();
     void cmdNastavenieAplikacie_Click();
     void mnuPreberaciProtokol_Click();
+    // The journal of the open database, whole or of the selected identifier.
+    void mnuDennik_Click();
+    void mnuHistoriaIdentifikatora_Click();
 
     // The list passes the clicked column's one-based index.
     void lstZoznamIdentifikatorov_ColumnClick(int stlpec);
@@ -98,6 +104,9 @@ private:
     void Form_Activate();
     void Form_Unload();
     void KopirovatDoSchranky();
+    // The journal window's restore, applied to the open database as a change.
+    VysledokObnovenia ObnovitZDennika(const QList<QJsonObject> &zaznamy);
+    void otvoritDennik(const QString &kod);
     void nastavitStlpce();
     // The panel's width, after the texts are translated.
     void NastavitSirkuPanelu();
@@ -131,6 +140,7 @@ private:
     claTlacidloSObrazkom *cmdVlastnostiIdentifikatora = nullptr;
     claTlacidloSObrazkom *cmdVymazzatIdentifikator = nullptr;
     QLabel *lblPocetIdentifikatorov = nullptr;
+    QLabel *lblStavDveri = nullptr;
     QTreeView *lstZoznamIdentifikatorov = nullptr;
     claModelZoznamuIdentifikatorov *m_model = nullptr;
     timPrekresliIdentifikatory *m_timPrekresliIdentifikatory = nullptr;
@@ -149,6 +159,8 @@ private:
     QAction *mnuImportCsv = nullptr;
     QAction *mnuExportCsv = nullptr;
     QAction *mnuKoniec = nullptr;
+    QAction *mnuDennik = nullptr;
+    QAction *mnuHistoriaIdentifikatora = nullptr;
     QAction *mnuPridatNovyIdentifikatorDoZoznamu = nullptr;
     QAction *mnuVlastnostiIdentifikatora = nullptr;
     QAction *mnuVymazatIdentifikator = nullptr;
