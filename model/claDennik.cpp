@@ -305,7 +305,10 @@ claDennik::Odoslania claDennik::PosledneOdoslania(const QString &databaza, QStri
             index = Index{}, vysledok.posledne.reset();
     }
     if (index.overene >= 0) {
-        vysledok.overene = udalostNa(f, index.overene);
+        // Mostly the last send is the verified one: its line (the codes of
+        // a whole door) is read once.
+        vysledok.overene = index.overene == index.posledne && vysledok.posledne ? vysledok.posledne
+                                                                                 : udalostNa(f, index.overene);
         if (!vysledok.overene || !jeOverene(*vysledok.overene))
             index = Index{}, vysledok = Odoslania{};
     }

@@ -23,13 +23,53 @@ void pridatKody(const claUdalostDennika &u, QSet<QString> &kody)
 
 } // namespace
 
-claStavDveri claStavDveri::Zistit(const QString &subor, const colKolekciaIdentifikatorov &databaza, QString *chyba)
+claStavDveri claStavDveri::Zistit(const QString &subor, const colKolekciaIdentifikatorov &databaza, QString *chyba,
+                                  claPamatStavuDveri *pamat)
 {
-    return Zistit(claDennik::PosledneOdoslania(subor, chyba), databaza, subor);
+    if (!pamat)
+        return Zistit(claDennik::PosledneOdoslania(subor, chyba), databaza, subor);
+    // An append changes the journal's size and time; a journal put in its
+    // place is another file.
+    const QString dennik = claDennik::CestaPre(subor);
+    const BoundedFile::Identity identita = BoundedFile::identityOf(dennik);
+    if (dennik.isEmpty() || dennik != pamat->dennik || identita != pamat->identita) {
+        QString chybaCitania;
+        claPamatStavuDveri nova;
+        nova.dennik = dennik;
+        nova.identita = identita;
+        nova.odoslania = claDennik::PosledneOdoslania(subor, &chybaCitania);
+        nova.vZariadeni = KodyVZariadeni(nova.odoslania, subor);
+        if (chyba)
+            *chyba = chybaCitania;
+        // A journal that could not be read is asked again next time.
+        *pamat = chybaCitania.isEmpty() ? std::move(nova) : claPamatStavuDveri();
+        if (!chybaCitania.isEmpty())
+            return vyhodnotit(claDennik::Odoslania(), {}, databaza);
+    }
+    return vyhodnotit(pamat->odoslania, pamat->vZariadeni, databaza);
+}
+
+QSet<QString> claStavDveri::KodyVZariadeni(const claDennik::Odoslania &odoslania, const QString &subor)
+{
+    QSet<QString> odoslane;
+    std::optional<claUdalostDennika> odoslanie = odoslania.overene;
+    while (odoslanie) {
+        pridatKody(*odoslanie, odoslane);
+        if (!odoslanie->detaily.value(QStringLiteral("incremental")).toBool())
+            break;
+        odoslanie = claDennik::OvereneOdoslaniePred(subor, odoslanie->pozicia);
+    }
+    return odoslane;
 }
 
 claStavDveri claStavDveri::Zistit(const claDennik::Odoslania &odoslania, const colKolekciaIdentifikatorov &databaza,
                                   const QString &subor)
+{
+    return vyhodnotit(odoslania, odoslania.posledne ? KodyVZariadeni(odoslania, subor) : QSet<QString>(), databaza);
+}
+
+claStavDveri claStavDveri::vyhodnotit(const claDennik::Odoslania &odoslania, const QSet<QString> &odoslane,
+                                      const colKolekciaIdentifikatorov &databaza)
 {
     claStavDveri s;
     if (!odoslania.posledne) {
@@ -48,15 +88,6 @@ claStavDveri claStavDveri::Zistit(const claDennik::Odoslania &odoslania, const c
         return s;
     }
 
-    // An incremental send added its codes to those the door held.
-    QSet<QString> odoslane;
-    std::optional<claUdalostDennika> odoslanie = odoslania.overene;
-    while (odoslanie) {
-        pridatKody(*odoslanie, odoslane);
-        if (!odoslanie->detaily.value(QStringLiteral("incremental")).toBool())
-            break;
-        odoslanie = claDennik::OvereneOdoslaniePred(subor, odoslanie->pozicia);
-    }
     s.vZariadeni = int(odoslane.size());
 
     int vDatabaze = 0;

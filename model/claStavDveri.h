@@ -1,12 +1,23 @@
 #pragma once
 
 #include "model/claDennik.h"
+#include "platform/BoundedFile.h"
 
 #include <QDateTime>
 #include <QSet>
 #include <QString>
 
 class colKolekciaIdentifikatorov;
+
+// What the door held after the last sends of one journal, kept between two
+// questions: a window that asks at every redraw reads the journal again
+// only when it has grown.
+struct claPamatStavuDveri {
+    QString dennik;
+    BoundedFile::Identity identita;
+    claDennik::Odoslania odoslania;
+    QSet<QString> vZariadeni;
+};
 
 // The state of the door a database belongs to, from its journal's last
 // sends and the database as it is now, in one line for the operator:
@@ -33,7 +44,10 @@ public:
     // The database's journal read now; a journal that cannot be read
     // gives the message in *chyba (and the state of a door never sent).
     static claStavDveri Zistit(const QString &subor, const colKolekciaIdentifikatorov &databaza,
-                               QString *chyba = nullptr);
+                               QString *chyba = nullptr, claPamatStavuDveri *pamat = nullptr);
+    // The codes the door holds after the last verified send, with those of
+    // the verified sends before it when it sent only new ones.
+    static QSet<QString> KodyVZariadeni(const claDennik::Odoslania &odoslania, const QString &subor);
 
     Stav stav = NebolOdoslany;
     // Against the codes of the last verified send: codes in the database
@@ -54,5 +68,7 @@ public:
     QString Text() const { return m_text; }
 
 private:
+    static claStavDveri vyhodnotit(const claDennik::Odoslania &odoslania, const QSet<QString> &vZariadeni,
+                                   const colKolekciaIdentifikatorov &databaza);
     QString m_text;
 };

@@ -13,7 +13,6 @@
 #include "ui/claModelZoznamuIdentifikatorov.h"
 #include "model/claPreberaciProtokol.h"
 #include "model/claDennik.h"
-#include "model/claStavDveri.h"
 #include "ui/frmDennik.h"
 #include "ui/claPrikazySuborov.h"
 #include "ui/claTlacidloSObrazkom.h"
@@ -560,11 +559,19 @@ void frmMain::AktualizovatStavDveri()
     if (!lblStavDveri)
         return;
     QString chyba;
-    const claStavDveri stav = claStavDveri::Zistit(Zariadenie->FileName(), Zariadenie->Identifikatory(), &chyba);
-    lblStavDveri->setText(chyba.isEmpty() ? stav.Text() : chyba.section(kCrLf, 0, 0));
-    lblStavDveri->setToolTip(chyba.isEmpty() ? QString() : QString(chyba).replace(kCrLf, QStringLiteral("\n")));
-    lblStavDveri->setStyleSheet(stav.JeVarovanie() || !chyba.isEmpty() ? QStringLiteral("color: rgb(255, 0, 0);")
-                                                                       : QString());
+    const claStavDveri stav =
+        claStavDveri::Zistit(Zariadenie->FileName(), Zariadenie->Identifikatory(), &chyba, &m_pamatStavuDveri);
+    // Set only when they change: a new style sheet costs the label a polish
+    // at every redraw.
+    const QString text = chyba.isEmpty() ? stav.Text() : chyba.section(kCrLf, 0, 0);
+    const QString tip = chyba.isEmpty() ? QString() : QString(chyba).replace(kCrLf, QStringLiteral("\n"));
+    const QString styl = stav.JeVarovanie() || !chyba.isEmpty() ? QStringLiteral("color: rgb(255, 0, 0);") : QString();
+    if (lblStavDveri->text() != text)
+        lblStavDveri->setText(text);
+    if (lblStavDveri->toolTip() != tip)
+        lblStavDveri->setToolTip(tip);
+    if (lblStavDveri->styleSheet() != styl)
+        lblStavDveri->setStyleSheet(styl);
 }
 
 QList<QAction *> frmMain::prikazyVyberu() const

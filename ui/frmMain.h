@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/claStavDveri.h"
 #include "model/modObnovenieIdentifikatorov.h"
 #include "platform/UiDialogs.h"
 
@@ -141,6 +142,7 @@ private:
     claTlacidloSObrazkom *cmdVymazzatIdentifikator = nullptr;
     QLabel *lblPocetIdentifikatorov = nullptr;
     QLabel *lblStavDveri = nullptr;
+    claPamatStavuDveri m_pamatStavuDveri;
     QTreeView *lstZoznamIdentifikatorov = nullptr;
     claModelZoznamuIdentifikatorov *m_model = nullptr;
     timPrekresliIdentifikatory *m_timPrekresliIdentifikatory = nullptr;

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void stateLine_data();
     void stateLine();
     void stateOfANewDatabaseWithoutFile();
+    void rememberedSendsFollowTheJournal();
     void aJournalThatCannotBeReadIsSaid();
 
 private:
@@ -207,6 +208,41 @@ void TestClaStavDveri::stateOfANewDatabaseWithoutFile()
     QCOMPARE(chyba, QString());
     QCOMPARE(s.stav, claStavDveri::NebolOdoslany);
     QVERIFY(!s.JeAktualne());
+}
+
+void TestClaStavDveri::rememberedSendsFollowTheJournal()
+{
+    // The main window asks at every redraw and keeps what the journal said.
+    claPamatStavuDveri pamat;
+    colKolekciaIdentifikatorov db;
+    db.Add(kod(1), false, 0, {}, {}, {}, {}, {});
+    db.Add(kod(2), false, 0, {}, {}, {}, {}, {});
+    QCOMPARE(claStavDveri::Zistit(databaza(), db, nullptr, &pamat).stav, claStavDveri::NebolOdoslany);
+
+    claDennik dennik;
+    QVERIFY(dennik.setDatabaza(databaza()));
+    QVERIFY(dennik.Zapisat(claDennik::kOdoslanie, {{"result", "verified"}, {"codes", QJsonArray{kod(1), kod(2)}}}));
+    QCOMPARE(claStavDveri::Zistit(databaza(), db, nullptr, &pamat).stav, claStavDveri::Aktualne);
+    // A change of the database alone shows at once.
+    QVERIFY(db.Remove(kod(2)));
+    QCOMPARE(claStavDveri::Zistit(databaza(), db, nullptr, &pamat).vymazane, 1);
+    // Another program appends a failed send: the journal has grown.
+    claDennik iny;
+    QVERIFY(iny.setDatabaza(databaza()));
+    QVERIFY(iny.Zapisat(claDennik::kOdoslanie, {{"result", "failed"}, {"door_state", "unknown"}}));
+    QCOMPARE(claStavDveri::Zistit(databaza(), db, nullptr, &pamat).stav, claStavDveri::Zlyhalo);
+    // Another database: its own journal.
+    const QString druha = m_dir->filePath(QStringLiteral("druha.qz.xml"));
+    QVERIFY(writeFile(druha, "<Root/>"));
+    QCOMPARE(claStavDveri::Zistit(druha, db, nullptr, &pamat).stav, claStavDveri::NebolOdoslany);
+    // A journal that cannot be read is said each time, never remembered.
+    QVERIFY(QDir().mkdir(claDennik::CestaPre(druha)));
+    QString chyba;
+    claStavDveri::Zistit(druha, db, &chyba, &pamat);
+    QVERIFY(!chyba.isEmpty());
+    chyba.clear();
+    claStavDveri::Zistit(druha, db, &chyba, &pamat);
+    QVERIFY(!chyba.isEmpty());
 }
 
 void TestClaStavDveri::aJournalThatCannotBeReadIsSaid()
