@@ -34,6 +34,7 @@ void claZoznamDennika::Naplnit(QList<claUdalostDennika> udalosti, const colKolek
             m_vlastnici.insert(k, popis == k ? QString() : popis);
         }
     }
+    m_bunkyUdalosti.assign(size_t(m_udalosti.size()), std::nullopt);
     m_formatCasu = LokalizujText(QStringLiteral("d. M. yyyy H:mm"));
     m_neulozene = LokalizujText(QStringLiteral("(neuložené)"));
     Filtrovat(m_filter);
@@ -51,7 +52,11 @@ void claZoznamDennika::Filtrovat(const claFilterDennika &filter)
             continue;
         Riadok r;
         r.udalost = i;
-        r.kod = lenKod ? filter.KodUdalosti(kody) : kody.size() == 1 ? kody.front() : QString();
+        r.kod = kody.size() == 1 ? kody.front() : QString();
+        if (lenKod && kody.size() > 1) {
+            r.kod = filter.KodUdalosti(kody);
+            r.vlastneSlova = true;
+        }
         m_riadky.push_back(r);
     }
     m_bunky.resize(m_riadky.size());
@@ -104,9 +109,10 @@ claZoznamDennika::Bunky claZoznamDennika::vytvoritBunky(int udalost, const QStri
 
 const claZoznamDennika::Bunky &claZoznamDennika::bunky(int riadok) const
 {
-    std::optional<Bunky> &b = m_bunky[size_t(riadok)];
+    const Riadok &r = m_riadky[size_t(riadok)];
+    std::optional<Bunky> &b = r.vlastneSlova ? m_bunky[size_t(riadok)] : m_bunkyUdalosti[size_t(r.udalost)];
     if (!b)
-        b = vytvoritBunky(m_riadky[size_t(riadok)].udalost, m_riadky[size_t(riadok)].kod);
+        b = vytvoritBunky(r.udalost, r.kod);
     return *b;
 }
 

@@ -71,6 +71,8 @@ private:
     struct Riadok {
         int udalost = 0;
         QString kod;
+        // The filter's code is one of the event's many: words of its own.
+        bool vlastneSlova = false;
     };
     const Bunky &bunky(int riadok) const;
     Bunky vytvoritBunky(int udalost, const QString &kod) const;
@@ -80,7 +82,10 @@ private:
     QHash<QString, QString> m_vlastnici;   // owners in the database now
     claFilterDennika m_filter;
     std::vector<Riadok> m_riadky;          // newest first
-    mutable std::vector<std::optional<Bunky>> m_bunky; // of each row, once made
+    // Words once made: of each event as it shows unfiltered (they stay
+    // while the filter changes), and of the rows that have words of their own.
+    mutable std::vector<std::optional<Bunky>> m_bunkyUdalosti;
+    mutable std::vector<std::optional<Bunky>> m_bunky;
     // The translated texts every row uses.
     QString m_formatCasu;
     QString m_neulozene;

@@ -6,6 +6,7 @@
 #include "app/modMain.h"
 #include "model/claDennik.h"
 #include "model/claStavDveri.h"
+#include "model/claZoznamDennika.h"
 #include "model/claZariadenie.h"
 #include "ui/frmMain.h"
 #include "app/timPrekresliIdentifikatory.h"
@@ -120,6 +121,23 @@ void stavDveri(const QString &adresar)
     std::printf("%-52s %10.1f\n", "door state, no index (a journal of an older program)", studeny);
     const double cely = median5([&] { claDennik::Nacitat(db); });
     std::printf("%-52s %10.1f\n", "the whole journal read (the journal window)", cely);
+    // The journal window over the whole journal: its rows, then a text
+    // typed into the filter (every row put into words).
+    QList<claUdalostDennika> udalosti = claDennik::Nacitat(db);
+    claZoznamDennika zoznam;
+    QElapsedTimer t;
+    t.start();
+    zoznam.Naplnit(std::move(udalosti), &otvorena->Identifikatory());
+    std::printf("%-52s %10.1f\n", "journal window rows of the whole journal", t.nsecsElapsed() / 1e6);
+    claFilterDennika filter;
+    filter.text = QStringLiteral("Novák");
+    t.restart();
+    zoznam.Filtrovat(filter);
+    std::printf("%-52s %10.1f\n", "journal window text filter, first time", t.nsecsElapsed() / 1e6);
+    filter.text = QStringLiteral("Nováková");
+    t.restart();
+    zoznam.Filtrovat(filter);
+    std::printf("%-52s %10.1f\n", "journal window text filter, again", t.nsecsElapsed() / 1e6);
     std::printf("state: %s\n", qPrintable(stav.Text()));
 
     // The redraw request of the main window: the list and the state.
