@@ -131,20 +131,21 @@ QString vysledok(const QString &v)
     return v;
 }
 
+// How it ended first: the rest is cut off first where the column is narrow.
 QString popisOdoslania(const claUdalostDennika &u)
 {
     const QJsonObject &d = u.detaily;
     QStringList casti;
-    if (!pole(d, "port").isEmpty())
-        casti << LokalizujText(QStringLiteral("komunikačný port ~!1"), {pole(d, "port")});
-    if (!cislo(d, "version").isEmpty())
-        casti << LokalizujText(QStringLiteral("verzia ~!1"), {cislo(d, "version")});
+    const QString stav = StavZariadeniaPoOdoslani(u);
+    casti << vysledok(pole(d, "result")) + (stav.isEmpty() ? QString() : QStringLiteral(": ") + stav);
     if (d.contains(QStringLiteral("count")))
         casti << PocetIdentifikatorov(d.value(QStringLiteral("count")).toInteger());
     if (d.value(QStringLiteral("incremental")).toBool())
         casti << LokalizujText(QStringLiteral("len nové"));
-    const QString stav = StavZariadeniaPoOdoslani(u);
-    casti << vysledok(pole(d, "result")) + (stav.isEmpty() ? QString() : QStringLiteral(": ") + stav);
+    if (!cislo(d, "version").isEmpty())
+        casti << LokalizujText(QStringLiteral("verzia ~!1"), {cislo(d, "version")});
+    if (!pole(d, "port").isEmpty())
+        casti << LokalizujText(QStringLiteral("komunikačný port ~!1"), {pole(d, "port")});
     return velkePrve(casti.join(QStringLiteral(", ")));
 }
 
@@ -312,12 +313,11 @@ QString PopisUdalostiDennika(const claUdalostDennika &u, const QString &kod)
                               d.value(QStringLiteral("lost_on_device")).toInteger(),
                               d.value(QStringLiteral("agree")).toInteger()});
     if (je(claDennik::kCip)) {
-        QStringList casti;
-        if (!pole(d, "family").isEmpty())
-            casti << LokalizujText(QStringLiteral("rodina ~!1"), {pole(d, "family")});
+        QStringList casti{vysledok(pole(d, "result"))};
         if (d.contains(QStringLiteral("count")))
             casti << PocetIdentifikatorov(d.value(QStringLiteral("count")).toInteger());
-        casti << vysledok(pole(d, "result"));
+        if (!pole(d, "family").isEmpty())
+            casti << LokalizujText(QStringLiteral("rodina ~!1"), {pole(d, "family")});
         return velkePrve(casti.join(QStringLiteral(", ")));
     }
     if (je(claDennik::kTlac)) {

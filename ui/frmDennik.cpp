@@ -130,7 +130,7 @@ frmDennik::frmDennik(QWidget *parent) : QDialog(parent)
     hlavny->addLayout(filter);
     hlavny->addWidget(lstUdalosti, 1);
     hlavny->addLayout(tlacidla);
-    resize(1000, 560);
+    resize(1200, 620);
 
     timFilter = new QTimer(this);
     timFilter->setObjectName(QStringLiteral("timFilter"));
@@ -198,16 +198,17 @@ void frmDennik::Form_Load()
         m_model->Naplnit(std::move(udalosti), &Zariadenie->Identifikatory());
     }
 
-    const QFontMetrics fm = lstUdalosti->fontMetrics();
-    const int w = fm.horizontalAdvance(QLatin1Char('W'));
-    QHeaderView *h = lstUdalosti->horizontalHeader();
-    h->resizeSection(claModelDennika::StlpecCas, fm.horizontalAdvance(CasDennika(QDateTime(QDate(2026, 12, 28), QTime(23, 58)))) + 2 * w);
-    h->resizeSection(claModelDennika::StlpecOperator, 10 * w);
-    h->resizeSection(claModelDennika::StlpecAkcia, 12 * w);
-    h->resizeSection(claModelDennika::StlpecKod,
-                     lstUdalosti->fontMetrics().horizontalAdvance(QStringLiteral("0123456789abcdef (+99)")) + 2 * w);
-    h->resizeSection(claModelDennika::StlpecVlastnik, 12 * w);
     filtrovat();
+
+    // Each column as wide as what it shows in the first rows, within
+    // bounds; the details take the rest and show whole in their tool tip.
+    const int znak = lstUdalosti->fontMetrics().averageCharWidth();
+    QHeaderView *h = lstUdalosti->horizontalHeader();
+    h->setResizeContentsPrecision(200);
+    for (int c = 0; c < claModelDennika::StlpecPodrobnosti; ++c) {
+        lstUdalosti->resizeColumnToContents(c);
+        h->resizeSection(c, qBound(8 * znak, h->sectionSize(c) + znak, 30 * znak));
+    }
 }
 
 claFilterDennika frmDennik::Filter() const

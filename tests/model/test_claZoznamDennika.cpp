@@ -170,26 +170,26 @@ void TestClaZoznamDennika::eventsInWords_data()
     QTest::newRow("sent and verified")
         << Slova{udalost("sent", {{"port", "/dev/ttyUSB0"}, {"version", "6.9"}, {"count", 33}, {"result", "verified"},
                                   {"codes", kody({kA})}}),
-                 {}, "Poslanie na zariadenie", kA, "", "Komunikačný port /dev/ttyUSB0, verzia 6.9, 33 identifikátorov, overené"};
+                 {}, "Poslanie na zariadenie", kA, "", "Overené, 33 identifikátorov, verzia 6.9, komunikačný port /dev/ttyUSB0"};
     QTest::newRow("sent only new ones")
         << Slova{udalost("sent", {{"count", 3}, {"result", "verified"}, {"incremental", true}}), {}, "Poslanie na zariadenie",
-                 "", "", "3 identifikátory, len nové, overené"};
+                 "", "", "Overené, 3 identifikátory, len nové"};
     QTest::newRow("send failed, door incomplete")
         << Slova{udalost("sent", {{"count", 33}, {"result", "failed"}, {"door_state", "incomplete"}, {"stored", 7}}), {},
-                 "Poslanie na zariadenie", "", "", "33 identifikátorov, zlyhalo: zariadenie má neúplný zoznam (7 z 33)"};
+                 "Poslanie na zariadenie", "", "", "Zlyhalo: zariadenie má neúplný zoznam (7 z 33), 33 identifikátorov"};
     QTest::newRow("send aborted, door untouched")
         << Slova{udalost("sent", {{"count", 2}, {"result", "aborted"}, {"door_state", "untouched"}}), {},
-                 "Poslanie na zariadenie", "", "", "2 identifikátory, prerušené: zoznam v zariadení sa nezmenil"};
+                 "Poslanie na zariadenie", "", "", "Prerušené: zoznam v zariadení sa nezmenil, 2 identifikátory"};
     QTest::newRow("send failed, door unknown")
         << Slova{udalost("sent", {{"count", 1}, {"result", "failed"}, {"door_state", "unknown"}}), {},
-                 "Poslanie na zariadenie", "", "", "1 identifikátor, zlyhalo: stav zoznamu v zariadení nie je známy"};
+                 "Poslanie na zariadenie", "", "", "Zlyhalo: stav zoznamu v zariadení nie je známy, 1 identifikátor"};
     QTest::newRow("compared")
         << Slova{udalost("compared", {{"port", "p"}, {"on_device_only", 1}, {"in_database_only", 2}, {"lost_on_device", 0},
                                       {"agree", 30}}),
                  {}, "Porovnanie so zariadením", "", "",
                  "Len v zariadení: 1, len v databáze: 2, stratené v zariadení: 0, zhodné: 30"};
     QTest::newRow("chip") << Slova{udalost("chip", {{"family", "sorvel"}, {"count", 4}, {"result", "failed"}}), {},
-                                   "Príprava prenosového čipu", "", "", "Rodina sorvel, 4 identifikátory, zlyhalo"};
+                                   "Príprava prenosového čipu", "", "", "Zlyhalo, 4 identifikátory, rodina sorvel"};
     QTest::newRow("printed")
         << Slova{udalost("printed", {{"kind", "bulk"}, {"codes", kody({kA, kB})}}), {}, "Tlač preberacieho protokolu",
                  kA + " (+1)", "", "Hromadný protokol, 2 identifikátory"};

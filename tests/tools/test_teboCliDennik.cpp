@@ -105,7 +105,7 @@ void TestTeboCliDennik::journalFormats_data()
         << QStringList{
                "Čas                 Operátor  Akcia                   Identifikátor          Vlastník       Podrobnosti",
                "13. 12. 2026 0:30   Ján       Vymazanie (neuložené)   021cb801000000a2       Horváth Peter  Poznámky: vrátiť, prosím",
-               "12. 12. 2026 14:03  Ján       Poslanie na zariadenie  01a54dca18253042 (+2)                 3 identifikátory, overené",
+               "12. 12. 2026 14:03  Ján       Poslanie na zariadenie  01a54dca18253042 (+2)                 Overené, 3 identifikátory",
                "1. 12. 2026 10:01   Ján       Uloženie                                                      /d/dom.qz.xml",
                "1. 12. 2026 10:00   Ján       Pridanie                01a54dca18253042 (+3)                 4 identifikátory",
                ""};
@@ -118,7 +118,7 @@ void TestTeboCliDennik::journalFormats_data()
     QTest::newRow("table of a code and a range, with its owner of now")
         << QStringList{"--code", kCierny, "--since=2026-12-01", "--until", "2026-12-12"}
         << QStringList{"Čas                 Operátor  Akcia                   Identifikátor     Vlastník        Podrobnosti",
-                       "12. 12. 2026 14:03  Ján       Poslanie na zariadenie  01bb1d6d132cde35  Čierny Ľubomír  3 identifikátory, overené",
+                       "12. 12. 2026 14:03  Ján       Poslanie na zariadenie  01bb1d6d132cde35  Čierny Ľubomír  Overené, 3 identifikátory",
                        "1. 12. 2026 10:00   Ján       Pridanie                01bb1d6d132cde35  Čierny Ľubomír  4 identifikátory",
                        ""};
     QTest::newRow("a range with nothing in it")
