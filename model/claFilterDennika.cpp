@@ -1,13 +1,6 @@
 #include "model/claFilterDennika.h"
 
-#include "model/claUdalostDennika.h"
-
 #include <QRegularExpression>
-
-bool claFilterDennika::ZodpovedaUdalosti(const claUdalostDennika &u) const
-{
-    return ZodpovedaUdalosti(u.cas, u.Kody());
-}
 
 bool claFilterDennika::ZodpovedaUdalosti(const QDateTime &cas, const QStringList &kody) const
 {

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-class claUdalostDennika;
-
 // Which events of a journal are shown: those whose words hold a text, that
 // touch a key code and that happened between two local dates (both days
 // included). An empty part lets every event through.
@@ -19,9 +17,7 @@ public:
     QDate od;
     QDate po;
 
-    bool JePrazdny() const { return text.trimmed().isEmpty() && kod.trimmed().isEmpty() && !od.isValid() && !po.isValid(); }
     // The code and the dates; kody are the event's codes (claUdalostDennika::Kody).
-    bool ZodpovedaUdalosti(const claUdalostDennika &u) const;
     bool ZodpovedaUdalosti(const QDateTime &cas, const QStringList &kody) const;
     // The text, among the words a row shows.
     bool ZodpovedaTextu(const QStringList &bunky) const;

@@ -35,7 +35,7 @@ void claZoznamDennika::Naplnit(QList<claUdalostDennika> udalosti, const colKolek
         }
     }
     m_bunkyUdalosti.assign(size_t(m_udalosti.size()), std::nullopt);
-    m_formatCasu = LokalizujText(QStringLiteral("d. M. yyyy H:mm"));
+    m_formatCasu = FormatCasuDennika();
     m_neulozene = LokalizujText(QStringLiteral("(neuložené)"));
     Filtrovat(m_filter);
 }

@@ -176,7 +176,12 @@ QString CasDennika(const QDateTime &cas)
 {
     if (!cas.isValid())
         return QString();
-    return LokalitaDennika().toString(cas.toLocalTime(), LokalizujText(QStringLiteral("d. M. yyyy H:mm")));
+    return LokalitaDennika().toString(cas.toLocalTime(), FormatCasuDennika());
+}
+
+QString FormatCasuDennika()
+{
+    return LokalizujText(QStringLiteral("d. M. yyyy H:mm"));
 }
 
 QString FormatDatumuDennika()

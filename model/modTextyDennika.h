@@ -14,7 +14,8 @@ class claUdalostDennika;
 // writes it ("12. 12. 2026 14:03" in Slovak) whatever the system's locale:
 // the format is a text of the translation.
 QString CasDennika(const QDateTime &cas);
-// The date part of that format, for date fields.
+// That format, and its date part for date fields.
+QString FormatCasuDennika();
 QString FormatDatumuDennika();
 // Month names of the formats come from this locale.
 QLocale LokalitaDennika();

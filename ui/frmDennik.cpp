@@ -67,6 +67,7 @@ frmDennik::frmDennik(QWidget *parent) : QDialog(parent)
         dtp = new QDateEdit(this);
         dtp->setObjectName(QLatin1String(menoPola));
         dtp->setCalendarPopup(true);
+        dtp->setDate(QDate::currentDate());
         dtp->setEnabled(false);
         connect(chk, &QCheckBox::toggled, dtp, &QWidget::setEnabled);
         connect(chk, &QCheckBox::toggled, this, &frmDennik::filtrovat);
