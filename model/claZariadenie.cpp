@@ -1,5 +1,7 @@
 #include "model/claZariadenie.h"
 
+#include "model/claDennik.h"
+
 #include "platform/modLokalizacia2_0.h"
 #include "model/StavbaZaznamov.h"
 #include "model/XmlDokument.h"
@@ -131,7 +133,11 @@ void odstranitOpusteneDocasneSubory(const QString &target)
     const QString predpona = info.fileName() + QLatin1Char('.');
     const QStringList mena = info.absoluteDir().entryList({predpona + QStringLiteral("??????")},
                                                            QDir::Files | QDir::Hidden | QDir::System);
+    // The journal's name has the same form and belongs to nobody's save.
+    const QString dennik = QFileInfo(claDennik::CestaPre(target)).fileName();
     for (const QString &meno : mena) {
+        if (meno == dennik)
+            continue;
         const QStringView pripona = QStringView(meno).mid(predpona.size());
         if (!std::all_of(pripona.begin(), pripona.end(), [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 0x80; }))
             continue;

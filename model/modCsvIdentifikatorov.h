@@ -34,6 +34,11 @@ QString RiadokCsv(const QStringList &polia, QChar oddelovac);
 // as text rather than running it as a formula.
 QByteArray ZostavitCsv(const std::vector<IdentifikatorPtr> &identifikatory, QChar oddelovac, bool bom = true);
 
+// One row of cells as the export writes it: quoted where the rules of the
+// file ask, joined by the separator, ended with CR LF. Other tables of the
+// program (the journal) write their files through it.
+QString RiadokCsv(const QStringList &polia, QChar oddelovac);
+
 // Writes every identifier in collection order; the file is replaced only
 // once the new content is complete. False with the message on failure.
 bool ExportovatCsv(const colKolekciaIdentifikatorov &identifikatory, const QString &subor, QChar oddelovac,

@@ -23,6 +23,9 @@
 #include "model/modImportKlucov.h"
 #include "model/modZoznamAdresarov.h"
 #include "app/claUlozenieDatabazy.h"
+#include "model/claDennik.h"
+#include "model/claStavDveri.h"
+#include "model/claZoznamDennika.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -661,6 +664,129 @@ int read(const Volby &v) { return ulohaZariadenia(v, claUlohaKomunikacie::UlohaN
 int chip(const Volby &v) { return ulohaZariadenia(v, claUlohaKomunikacie::UlohaPrenosovyCip, pomocChip); }
 int compare(const Volby &v) { return ulohaZariadenia(v, claUlohaKomunikacie::UlohaPorovnat, pomocCompare); }
 
+// ------------------------------------------------------------------ journal
+
+QString pomocJournal()
+{
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli journal SÚBOR [--code KÓD] [--since DÁTUM] [--until DÁTUM]"),
+                  NA_PREKLAD("        [--format table|csv|json]"),
+                  NA_PREKLAD("Vypíše denník zmien databázy (SÚBOR.dennik) ako okno Denník zmien, najnovšie udalosti prvé."),
+                  NA_PREKLAD("--code: len udalosti identifikátora s kódom (alebo jeho časťou); --since, --until: od a do"),
+                  NA_PREKLAD("dňa vrátane, DÁTUM ako RRRR-MM-DD v miestnom čase."),
+                  NA_PREKLAD("table: stĺpce okna; csv: tie isté stĺpce; json: udalosti tak, ako ich drží denník."),
+                  NA_PREKLAD("Návratový kód: 0 vypísané, 2 chyba použitia alebo súboru.")});
+}
+
+// Columns as wide as their widest cell, two blanks between them.
+void vypisatTabulku(int stlpce, const std::function<QString(int)> &hlavicka, int riadky,
+                    const std::function<QString(int, int)> &bunka)
+{
+    std::vector<int> sirky(size_t(stlpce), 0);
+    for (int c = 0; c < stlpce; ++c) {
+        sirky[size_t(c)] = int(hlavicka(c).size());
+        for (int r = 0; r < riadky; ++r)
+            sirky[size_t(c)] = qMax(sirky[size_t(c)], int(bunka(r, c).size()));
+    }
+    auto riadok = [&](const std::function<QString(int)> &text) {
+        QString t;
+        for (int c = 0; c < stlpce; ++c)
+            t += text(c).leftJustified(sirky[size_t(c)] + 2);
+        while (t.endsWith(QLatin1Char(' ')))
+            t.chop(1);
+        vypis(t);
+    };
+    riadok(hlavicka);
+    for (int r = 0; r < riadky; ++r)
+        riadok([&](int c) { return bunka(r, c); });
+}
+
+int journal(const Volby &v)
+{
+    const QString format = v.hodnoty.value(QStringLiteral("--format"), QStringLiteral("table"));
+    if (v.pozicne.size() != 1
+        || !QStringList{QStringLiteral("table"), QStringLiteral("csv"), QStringLiteral("json")}.contains(format)) {
+        hlasenie(pomocJournal());
+        return ChybaPouzitia;
+    }
+    claFilterDennika filter;
+    for (const QString &volba : {QStringLiteral("--since"), QStringLiteral("--until")}) {
+        if (!v.hodnoty.contains(volba))
+            continue;
+        const QString text = v.hodnoty.value(volba);
+        QDate &datum = volba == QLatin1String("--since") ? filter.od : filter.po;
+        if (!claFilterDennika::PrecitatDatum(text, &datum)) {
+            hlasenie(LokalizujText(QStringLiteral("Nesprávny dátum pri ~!1: ~!2 (očakáva sa RRRR-MM-DD)"),
+                                   {volba, text}));
+            return ChybaPouzitia;
+        }
+    }
+    if (filter.od.isValid() && filter.po.isValid() && filter.od > filter.po) {
+        hlasenie(LokalizujText(QStringLiteral("Dátum --since je neskorší ako --until")));
+        return ChybaPouzitia;
+    }
+    if (v.hodnoty.contains(QStringLiteral("--code"))) {
+        filter.kod = v.hodnoty.value(QStringLiteral("--code")).trimmed().toLower();
+        static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{1,16}$"));
+        if (!hex.match(filter.kod).hasMatch()) {
+            hlasenie(LokalizujText(QStringLiteral("Nekorektný kód identifikátora")) + QStringLiteral(": ")
+                     + v.hodnoty.value(QStringLiteral("--code")));
+            return ChybaPouzitia;
+        }
+    }
+    const std::shared_ptr<claZariadenie> z = nacitat(v.pozicne.front());
+    if (!z)
+        return ChybaPouzitia;
+    QString chyba;
+    QList<claUdalostDennika> udalosti = claDennik::Nacitat(z->FileName(), &chyba);
+    if (!chyba.isEmpty()) {
+        hlasenie(chyba);
+        return ChybaPouzitia;
+    }
+    claZoznamDennika zoznam;
+    zoznam.Naplnit(std::move(udalosti), &z->Identifikatory());
+    zoznam.Filtrovat(filter);
+
+    if (format == QLatin1String("csv")) {
+        const QByteArray b = zoznam.Csv(OddelovacCsv(), false);
+        std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+    } else if (format == QLatin1String("json")) {
+        zapisat(stdout, QString::fromUtf8(QJsonDocument(zoznam.Json()).toJson(QJsonDocument::Indented)));
+    } else {
+        vypisatTabulku(claZoznamDennika::PocetStlpcov, &claZoznamDennika::Hlavicka, zoznam.Pocet(),
+                       [&](int r, int c) { return zoznam.Text(r, c); });
+    }
+    return Hotovo;
+}
+
+// ------------------------------------------------------------------ status
+
+QString pomocStatus()
+{
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli status SÚBOR"),
+                  NA_PREKLAD("Vypíše stav zariadenia podľa denníka databázy, ten istý riadok ako stavový riadok hlavného okna."),
+                  NA_PREKLAD("Návratový kód: 0 zariadenie je aktuálne, 1 nie je (alebo zoznam ešte nebol poslaný),"),
+                  NA_PREKLAD("2 chyba použitia alebo súboru.")});
+}
+
+int status(const Volby &v)
+{
+    if (v.pozicne.size() != 1) {
+        hlasenie(pomocStatus());
+        return ChybaPouzitia;
+    }
+    const std::shared_ptr<claZariadenie> z = nacitat(v.pozicne.front());
+    if (!z)
+        return ChybaPouzitia;
+    QString chyba;
+    const claStavDveri stav = claStavDveri::Zistit(z->FileName(), z->Identifikatory(), &chyba);
+    if (!chyba.isEmpty()) {
+        hlasenie(chyba);
+        return ChybaPouzitia;
+    }
+    vypis(stav.Text());
+    return stav.JeAktualne() ? Hotovo : Problem;
+}
+
 // ------------------------------------------------------------------ frame
 
 QString pomocCelkova()
@@ -678,6 +804,8 @@ QString pomocCelkova()
                   NA_PREKLAD("  read SÚBOR --port PORT [--merge]       načítanie zoznamu zo zariadenia"),
                   NA_PREKLAD("  chip SÚBOR --port PORT --family F      príprava prenosového čipu"),
                   NA_PREKLAD("  compare SÚBOR --port PORT              porovnanie zoznamu zariadenia s databázou"),
+                  NA_PREKLAD("  journal SÚBOR [--code KÓD]             denník zmien databázy"),
+                  NA_PREKLAD("  status SÚBOR                           stav zariadenia podľa denníka"),
                   "",
                   NA_PREKLAD("Každý príkaz má --help. Hlásenia idú na štandardný chybový výstup; otázky dostanú"),
                   NA_PREKLAD("bezpečnú odpoveď (Nie, Zrušiť), ak nie je zadané --yes."),
@@ -705,6 +833,12 @@ const std::vector<Prikaz> &prikazy()
          chip},
         {"compare", {QStringLiteral("--port"), QStringLiteral("--retries"), QStringLiteral("--format")}, {},
          [] { return pomocCompare() + pomocPorovnania(); }, compare},
+        {"journal",
+         {QStringLiteral("--code"), QStringLiteral("--since"), QStringLiteral("--until"), QStringLiteral("--format")},
+         {},
+         pomocJournal,
+         journal},
+        {"status", {}, {}, pomocStatus, status},
     };
     return p;
 }

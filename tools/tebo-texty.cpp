@@ -63,7 +63,7 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     const QString korenZdrojov = parser.value(zdroj);
-    if (!QFile::exists(korenZdrojov + QStringLiteral("/app/modLokalizacia2_0.cpp")))
+    if (!QFile::exists(korenZdrojov + QStringLiteral("/platform/modLokalizacia2_0.cpp")))
         return chyba(QStringLiteral("%1 is not the source tree of tebo (use --source DIR)").arg(korenZdrojov));
 
     // A scratch application folder: no translation loaded, settings written

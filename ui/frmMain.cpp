@@ -12,6 +12,8 @@
 #include "ui/claDelegatZoznamuIdentifikatorov.h"
 #include "ui/claModelZoznamuIdentifikatorov.h"
 #include "model/claPreberaciProtokol.h"
+#include "model/claDennik.h"
+#include "ui/frmDennik.h"
 #include "ui/claPrikazySuborov.h"
 #include "ui/claTlacidloSObrazkom.h"
 #include "ui/frmHladanieMain.h"
@@ -26,10 +28,12 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QJsonArray>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeView>
@@ -116,6 +120,9 @@ void frmMain::vytvoritPrikazy()
     connect(akcia(&frmMain::mnuExportCsv, "mnuExportCsv", "Export do súboru CSV...", nullptr), &QAction::triggered,
             m_prikazy, &claPrikazySuborov::ExportCsv);
     akcia(&frmMain::mnuKoniec, "mnuKoniec", "&Koniec", &frmMain::mnuKoniec_Click);
+    akcia(&frmMain::mnuDennik, "mnuDennik", "Denník zmien...", &frmMain::mnuDennik_Click);
+    akcia(&frmMain::mnuHistoriaIdentifikatora, "mnuHistoriaIdentifikatora", "História identifikátora",
+          &frmMain::mnuHistoriaIdentifikatora_Click);
 
     klaves(akcia(&frmMain::mnuPridatNovyIdentifikatorDoZoznamu, "mnuPridatNovyIdentifikatorDoZoznamu",
                  "Pridať nový identifikátor", &frmMain::cmdPridatIdentifikator_Click),
@@ -166,6 +173,7 @@ void frmMain::vytvoritMenu()
     mnuSubor->addActions({mnuSave, mnuSaveAs});
     ciara(mnuSubor, "mnuSuborLine4");
     mnuSubor->addActions({mnuNastaveniaAplikacie, mnuImportModulTav, mnuImportCsv, mnuExportCsv});
+    mnuSubor->addAction(mnuDennik);
     ciara(mnuSubor, "mnuSuborLine3");
     mnuSubor->addAction(mnuKoniec);
 
@@ -174,6 +182,7 @@ void frmMain::vytvoritMenu()
                                   mnuVymazatIdentifikator});
     ciara(mnuIdentifikator, "mnuIdentifikatorLine2");
     mnuIdentifikator->addActions({mnuKopirovatDoSchranky, mnuVlozitZoSchranky, mnuHladanieIdentifikatora});
+    mnuIdentifikator->addAction(mnuHistoriaIdentifikatora);
     ciara(mnuIdentifikator, "mnuIdentifikatorLine1");
     mnuIdentifikator->addAction(mnuPreberaciProtokol);
 
@@ -188,6 +197,12 @@ void frmMain::vytvoritOvladacie()
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("frmMainClient"));
     setCentralWidget(central);
+    // The state of the door this database belongs to, always in view.
+    lblStavDveri = new QLabel(this);
+    lblStavDveri->setObjectName(QStringLiteral("lblStavDveri"));
+    lblStavDveri->setTextFormat(Qt::PlainText);
+    statusBar()->addPermanentWidget(lblStavDveri, 1);
+    statusBar()->setSizeGripEnabled(false);
 
     picSuboroveMenu = new QWidget(central);
     picSuboroveMenu->setObjectName(QStringLiteral("picSuboroveMenu"));
@@ -548,11 +563,35 @@ void frmMain::AktualizovatTitulok()
     if (!Zariadenie->FileName().trimmed().isEmpty())
         t += QLatin1Char('[') + Zariadenie->FileName() + QLatin1Char(']');
     setWindowTitle(t);
+    // Whatever changes the caption (a redraw, a save, another database)
+    // may change the door's state too.
+    AktualizovatStavDveri();
+}
+
+void frmMain::AktualizovatStavDveri()
+{
+    if (!lblStavDveri)
+        return;
+    QString chyba;
+    const claStavDveri stav =
+        claStavDveri::Zistit(Zariadenie->FileName(), Zariadenie->Identifikatory(), &chyba, &m_pamatStavuDveri);
+    // Set only when they change: a new style sheet costs the label a polish
+    // at every redraw.
+    const QString text = chyba.isEmpty() ? stav.Text() : chyba.section(kCrLf, 0, 0);
+    const QString tip = chyba.isEmpty() ? QString() : QString(chyba).replace(kCrLf, QStringLiteral("\n"));
+    const QString styl = stav.JeVarovanie() || !chyba.isEmpty() ? QStringLiteral("color: rgb(255, 0, 0);") : QString();
+    if (lblStavDveri->text() != text)
+        lblStavDveri->setText(text);
+    if (lblStavDveri->toolTip() != tip)
+        lblStavDveri->setToolTip(tip);
+    if (lblStavDveri->styleSheet() != styl)
+        lblStavDveri->setStyleSheet(styl);
 }
 
 QList<QAction *> frmMain::prikazyVyberu() const
 {
-    return {mnuVlastnostiIdentifikatora, mnuVymazatIdentifikator, mnuKopirovatDoSchranky, mnuPreberaciProtokol};
+    return {mnuVlastnostiIdentifikatora, mnuVymazatIdentifikator, mnuKopirovatDoSchranky, mnuPreberaciProtokol,
+            mnuHistoriaIdentifikatora};
 }
 
 void frmMain::AktualizovatStavPrikazov()
@@ -757,8 +796,11 @@ void frmMain::spustitUlohu(const QString &otazka, UiDialogs::Icon ikona,
         && UiDialogs::message(otazka, UiDialogs::YesNoCancel, ikona, UiDialogs::AnswerNo, this)
                != UiDialogs::AnswerYes)
         return;
-    frmKomunikacia okno(this);
-    (okno.*uloha)(m_timPrekresliIdentifikatory);
+    {
+        frmKomunikacia okno(this);
+        (okno.*uloha)(m_timPrekresliIdentifikatory);
+    }
+    AktualizovatStavDveri();
 }
 
 void frmMain::cmdPoslatIdentifikatoryNaZariadenie_Click()
@@ -846,4 +888,44 @@ void frmMain::mnuPreberaciProtokol_Click()
     if (TeboRichTextControl *rtf = report->get_RichText())
         rtf->SetTextRTF(dokument);
     report->Show();
+}
+
+void frmMain::mnuDennik_Click()
+{
+    otvoritDennik(QString());
+}
+
+void frmMain::mnuHistoriaIdentifikatora_Click()
+{
+    const QString kod = PrvyOznacenyKod().toLower();
+    if (!kod.isEmpty())
+        otvoritDennik(kod);
+}
+
+void frmMain::otvoritDennik(const QString &kod)
+{
+    frmDennik okno(this);
+    okno.setObnovenie([this](const QList<QJsonObject> &zaznamy) { return ObnovitZDennika(zaznamy); });
+    okno.Zobrazit(kod);
+}
+
+VysledokObnovenia frmMain::ObnovitZDennika(const QList<QJsonObject> &zaznamy)
+{
+    const VysledokObnovenia v = ObnovitIdentifikatory(*Zariadenie, zaznamy);
+    if (v.obnovene.isEmpty())
+        return v;
+    QJsonArray kody, zaznamyObnovenych;
+    for (const QString &kod : v.obnovene) {
+        kody.append(kod);
+        if (const IdentifikatorPtr id = Zariadenie->Identifikatory().Item(kod))
+            zaznamyObnovenych.append(claUdalostDennika::ZaznamIdentifikatora(*id));
+    }
+    claDennik dennik(claOperatorDennika::Aktualny(Ini.IniString(kSekcia, QStringLiteral("OPERATOR"))));
+    QString chyba;
+    if (!dennik.setDatabaza(Zariadenie->FileName(), &chyba)
+        || !dennik.Zapisat(claDennik::kObnoveny, {{"codes", kody}, {"records", zaznamyObnovenych}}, &chyba))
+        UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
+    m_timPrekresliIdentifikatory->Prekreslit(v.obnovene.front());
+    AktualizovatTitulok();
+    return v;
 }

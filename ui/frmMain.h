@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/claStavDveri.h"
+#include "model/modObnovenieIdentifikatorov.h"
 #include "platform/UiDialogs.h"
 
 #include <QMainWindow>
@@ -31,6 +33,8 @@ public:
     // given, as the open command opens one, or else the last one.
     void Zobrazit(const QString &subor = QString());
     void AktualizovatTitulok();
+    // The door's state in the status bar, from the journal and the list as it is now.
+    void AktualizovatStavDveri();
     void AktualizovatPocty();
     // The unsaved-changes question; true when closing may go on.
     bool Form_QueryUnload();
@@ -67,6 +71,9 @@ public Q_SLOTS:
     void cmdHladanieIdentifikatora_Click();
     void cmdNastavenieAplikacie_Click();
     void mnuPreberaciProtokol_Click();
+    // The journal of the open database, whole or of the selected identifier.
+    void mnuDennik_Click();
+    void mnuHistoriaIdentifikatora_Click();
 
     // The list passes the clicked column's one-based index.
     void lstZoznamIdentifikatorov_ColumnClick(int stlpec);
@@ -100,6 +107,9 @@ private:
     void Form_Activate();
     void Form_Unload();
     void KopirovatDoSchranky();
+    // The journal window's restore, applied to the open database as a change.
+    VysledokObnovenia ObnovitZDennika(const QList<QJsonObject> &zaznamy);
+    void otvoritDennik(const QString &kod);
     void nastavitStlpce();
     // The panel's width, after the texts are translated.
     void NastavitSirkuPanelu();
@@ -134,6 +144,8 @@ private:
     claTlacidloSObrazkom *cmdVlastnostiIdentifikatora = nullptr;
     claTlacidloSObrazkom *cmdVymazzatIdentifikator = nullptr;
     QLabel *lblPocetIdentifikatorov = nullptr;
+    QLabel *lblStavDveri = nullptr;
+    claPamatStavuDveri m_pamatStavuDveri;
     QTreeView *lstZoznamIdentifikatorov = nullptr;
     claModelZoznamuIdentifikatorov *m_model = nullptr;
     timPrekresliIdentifikatory *m_timPrekresliIdentifikatory = nullptr;
@@ -152,6 +164,8 @@ private:
     QAction *mnuImportCsv = nullptr;
     QAction *mnuExportCsv = nullptr;
     QAction *mnuKoniec = nullptr;
+    QAction *mnuDennik = nullptr;
+    QAction *mnuHistoriaIdentifikatora = nullptr;
     QAction *mnuPridatNovyIdentifikatorDoZoznamu = nullptr;
     QAction *mnuVlastnostiIdentifikatora = nullptr;
     QAction *mnuVymazatIdentifikator = nullptr;

@@ -4,6 +4,7 @@
 #include "comm/frmNastavenia.h"
 #include "comm/frmUrcenieSeriovejLinky.h"
 #include "platform/ComponentFactory.h"
+#include "ui/frmDennik.h"
 #include "ui/frmHladanieExec.h"
 #include "ui/frmHladanieMain.h"
 #include "ui/frmMain.h"
@@ -39,6 +40,7 @@ const std::vector<OknoNaPreklad> &ZoznamOkien()
         Okno<frmVlastnostiIdentifikatora>(),
         Okno<frmHladanieMain>(),
         Okno<frmHladanieExec>(),
+        Okno<frmDennik>(),
         {QStringLiteral("frmReport"), prelozitReport},
     };
     return okna;

@@ -1,13 +1,20 @@
 // Rebuild of the main window's identifier list for one redraw request:
 // clear, add every identifier, sort by the summary column with the Slovak
 // collation, select the requested identifier. Goal: 10,000 within 100 ms.
+// Then the door's state of a database of 10,000 identifiers whose journal
+// holds 100,000 events: it must not read the whole journal.
 #include "app/modMain.h"
+#include "model/claDennik.h"
+#include "model/claStavDveri.h"
+#include "model/claZoznamDennika.h"
 #include "model/claZariadenie.h"
 #include "ui/frmMain.h"
 #include "app/timPrekresliIdentifikatory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -35,6 +42,119 @@ void naplnit(claZariadenie &z, int pocet)
                                QString::fromUtf8(kMena[g.bounded(int(std::size(kMena)))]),
                                QString::fromUtf8(kPriezviska[g.bounded(int(std::size(kPriezviska)))]));
     }
+}
+
+template <typename F>
+double median5(F f)
+{
+    std::vector<double> t;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer e;
+        e.start();
+        f();
+        t.push_back(e.nsecsElapsed() / 1e6);
+    }
+    std::sort(t.begin(), t.end());
+    return t[2];
+}
+
+// A database of 10,000 identifiers and a journal of 100,000 events as a
+// door's years give them: edits with their records, a verified send of the
+// whole list every 5,000 events, a few changes after the last one.
+void stavDveri(const QString &adresar)
+{
+    constexpr int kIdentifikatorov = 10000;
+    constexpr int kUdalosti = 100000;
+    const QString db = adresar + QStringLiteral("/dvere.qz.xml");
+    auto z = std::make_shared<claZariadenie>();
+    naplnit(*z, kIdentifikatorov);
+    QString chyba;
+    if (!z->SaveToFile(db, &chyba)) {
+        std::printf("save failed: %s\n", qPrintable(chyba));
+        return;
+    }
+    QJsonArray vsetky;
+    for (const IdentifikatorPtr &id : z->Identifikatory())
+        if (!id->FlagStrateny())
+            vsetky.append(id->KodIdentifikatoraLCase());
+    {
+        // The events wait until the journal has its database, then go out
+        // in one append: written by the journal itself, quickly.
+        claDennik dennik(claOperatorDennika{QStringLiteral("jan"), QStringLiteral("pc1"), QStringLiteral("Ján")});
+        for (int i = 0; i < kUdalosti; ++i) {
+            if (i % 5000 == 4000) {
+                dennik.Zapisat(claDennik::kOdoslanie, {{"port", "/dev/ttyUSB0"}, {"count", vsetky.size()},
+                                                        {"result", "verified"}, {"codes", vsetky}});
+                continue;
+            }
+            const IdentifikatorPtr id = z->Identifikatory().Item(i % kIdentifikatorov + 1);
+            const QJsonObject zaznam = claUdalostDennika::ZaznamIdentifikatora(*id);
+            dennik.Zapisat(i % 3 ? claDennik::kUpraveny : claDennik::kPridany,
+                           {{"codes", QJsonArray{id->KodIdentifikatoraLCase()}}, {"records", QJsonArray{zaznam}}});
+        }
+        dennik.setDatabaza(db);
+    }
+    const qint64 velkost = QFile(claDennik::CestaPre(db)).size();
+    const QString index = claDennik::CestaPre(db) + QStringLiteral(".idx");
+
+    std::printf("\nDoor state of %d identifiers, journal of %d events (%.1f MB), median of 5\n", kIdentifikatorov,
+                kUdalosti, velkost / 1e6);
+    std::printf("%-52s %10s\n", "step", "ms");
+    std::shared_ptr<claZariadenie> otvorena;
+    const double nacitanie = median5([&] {
+        otvorena = std::make_shared<claZariadenie>();
+        otvorena->LoadFile(db);
+    });
+    std::printf("%-52s %10.1f\n", "open the database (LoadFile, for comparison)", nacitanie);
+    claStavDveri stav;
+    const double teply = median5([&] { stav = claStavDveri::Zistit(db, otvorena->Identifikatory()); });
+    std::printf("%-52s %10.1f\n", "door state, index as the journal keeps it", teply);
+    std::printf("%-52s %10.1f\n", "  of which the last sends", median5([&] { claDennik::PosledneOdoslania(db); }));
+    claPamatStavuDveri pamat;
+    claStavDveri::Zistit(db, otvorena->Identifikatory(), nullptr, &pamat);
+    std::printf("%-52s %10.1f\n", "door state again, the journal as it was (a redraw)",
+                median5([&] { stav = claStavDveri::Zistit(db, otvorena->Identifikatory(), nullptr, &pamat); }));
+    const double studeny = median5([&] {
+        QFile::remove(index);
+        stav = claStavDveri::Zistit(db, otvorena->Identifikatory());
+    });
+    std::printf("%-52s %10.1f\n", "door state, no index (a journal of an older program)", studeny);
+    const double cely = median5([&] { claDennik::Nacitat(db); });
+    std::printf("%-52s %10.1f\n", "the whole journal read (the journal window)", cely);
+    // The journal window over the whole journal: its rows, then a text
+    // typed into the filter (every row put into words).
+    QList<claUdalostDennika> udalosti = claDennik::Nacitat(db);
+    claZoznamDennika zoznam;
+    QElapsedTimer t;
+    t.start();
+    zoznam.Naplnit(std::move(udalosti), &otvorena->Identifikatory());
+    std::printf("%-52s %10.1f\n", "journal window rows of the whole journal", t.nsecsElapsed() / 1e6);
+    claFilterDennika filter;
+    filter.text = QStringLiteral("Novák");
+    t.restart();
+    zoznam.Filtrovat(filter);
+    std::printf("%-52s %10.1f\n", "journal window text filter, first time", t.nsecsElapsed() / 1e6);
+    filter.text = QStringLiteral("Nováková");
+    t.restart();
+    zoznam.Filtrovat(filter);
+    std::printf("%-52s %10.1f\n", "journal window text filter, again", t.nsecsElapsed() / 1e6);
+    std::printf("state: %s\n", qPrintable(stav.Text()));
+
+    // The redraw request of the main window: the list and the state.
+    Zariadenie = otvorena;
+    frmMain w;
+    w.resize(1000, 660);
+    w.show();
+    QApplication::processEvents();
+    const double prekreslenie = median5(
+        [&] { QMetaObject::invokeMethod(&w, "timPrekresliIdentifikatory_Timer", Qt::DirectConnection); });
+    std::printf("%-52s %10.1f\n", "list rebuild with the door state (one redraw)", prekreslenie);
+    // The same without a journal to look at, for comparison.
+    otvorena->setFileName(QString());
+    const double bezDennika = median5(
+        [&] { QMetaObject::invokeMethod(&w, "timPrekresliIdentifikatory_Timer", Qt::DirectConnection); });
+    std::printf("%-52s %10.1f\n", "list rebuild of the same database without a journal", bezDennika);
+    Zariadenie = std::make_shared<claZariadenie>();
 }
 
 } // namespace
@@ -75,5 +195,6 @@ int main(int argc, char *argv[])
         Zariadenie->setZmenyBoli(false);
     }
     Zariadenie = std::make_shared<claZariadenie>();
+    stavDveri(dir.path());
     return 0;
 }

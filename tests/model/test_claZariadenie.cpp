@@ -1,6 +1,7 @@
 #include "app/modMain.h"
 #include "model/XmlDokument.h"
 #include "model/claZariadenie.h"
+#include "model/claDennik.h"
 
 #include "DialogScript.h"
 #include "TestFiles.h"
@@ -128,6 +129,7 @@ private Q_SLOTS:
     void saveKeepsBackupAndReplacesOlderOne_data();
     void saveKeepsBackupAndReplacesOlderOne();
     void saveToPathTakesTheName();
+    void saveKeepsTheJournalBesideIt();
     void saveFailureReportsTheStep_data();
     void saveFailureReportsTheStep();
     void saveIntoVanishedFolder();
@@ -650,6 +652,25 @@ void TestClaZariadenie::saveKeepsBackupAndReplacesOlderOne()
     QCOMPARE(readFile(p + QStringLiteral(".bak")), QByteArray("<Root><PmHeslo>old</PmHeslo></Root>"));
     QVERIFY(readFile(p).contains("<PmHeslo>new</PmHeslo>"));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"bak.qz.xml", "bak.qz.xml.bak"}));
+}
+
+void TestClaZariadenie::saveKeepsTheJournalBesideIt()
+{
+    // The journal's name ends like a save's temporary file ("name." and six
+    // letters); saves clean those up but never the journal.
+    const QString db = path(QStringLiteral("dennik-vedla.qz.xml"));
+    claZariadenie z = sample();
+    QString chyba;
+    QVERIFY2(z.SaveToFile(db, &chyba), qPrintable(chyba));
+    claDennik dennik;
+    QVERIFY(dennik.setDatabaza(db));
+    QVERIFY(dennik.Zapisat(claDennik::kOdoslanie, {{"result", "verified"}}));
+    const QByteArray obsah = readFile(claDennik::CestaPre(db));
+    QVERIFY(!obsah.isEmpty());
+    QVERIFY2(z.SaveToFile(db, &chyba), qPrintable(chyba));
+    QVERIFY2(z.SaveToFile(db, &chyba), qPrintable(chyba));
+    QCOMPARE(readFile(claDennik::CestaPre(db)), obsah);
+    QVERIFY(claDennik::PosledneOdoslania(db).overene);
 }
 
 void TestClaZariadenie::saveToPathTakesTheName()

@@ -9,13 +9,21 @@
 #include "report/RichTextBox.h"
 #include "report/frmReport.h"
 #include "ui/claTlacidloSObrazkom.h"
+#include "ui/frmDennik.h"
 #include "ui/frmMain.h"
 #include "app/timPrekresliIdentifikatory.h"
 
 #include "DialogScript.h"
+#include "ModalScript.h"
 #include "TestFiles.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QLocale>
 #include <QMenuBar>
 #include <QScreen>
@@ -61,6 +69,8 @@ private Q_SLOTS:
     void everyCommandCanBeReached();
     void previewKeepsCloseOnTheScreen_data();
     void previewKeepsCloseOnTheScreen();
+    void journalWindowFitsTheScreen_data();
+    void journalWindowFitsTheScreen();
 
 private:
     void nastavitJazyk(const QString &jazyk);
@@ -238,6 +248,59 @@ void TestRozlozenieOkna::previewKeepsCloseOnTheScreen()
     QCOMPARE(w.cmdCancel->geometry().right() + 1 + w.cmdCancel->y(), w.width());
     QVERIFY(w.rtfReport->geometry().top() > w.cmdCancel->geometry().bottom());
     QVERIFY(w.rect().contains(w.rtfReport->geometry()));
+}
+
+void TestRozlozenieOkna::journalWindowFitsTheScreen_data()
+{
+    QTest::addColumn<QString>("jazyk");
+    QTest::newRow("sk") << "sk";
+    QTest::newRow("en") << "en";
+}
+
+// The journal window opens over the main window whole: its filter fields,
+// its buttons with their whole captions and some rows of the table.
+void TestRozlozenieOkna::journalWindowFitsTheScreen()
+{
+    QFETCH(QString, jazyk);
+    nastavitJazyk(jazyk);
+    const QString subor = m_dir->filePath(QStringLiteral("dom.qz.xml"));
+    QVERIFY(writeFile(subor, kDatabaza));
+    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE"), subor);
+    frmMain hlavne;
+    hlavne.Zobrazit();
+    QVERIFY(QTest::qWaitForWindowExposed(&hlavne, 30000));
+
+    ModalScript<frmDennik> okno;
+    QStringList chyby;
+    okno.then([&](frmDennik *w) {
+        auto over = [&](bool ok, const QWidget *c) {
+            if (!ok)
+                chyby << opis(c);
+        };
+        over(m_plocha.contains(w->frameGeometry()), w);
+        const QList<QWidget *> ovladacie{
+            w->findChild<QLineEdit *>(QStringLiteral("txtText")),   w->findChild<QLineEdit *>(QStringLiteral("txtKod")),
+            w->findChild<QCheckBox *>(QStringLiteral("chkOd")),     w->findChild<QDateEdit *>(QStringLiteral("dtpOd")),
+            w->findChild<QCheckBox *>(QStringLiteral("chkDo")),     w->findChild<QDateEdit *>(QStringLiteral("dtpDo")),
+            w->findChild<QPushButton *>(QStringLiteral("cmdObnovit")), w->findChild<QPushButton *>(QStringLiteral("cmdExport")),
+            w->findChild<QPushButton *>(QStringLiteral("cmdZatvorit"))};
+        for (const QWidget *c : ovladacie) {
+            over(c && c->isVisible() && w->rect().contains(vOkne(c)), c);
+            over(c->width() >= c->minimumSizeHint().width(), c);
+            for (const QWidget *iny : ovladacie)
+                over(iny == c || !vOkne(c).intersects(vOkne(iny)), c);
+        }
+        for (const char *meno : {"cmdObnovit", "cmdExport", "cmdZatvorit"}) {
+            const auto *b = w->findChild<QPushButton *>(QLatin1String(meno));
+            over(b->width() >= b->sizeHint().width(), b);
+        }
+        const auto *t = w->findChild<QTableView *>(QStringLiteral("lstUdalosti"));
+        over(t->viewport()->height() >= 3 * t->fontMetrics().height(), t);
+        w->close();
+    });
+    hlavne.findChild<QAction *>(QStringLiteral("mnuDennik"))->trigger();
+    QCOMPARE(okno.shown(), 1);
+    QVERIFY2(chyby.isEmpty(), qPrintable(chyby.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestRozlozenieOkna)
