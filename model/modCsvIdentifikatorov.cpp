@@ -362,17 +362,6 @@ QByteArray ZostavitCsv(const std::vector<IdentifikatorPtr> &identifikatory, QCha
     return out + text.toUtf8();
 }
 
-QString RiadokCsv(const QStringList &polia, QChar oddelovac)
-{
-    QString text;
-    for (int i = 0; i < polia.size(); ++i) {
-        if (i > 0)
-            text += oddelovac;
-        text += hodnotaPola(polia[i], oddelovac);
-    }
-    return text + kCrLf;
-}
-
 bool ExportovatCsv(const colKolekciaIdentifikatorov &identifikatory, const QString &subor, QChar oddelovac,
                    QString *chyba)
 {

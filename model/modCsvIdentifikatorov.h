@@ -23,8 +23,9 @@ QStringList HlavickaCsv();
 
 // The fields of one identifier in the order of the header.
 QStringList PoliaCsv(const claIdentifikator &id);
-// One row as the files carry it: fields quoted where a spreadsheet needs it,
-// CR LF at the end.
+// One row as the files carry it: fields quoted where a spreadsheet needs it
+// and kept from running as formulas, CR LF at the end. Other tables of the
+// program (the comparison, the journal) write their files through it.
 QString RiadokCsv(const QStringList &polia, QChar oddelovac);
 
 // The rows as RFC 4180 text with CR LF line ends, UTF-8, with a byte order
@@ -33,11 +34,6 @@ QString RiadokCsv(const QStringList &polia, QChar oddelovac);
 // apostrophes) gets an apostrophe in front, so that a spreadsheet shows it
 // as text rather than running it as a formula.
 QByteArray ZostavitCsv(const std::vector<IdentifikatorPtr> &identifikatory, QChar oddelovac, bool bom = true);
-
-// One row of cells as the export writes it: quoted where the rules of the
-// file ask, joined by the separator, ended with CR LF. Other tables of the
-// program (the journal) write their files through it.
-QString RiadokCsv(const QStringList &polia, QChar oddelovac);
 
 // Writes every identifier in collection order; the file is replaced only
 // once the new content is complete. False with the message on failure.
