@@ -1,5 +1,6 @@
 #include "comm/claComm6_9.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/TeboClock.h"
 #include "platform/Win1250Codec.h"
 
@@ -620,16 +621,6 @@ QStringList logPathParts(const QString &portname, const QDate &date)
             p + QLatin1Char('_') + date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log")};
 }
 
-// Closes the descriptor on every path.
-struct Descriptor {
-    int fd;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 // Appends to the day's log. The log holds what the line carried, so it is
 // made readable by its owner alone; below the base folder neither a folder
 // nor the file is reached through a symbolic link, so a link planted there
@@ -637,23 +628,22 @@ struct Descriptor {
 // traffic is not logged.
 void appendToLog(const QString &baseDir, const QStringList &parts, const QByteArray &bytes)
 {
-    Descriptor dir{::open(QFile::encodeName(baseDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    for (qsizetype i = 0; i + 1 < parts.size() && dir.fd >= 0; ++i) {
+    FileDescriptor dir(::open(QFile::encodeName(baseDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (qsizetype i = 0; i + 1 < parts.size() && dir.valid(); ++i) {
         const QByteArray name = QFile::encodeName(parts[i]);
-        ::mkdirat(dir.fd, name.constData(), 0700);
-        Descriptor next{::openat(dir.fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
-        std::swap(dir.fd, next.fd);
+        ::mkdirat(dir.get(), name.constData(), 0700);
+        dir = FileDescriptor(::openat(dir.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
-    if (dir.fd < 0)
+    if (!dir.valid())
         return;
-    Descriptor log{::openat(dir.fd, QFile::encodeName(parts.last()).constData(),
-                            O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0600)};
+    const FileDescriptor log(::openat(dir.get(), QFile::encodeName(parts.last()).constData(),
+                                      O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0600));
     struct stat st{};
-    if (log.fd < 0 || ::fstat(log.fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (!log.valid() || ::fstat(log.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return;
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(log.fd, bytes.constData() + done, size_t(bytes.size() - done));
+        const ssize_t n = ::write(log.get(), bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

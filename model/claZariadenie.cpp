@@ -172,12 +172,16 @@ bool claZariadenie::PrecitatCas(const QString &text, float *sekundy)
 
 bool claZariadenie::LoadFile(const QString &fname)
 {
+    // Refused before parsing when it is no regular file or too large.
+    return LoadFile(BoundedFile::read(fname, XmlDokument::MaxFileSize), fname);
+}
+
+bool claZariadenie::LoadFile(BoundedFile subor, const QString &fname)
+{
     m_zmenyBoli = true;
     QString message;
     bool result = false;
 
-    // Refused before parsing when it is no regular file or too large.
-    BoundedFile subor = BoundedFile::read(fname, XmlDokument::MaxFileSize);
     if (subor.status() == BoundedFile::Missing) {
         message = SpravaSuboru(NA_PREKLAD("Neexistuje súbor"), fname);
     } else if (!subor.ok()) {

@@ -36,6 +36,9 @@ public:
     bool ChangedByAnotherProgram() const;
     // Reads a database file into this (fresh) record; shows its own message.
     bool LoadFile(const QString &fname);
+    // The same for a file read already (the search reads names that are no
+    // text of the locale by their bytes); fname names it in the messages.
+    bool LoadFile(BoundedFile subor, const QString &fname);
 
     colKolekciaIdentifikatorov &Identifikatory() { return m_identifikatory; }
     const colKolekciaIdentifikatorov &Identifikatory() const { return m_identifikatory; }

@@ -1,6 +1,7 @@
 #include "platform/BoundedFile.h"
 #include "platform/NumberText.h"
 #include "platform/PrivateProfile.h"
+#include "platform/TerminalText.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UiDialogs.h"
 #include "platform/Win1250Codec.h"
@@ -9,6 +10,7 @@
 #include "TestFiles.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -38,6 +40,8 @@ private Q_SLOTS:
     void profileWriteKeepsTheFileAsItIs();
     void profileWriteThroughALinkKeepsTheTarget_data();
     void profileWriteThroughALinkKeepsTheTarget();
+    void pathQuotingReadsBackInTheShell_data();
+    void pathQuotingReadsBackInTheShell();
     void windowIsFittedIntoTheScreen_data();
     void windowIsFittedIntoTheScreen();
     void fileFilterConversion_data();
@@ -287,6 +291,36 @@ void TestPlatform::profileWriteThroughALinkKeepsTheTarget()
     QCOMPARE(int(st.st_mode & 07777), 0664);
     QCOMPARE(st.st_gid, group);
     QCOMPARE(QDir(dir.filePath(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A path is printed as it is unless it holds what would not print as one
+// plain line; then it is quoted so that a shell reads the same bytes back.
+void TestPlatform::pathQuotingReadsBackInTheShell_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << QByteArray("/srv/Košice/a b.qz.xml") << QStringLiteral("/srv/Košice/a b.qz.xml");
+    QTest::newRow("quote alone") << QByteArray("/srv/it's.qz.xml") << QStringLiteral("/srv/it's.qz.xml");
+    QTest::newRow("line break") << QByteArray("/a\nb") << QStringLiteral("'/a'$'\\n''b'");
+    QTest::newRow("TAB, CR and a quote") << QByteArray("/it's\t\r") << QStringLiteral("'/it'$'\\'''s'$'\\t\\r'");
+    QTest::newRow("escape and backslash") << QByteArray("/\x1b\\x") << QStringLiteral("'/'$'\\033''\\x'");
+    QTest::newRow("bytes that are no UTF-8") << QByteArray("/\xff\xc3") << QStringLiteral("'/'$'\\377\\303'");
+    QTest::newRow("C1 control in UTF-8") << QByteArray("/a\xc2\x9b" "b") << QStringLiteral("'/a'$'\\302\\233''b'");
+    QTest::newRow("right-to-left override") << QByteArray("/a\xe2\x80\xae" "b") << QStringLiteral("'/a'$'\\342\\200\\256''b'");
+}
+
+void TestPlatform::pathQuotingReadsBackInTheShell()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QCOMPARE(TerminalText::path(bytes), shown);
+    QCOMPARE(TerminalText::needsQuoting(bytes), shown != QString::fromUtf8(bytes));
+    if (!TerminalText::needsQuoting(bytes))
+        return;
+    QProcess bash;
+    bash.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("printf %s ") + shown});
+    QVERIFY(bash.waitForFinished(30000));
+    QCOMPARE(bash.readAllStandardOutput(), bytes);
 }
 
 void TestPlatform::windowIsFittedIntoTheScreen_data()
