@@ -13,6 +13,7 @@
 #include "model/claZariadenie.h"
 #include "model/modCsvIdentifikatorov.h"
 #include "model/modDowCRC.h"
+#include "platform/TerminalText.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UiDialogs.h"
 #include "tools/claKonzolaUlohy.h"
@@ -50,6 +51,12 @@ void zapisat(std::FILE *f, const QString &text)
 }
 
 void vypis(const QString &riadok) { zapisat(stdout, riadok + QLatin1Char('\n')); }
+// JSON with the controls Qt leaves as they are (DEL, C1) escaped too.
+void vypisatJson(const QJsonDocument &d)
+{
+    const QByteArray b = TerminalText::jsonEscaped(d.toJson(QJsonDocument::Indented));
+    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+}
 void hlasenie(const QString &riadok) { claKonzolaUlohy::Hlasenie(riadok); }
 
 // One translated line per help line, so a translation file can carry them.
@@ -193,6 +200,9 @@ int list(const Volby &v)
     const std::shared_ptr<claZariadenie> z = nacitat(v.pozicne.front());
     if (!z)
         return ChybaPouzitia;
+    // Control characters of the fields (escape sequences) would act on a
+    // terminal: there they are shown as "?".
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
 
     // The main window's default order: the summary column, ascending.
     claZoznamIdentifikatorov model;
@@ -203,7 +213,9 @@ int list(const Volby &v)
 
     if (format == QLatin1String("csv")) {
         // As the export writes it, CR LF line ends included.
-        const QByteArray b = ZostavitCsv(poradie, OddelovacCsv(), false);
+        QByteArray b = ZostavitCsv(poradie, OddelovacCsv(), false);
+        if (terminal)
+            b = TerminalText::printable(QString::fromUtf8(b), TerminalText::Lines).toUtf8();
         std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
     } else if (format == QLatin1String("json")) {
         QJsonArray pole;
@@ -219,14 +231,17 @@ int list(const Volby &v)
             o.insert(QStringLiteral("Poznamky"), id->Poznamky());
             pole.append(o);
         }
-        zapisat(stdout, QString::fromUtf8(QJsonDocument(pole).toJson(QJsonDocument::Indented)));
+        vypisatJson(QJsonDocument(pole));
     } else {
         const int stlpce = claZoznamIdentifikatorov::StlpecSuhrn; // the visible ones
         std::vector<int> sirky(size_t(stlpce), 0);
+        const auto text = [&](int r, int c) {
+            return terminal ? TerminalText::printable(model.Text(r, c)) : model.Text(r, c);
+        };
         for (int c = 0; c < stlpce; ++c) {
             sirky[size_t(c)] = int(model.Hlavicka(c).size());
             for (int r = 0; r < model.Pocet(); ++r)
-                sirky[size_t(c)] = qMax(sirky[size_t(c)], int(model.Text(r, c).size()));
+                sirky[size_t(c)] = qMax(sirky[size_t(c)], int(text(r, c).size()));
         }
         auto riadok = [&](const std::function<QString(int)> &bunka) {
             QString t;
@@ -238,7 +253,7 @@ int list(const Volby &v)
         };
         riadok([&](int c) { return model.Hlavicka(c); });
         for (int r = 0; r < model.Pocet(); ++r)
-            riadok([&](int c) { return model.Text(r, c); });
+            riadok([&](int c) { return text(r, c); });
     }
     return Hotovo;
 }
@@ -344,27 +359,35 @@ int exportovat(const Volby &v)
 
 QString pomocFind()
 {
-    return pomoc({NA_PREKLAD("Použitie: tebo-cli find KÓD [PRIEČINOK...]"),
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli find KÓD [PRIEČINOK...] [--format text|json]"),
                   NA_PREKLAD("Hľadá identifikátor v databázových súboroch (*.qz.xml) priečinkov aj ich podpriečinkov,"),
                   NA_PREKLAD("tak ako hľadanie v súboroch: skryté priečinky vynechá, do slučky symbolických odkazov nevojde."),
                   NA_PREKLAD("Bez priečinkov prehľadá zoznam adresárov hľadania (searchdirs.txt, inak +.)."),
                   NA_PREKLAD("Vypíše každý súbor s identifikátorom: cesta, tabulátor, vlastník."),
+                  NA_PREKLAD("Cestu s riadiacimi znakmi alebo bajtmi mimo UTF-8 dá do úvodzoviek ako ls ('a'$'\\n''b');"),
+                  NA_PREKLAD("riadiace znaky vlastníka nahradí znakom ?."),
+                  NA_PREKLAD("json: pole objektov Subor, Popis (a SuborBase64 s bajtmi cesty, ak nie je v UTF-8)."),
                   NA_PREKLAD("Návratový kód: 0 nájdený, 1 nenájdený, 2 nesprávny kód alebo chýbajúci priečinok.")});
 }
 
 int find(const Volby &v)
 {
-    if (v.pozicne.isEmpty()) {
+    const QString format = v.hodnoty.value(QStringLiteral("--format"), QStringLiteral("text"));
+    if (v.pozicne.isEmpty() || !QStringList{QStringLiteral("text"), QStringLiteral("json")}.contains(format)) {
         hlasenie(pomocFind());
         return ChybaPouzitia;
     }
+    const bool json = format == QLatin1String("json");
     const QString kod = v.pozicne.front().trimmed().toLower();
     if (!KontrolaIdentifikatora(kod, true))
         return ChybaPouzitia;
 
     claHladanieVSuboroch hladanie(kod);
-    hladanie.Najdene = [](const claHladanieVSuboroch::Nalez &n) {
-        vypis(n.cesta + QLatin1Char('\t') + n.popis);
+    // One line per file: a path or an owner may not break it.
+    hladanie.Najdene = [json](const claHladanieVSuboroch::Nalez &n) {
+        if (json)
+            return;
+        vypis(n.cesta + QLatin1Char('\t') + TerminalText::printable(n.popis));
         std::fflush(stdout);
     };
     bool chyba = false;
@@ -390,6 +413,18 @@ int find(const Volby &v)
                 chybaju << adresar;
         }
         chybajuce(chybaju);
+    }
+    if (json) {
+        QJsonArray pole;
+        for (const claHladanieVSuboroch::Nalez &n : hladanie.Nalezy()) {
+            QJsonObject o;
+            o.insert(QStringLiteral("Subor"), QString::fromUtf8(n.bajty));
+            o.insert(QStringLiteral("Popis"), n.popis);
+            if (QString::fromUtf8(n.bajty).toUtf8() != n.bajty)
+                o.insert(QStringLiteral("SuborBase64"), QString::fromLatin1(n.bajty.toBase64()));
+            pole.append(o);
+        }
+        vypisatJson(QJsonDocument(pole));
     }
     if (!hladanie.Nalezy().isEmpty()) {
         hlasenie(LokalizujText(QStringLiteral("Požadovaný identifikátor bol nájdený v uvedených súboroch")));
@@ -568,7 +603,7 @@ const std::vector<Prikaz> &prikazy()
         {"import", {QStringLiteral("--csv"), QStringLiteral("--legacy")}, {QStringLiteral("--new")}, pomocImport,
          import},
         {"export", {QStringLiteral("--csv"), QStringLiteral("--separator")}, {}, pomocExport, exportovat},
-        {"find", {}, {}, pomocFind, find},
+        {"find", {QStringLiteral("--format")}, {}, pomocFind, find},
         {"send", {QStringLiteral("--port"), QStringLiteral("--retries")}, {}, [] { return pomocSend() + pomocUloh(); },
          send},
         {"read", {QStringLiteral("--port"), QStringLiteral("--retries")}, {QStringLiteral("--merge"), QStringLiteral("--new")},
