@@ -227,6 +227,18 @@ bool PrivateProfile::write(const QString &file, const QString &section, const QS
     return writeLines(file, lines, reason);
 }
 
+bool PrivateProfile::readsBack(const QString &value)
+{
+    if (oneLine(value) != value || value.trimmed() != value)
+        return false;
+    for (const QChar c : value)
+        if (!Win1250Codec::canEncode(c))
+            return false;
+    QString k, v;
+    keyOf(QStringLiteral("k=") + value, &k, &v);
+    return v == value;
+}
+
 bool PrivateProfile::deleteKey(const QString &file, const QString &section, const QString &key, QString *reason)
 {
     Riadky lines;

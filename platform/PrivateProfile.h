@@ -34,4 +34,8 @@ public:
     static bool deleteKey(const QString &file, const QString &section, const QString &key,
                           QString *reason = nullptr);
     static bool deleteSection(const QString &file, const QString &section, QString *reason = nullptr);
+    // Whether a value written now reads back as it is: no line break, only
+    // characters of the code page, no blanks at either end and no quotes
+    // around it (a read takes those off).
+    static bool readsBack(const QString &value);
 };
