@@ -138,7 +138,11 @@ void claHladanieVSuboroch::prehladat(int adresar, const QByteArray &cesta, bool 
     // The whole listing first, then the files. Names beginning with "."
     // are hidden, files and folders alike.
     std::vector<Polozka> databazy, adresare;
-    if (DIR *d = ::fdopendir(::dup(fd.get()))) {
+    const int kopia = ::dup(fd.get());
+    DIR *d = kopia >= 0 ? ::fdopendir(kopia) : nullptr;
+    if (!d && kopia >= 0)
+        ::close(kopia);
+    if (d) {
         ::rewinddir(d);
         while (const dirent *e = ::readdir(d)) {
             const QByteArray meno(e->d_name);
@@ -185,10 +189,12 @@ void claHladanieVSuboroch::prehladat(int adresar, const QByteArray &cesta, bool 
     for (const Polozka &p : adresare) {
         if (m_prerusene)
             return;
+        const QByteArray dalsiaCesta = spojit(cesta, p.meno);
+        priebeh(TerminalText::path(dalsiaCesta));
         // Opened by its name in this folder: no path is too long for that.
         const int dalsi = ::openat(fd.get(), p.meno.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dalsi >= 0)
-            prehladat(dalsi, spojit(cesta, p.meno), true);
+            prehladat(dalsi, dalsiaCesta, true);
     }
 }
 

@@ -63,7 +63,11 @@ inline void removeTreeAt(int parent, const char *name)
     const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {
         QList<QByteArray> names;
-        if (DIR *d = ::fdopendir(::dup(fd))) {
+        const int copy = ::dup(fd);
+        DIR *d = copy >= 0 ? ::fdopendir(copy) : nullptr;
+        if (!d && copy >= 0)
+            ::close(copy);
+        if (d) {
             while (const dirent *e = ::readdir(d))
                 if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
                     names << QByteArray(e->d_name);
