@@ -1,13 +1,12 @@
 #include "comm/claComm6_9.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/TeboClock.h"
 #include "platform/Win1250Codec.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -16,6 +15,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -485,7 +485,7 @@ QString claComm6_9::CommInput(std::int32_t &comm_error)
             lostOn(errno);
         }
     }
-    LogTraffic(result);
+    LogTraffic(result, false);
     return result;
 }
 
@@ -517,7 +517,7 @@ void claComm6_9::CommOutput(const QString &vNewValue)
 {
     if (vNewValue.isEmpty())
         return;
-    LogTraffic(vNewValue);
+    LogTraffic(vNewValue, true);
     if (!Opened() || m_lost)
         return;
     const QByteArray bytes = Win1250Codec::fromUnicode(vNewValue);
@@ -546,14 +546,14 @@ qsizetype claComm6_9::CommOutputNoWait(const QString &vNewValue)
     if (vNewValue.isEmpty())
         return 0;
     if (!Opened() || m_lost) {
-        LogTraffic(vNewValue);
+        LogTraffic(vNewValue, true);
         return vNewValue.size();
     }
     // One byte per character, so byte counts are character counts.
     const QByteArray bytes = Win1250Codec::fromUnicode(vNewValue);
     clearBreakAndErrors(nullptr);
     const qsizetype done = writeNow(bytes, 0);
-    LogTraffic(vNewValue.left(done));
+    LogTraffic(vNewValue.left(done), true);
     return m_lost ? vNewValue.size() : done;
 }
 
@@ -610,41 +610,84 @@ QString claComm6_9::PortnameForFiles(const QString &portname)
     return p;
 }
 
+namespace {
+
+// The folders and the file of a day's log under the base folder.
+QStringList logPathParts(const QString &portname, const QDate &date)
+{
+    const QString p = QStringLiteral("DEBUG_") + claComm6_9::PortnameForFiles(portname);
+    return {p, p + QLatin1Char('_') + date.toString(QStringLiteral("yyyy")),
+            p + QLatin1Char('_') + date.toString(QStringLiteral("yyyyMM")),
+            p + QLatin1Char('_') + date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log")};
+}
+
+// Appends to the day's log. The log holds what the line carried, so it is
+// made readable by its owner alone; below the base folder neither a folder
+// nor the file is reached through a symbolic link, so a link planted there
+// cannot send the traffic into another file. A failure only means the
+// traffic is not logged.
+void appendToLog(const QString &baseDir, const QStringList &parts, const QByteArray &bytes)
+{
+    FileDescriptor dir(::open(QFile::encodeName(baseDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (qsizetype i = 0; i + 1 < parts.size() && dir.valid(); ++i) {
+        const QByteArray name = QFile::encodeName(parts[i]);
+        ::mkdirat(dir.get(), name.constData(), 0700);
+        dir = FileDescriptor(::openat(dir.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    if (!dir.valid())
+        return;
+    const FileDescriptor log(::openat(dir.get(), QFile::encodeName(parts.last()).constData(),
+                                      O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0600));
+    struct stat st{};
+    if (!log.valid() || ::fstat(log.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(log.get(), bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += n;
+    }
+}
+
+} // namespace
+
 QString claComm6_9::LogFilePath(const QString &baseDir, const QString &portname, const QDate &date)
 {
     QString base = baseDir;
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
-    const QString p = QStringLiteral("DEBUG_") + PortnameForFiles(portname);
-    const QString y = date.toString(QStringLiteral("yyyy"));
-    const QString ym = date.toString(QStringLiteral("yyyyMM"));
-    const QString ymd = date.toString(QStringLiteral("yyyyMMdd"));
-    return base + p + QLatin1Char('/') + p + QLatin1Char('_') + y + QLatin1Char('/') + p
-        + QLatin1Char('_') + ym + QLatin1Char('/') + p + QLatin1Char('_') + ymd
-        + QStringLiteral(".log");
+    return base + logPathParts(portname, date).join(QLatin1Char('/'));
 }
 
-void claComm6_9::LogTraffic(const QString &text)
+QString claComm6_9::hidePassword(const QString &text, HidingState &state)
+{
+    QString out; // a copy only once a character is hidden
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            state = HidingState();
+        } else if (state.hiding) {
+            if (out.isNull())
+                out = text;
+            out[i] = QLatin1Char('*');
+        } else if (state.lineStart.size() < 3) {
+            state.lineStart += c;
+            state.hiding = state.lineStart == QLatin1String("@H=") || state.lineStart == QLatin1String("H=");
+        }
+    }
+    return out.isNull() ? text : out;
+}
+
+void claComm6_9::LogTraffic(const QString &text, bool sent)
 {
     if (text.isEmpty())
         return;
-    if (m_debugFileOn && !m_logFolder.isEmpty()) {
-        const QString file = LogFilePath(m_logFolder, m_portname, TeboClock::now().date());
-        const QFileInfo fi(file);
-        // Each of the three folder levels is made when missing; a failure
-        // only means the traffic is not logged.
-        const QString l3 = fi.absolutePath();
-        const QString l2 = QFileInfo(l3).absolutePath();
-        const QString l1 = QFileInfo(l2).absolutePath();
-        QDir d;
-        for (const QString &level : {l1, l2, l3}) {
-            if (!QFileInfo(level).isDir())
-                d.mkdir(level);
-        }
-        QFile f(file);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Append))
-            f.write(Win1250Codec::fromUnicode(text));
-    }
+    const QString shown = hidePassword(text, sent ? m_hidingSent : m_hidingReceived);
+    if (m_debugFileOn && !m_logFolder.isEmpty())
+        appendToLog(m_logFolder, logPathParts(m_portname, TeboClock::now().date()), Win1250Codec::fromUnicode(shown));
     if (m_trafficListener)
-        m_trafficListener(RenderTraffic(text));
+        m_trafficListener(RenderTraffic(shown));
 }

@@ -135,7 +135,8 @@ private:
     void setLineProperty(std::int32_t &field, std::int32_t value,
                          void (*change)(LineSettings &, std::int32_t), bool (*valid)(std::int32_t));
     void record(int code, const QString &text, int sysErrno = 0);
-    void LogTraffic(const QString &text);
+    // sent: the direction, each with its own password hiding.
+    void LogTraffic(const QString &text, bool sent);
     int modemBits() const;
     void clearBreakAndErrors(std::int32_t *comm_error);
     // Writes what the driver takes now from bytes[from...]; returns the end
@@ -161,6 +162,18 @@ private:
     TrafficListener m_trafficListener;
     bool m_debugFileOn = false;
     QString m_logFolder;
+    // Where a line of the traffic stands for hiding the password of the
+    // "H=" command: the line's start so far, and whether the rest of the
+    // line is the password. A command may pass in several pieces.
+    struct HidingState {
+        QString lineStart;
+        bool hiding = false;
+    };
+    HidingState m_hidingSent;
+    HidingState m_hidingReceived;
+    // The traffic as it is logged and shown: the device password after
+    // "H=" at the start of a line is replaced by "*" up to the line end.
+    static QString hidePassword(const QString &text, HidingState &state);
 
     int m_lastError = 0;
     QString m_lastErrorText;

@@ -6,7 +6,10 @@
 
 #include <pugixml.hpp>
 
+#include <QStringDecoder>
+
 #include <cstdint>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <fcntl.h>
@@ -93,10 +96,115 @@ size_t hashTextu(std::string_view t)
     return size_t(h ^ (h >> 29));
 }
 
+// pugixml writes a CR of element text as it is, and every reader takes that
+// for a line end: it goes out as a reference, as XmlZapisovac writes it.
+template <typename F>
+void bezSurovehoCr(const void *data, size_t size, F zapisat)
+{
+    const char *p = static_cast<const char *>(data);
+    const char *const e = p + size;
+    while (p < e) {
+        const char *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(e - p)));
+        if (!cr) {
+            zapisat(p, size_t(e - p));
+            return;
+        }
+        zapisat(p, size_t(cr - p));
+        zapisat("&#13;", 5);
+        p = cr + 1;
+    }
+}
+
 struct StringWriter : pugi::xml_writer {
     std::string out;
-    void write(const void *data, size_t size) override { out.append(static_cast<const char *>(data), size); }
+    void write(const void *data, size_t size) override
+    {
+        bezSurovehoCr(data, size, [this](const char *p, size_t n) { out.append(p, n); });
+    }
 };
+
+// A document in UTF-16 or UTF-32, told as the parser tells it (a byte order
+// mark, or how the first "<" is written), is turned into UTF-8 here, so
+// that what follows works on one encoding. False for an 8-bit document.
+bool naUtf8(QByteArray &data)
+{
+    if (data.size() < 4)
+        return false;
+    const auto b = [&](int i) { return static_cast<unsigned char>(data[i]); };
+    std::optional<QStringConverter::Encoding> e;
+    if ((b(0) == 0 && b(1) == 0 && b(2) == 0xFE && b(3) == 0xFF) || (b(0) == 0 && b(1) == 0 && b(2) == 0 && b(3) == '<'))
+        e = QStringConverter::Utf32BE;
+    else if ((b(0) == 0xFF && b(1) == 0xFE && b(2) == 0 && b(3) == 0) || (b(0) == '<' && b(1) == 0 && b(2) == 0 && b(3) == 0))
+        e = QStringConverter::Utf32LE;
+    else if ((b(0) == 0xFE && b(1) == 0xFF) || (b(0) == 0 && b(1) == '<'))
+        e = QStringConverter::Utf16BE;
+    else if ((b(0) == 0xFF && b(1) == 0xFE) || (b(0) == '<' && b(1) == 0))
+        e = QStringConverter::Utf16LE;
+    if (!e)
+        return false;
+    QStringDecoder dekoder(*e);
+    const QString text = dekoder.decode(data);
+    data = text.toUtf8();
+    return true;
+}
+
+// A reference to U+0000 would end the text it stands in (the parsed texts
+// end at a zero byte) and cut off what follows: such references are dropped
+// before parsing, so the character is dropped and the rest kept. Inside
+// comments, CDATA sections and processing instructions they are plain text
+// and stay. Works in place: the text only gets shorter.
+void vynechatOdkazyNaNulu(QByteArray &data)
+{
+    // A reference to zero, "&#0...;" or "&#x0...;", at p ("&#"): its end, or null.
+    const auto odkazNaNulu = [](const char *p, const char *koniec) -> const char * {
+        const char *q = p + 2;
+        if (q < koniec && *q == 'x')
+            ++q;
+        const char *nuly = q;
+        while (q < koniec && *q == '0')
+            ++q;
+        return q > nuly && q < koniec && *q == ';' ? q + 1 : nullptr;
+    };
+    // Most files hold none: looked for first, without copying.
+    bool je = false;
+    for (const char *p = data.constData(), *koniec = p + data.size(); p < koniec && !je;) {
+        const char *a = static_cast<const char *>(::memmem(p, size_t(koniec - p), "&#", 2));
+        if (!a)
+            return;
+        je = odkazNaNulu(a, koniec) != nullptr;
+        p = a + 2;
+    }
+    if (!je)
+        return;
+    char *const zaciatok = data.data();
+    const char *const koniec = zaciatok + data.size();
+    const auto zaTextom = [koniec](const char *p, const char *znacka, size_t dlzka) {
+        const char *n = static_cast<const char *>(::memmem(p, size_t(koniec - p), znacka, dlzka));
+        return n ? n + dlzka : koniec;
+    };
+    char *w = zaciatok;
+    for (const char *p = zaciatok; p < koniec;) {
+        const auto zacina = [&](const char *t, size_t n) { return size_t(koniec - p) >= n && std::memcmp(p, t, n) == 0; };
+        const char *dalej = nullptr;
+        if (zacina("<!--", 4))
+            dalej = zaTextom(p + 4, "-->", 3);
+        else if (zacina("<![CDATA[", 9))
+            dalej = zaTextom(p + 9, "]]>", 3);
+        else if (zacina("<?", 2))
+            dalej = zaTextom(p + 2, "?>", 2);
+        else if (*p == '&' && p + 1 < koniec && p[1] == '#')
+            if (const char *za = odkazNaNulu(p, koniec)) {
+                p = za;
+                continue;
+            }
+        if (!dalej)
+            dalej = p + 1;
+        std::memmove(w, p, size_t(dalej - p));
+        w += dalej - p;
+        p = dalej;
+    }
+    data.truncate(w - zaciatok);
+}
 
 QString describe(const pugi::xml_parse_result &r)
 {
@@ -376,8 +484,10 @@ bool XmlDokument::loadData(QByteArray data, QString *error)
     clear();
     m_buffer = std::move(data);
     m_buffer.detach();
+    const bool utf8 = naUtf8(m_buffer);
+    vynechatOdkazyNaNulu(m_buffer);
     const pugi::xml_parse_result r = m_doc->load_buffer_inplace(m_buffer.data(), size_t(m_buffer.size()),
-                                                                kParseFlags, pugi::encoding_auto);
+                                                                kParseFlags, utf8 ? pugi::encoding_utf8 : pugi::encoding_auto);
     if (!r) {
         if (error)
             *error = describe(r);
@@ -390,7 +500,8 @@ bool XmlDokument::loadData(QByteArray data, QString *error)
 bool XmlDokument::loadXML(const QString &text, QString *error)
 {
     clear();
-    const QByteArray data = text.toUtf8();
+    QByteArray data = text.toUtf8();
+    vynechatOdkazyNaNulu(data);
     const pugi::xml_parse_result r = m_doc->load_buffer(data.constData(), size_t(data.size()), kParseFlags,
                                                         pugi::encoding_utf8);
     if (!r) {
@@ -422,12 +533,16 @@ struct DeviceWriter : pugi::xml_writer {
     explicit DeviceWriter(QIODevice *d) : out(d) { buf.reserve(1 << 16); }
     void write(const void *data, size_t size) override
     {
+        bezSurovehoCr(data, size, [this](const char *p, size_t n) { pridat(p, n); });
+    }
+    void pridat(const char *data, size_t size)
+    {
         if (buf.size() + size > (1 << 16))
             flush();
         if (size > (1 << 16))
-            put(static_cast<const char *>(data), size);
+            put(data, size);
         else
-            buf.append(static_cast<const char *>(data), size);
+            buf.append(data, size);
     }
     void flush()
     {

@@ -77,12 +77,12 @@ void XmlZapisovac::pripojit(const QString &text, std::string &out, bool escapova
     while (p < end) {
         char32_t c = *p++;
         if (c < 0x80) {
-            if (!escapovat || (c >= 32 && c != '&' && c != '<' && c != '>') || c == '\t' || c == '\n' || c == '\r') {
+            if (c == 0)
+                continue;
+            if (!escapovat || (c >= 32 && c != '&' && c != '<' && c != '>') || c == '\t' || c == '\n') {
                 *d++ = char(c);
                 continue;
             }
-            if (c == 0)
-                break; // the text ends here, as the document's does
             const char *e = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : nullptr;
             if (e) {
                 while (*e)

@@ -27,9 +27,10 @@ public:
     // failed, now or before.
     bool dokoncit(QString *error);
 
-    // UTF-8 of the text; a lone surrogate becomes U+FFFD. Escaped as an
-    // element's content: &, < and > and the control characters as
-    // references, and the text ends at a U+0000, as the document's does.
+    // UTF-8 of the text; a lone surrogate becomes U+FFFD and a U+0000 is
+    // dropped (a document holds none). Escaped as an element's content: &, <
+    // and > and the control characters but TAB and LF as references, so a CR
+    // reads back as a CR and not as a line end.
     static void doUtf8(const QString &text, std::string &out, bool escapovat);
 
 private:

@@ -6,11 +6,20 @@
 #include "platform/BoundedFile.h"
 #include "model/modZoznamAdresarov.h"
 
+#include "platform/FileDescriptor.h"
+#include "platform/TerminalText.h"
+
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString kPripona = QStringLiteral(".qz.xml");
@@ -84,58 +93,116 @@ void claHladanieVSuboroch::PrehladatAdresar(const QString &adresar, bool podadre
         return;
     const QString cesta = QDir::cleanPath(QDir(adresar).absolutePath());
     priebeh(cesta);
-    const QString skutocna = QFileInfo(cesta).canonicalFilePath();
-    if (skutocna.isEmpty() || !QFileInfo(skutocna).isDir())
+    const QByteArray bajty = QFile::encodeName(cesta);
+    const int fd = ::open(bajty.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return; // cannot be entered: skipped silently
+    prehladat(fd, bajty, podadresare);
+}
 
-    if (!m_suboryHotove.contains(skutocna)) {
-        m_suboryHotove.insert(skutocna);
-        // The whole listing first, then the files.
-        QStringList subory;
-        QDirIterator it(cesta, QDir::Files);
-        while (it.hasNext()) {
-            it.next();
-            if (JeDatabazovySubor(it.fileName()))
-                subory << it.filePath();
+namespace {
+
+struct Polozka {
+    QString text; // the name as text, for the order
+    QByteArray meno;
+};
+
+// The order of a listing: by the names as text, as they are shown.
+void zoradit(std::vector<Polozka> &polozky)
+{
+    std::sort(polozky.begin(), polozky.end(), [](const Polozka &a, const Polozka &b) {
+        const int c = a.text.compare(b.text);
+        return c != 0 ? c < 0 : a.meno < b.meno;
+    });
+}
+
+QByteArray spojit(const QByteArray &adresar, const QByteArray &meno)
+{
+    return adresar.endsWith('/') ? adresar + meno : adresar + '/' + meno;
+}
+
+} // namespace
+
+void claHladanieVSuboroch::prehladat(int adresar, const QByteArray &cesta, bool podadresare)
+{
+    const FileDescriptor fd(adresar);
+    struct stat st{};
+    if (::fstat(fd.get(), &st) != 0)
+        return;
+    const Identita identita(quint64(st.st_dev), quint64(st.st_ino));
+    const bool subory = !m_suboryHotove.contains(identita);
+    podadresare = podadresare && !m_podadresareHotove.contains(identita);
+    if (!subory && !podadresare)
+        return;
+
+    // The whole listing first, then the files. Names beginning with "."
+    // are hidden, files and folders alike.
+    std::vector<Polozka> databazy, adresare;
+    const int kopia = ::dup(fd.get());
+    DIR *d = kopia >= 0 ? ::fdopendir(kopia) : nullptr;
+    if (!d && kopia >= 0)
+        ::close(kopia);
+    if (d) {
+        ::rewinddir(d);
+        while (const dirent *e = ::readdir(d)) {
+            const QByteArray meno(e->d_name);
+            if (meno.startsWith('.'))
+                continue;
+            bool jeSubor = e->d_type == DT_REG;
+            bool jeAdresar = e->d_type == DT_DIR;
+            if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+                struct stat ciel{};
+                if (::fstatat(fd.get(), e->d_name, &ciel, 0) == 0) {
+                    jeSubor = S_ISREG(ciel.st_mode);
+                    jeAdresar = S_ISDIR(ciel.st_mode);
+                }
+            }
+            const QString text = QFile::decodeName(meno);
+            if (jeSubor && subory && JeDatabazovySubor(text))
+                databazy.push_back(Polozka{text, meno});
+            else if (jeAdresar && podadresare)
+                adresare.push_back(Polozka{text, meno});
         }
-        subory.sort();
-        for (const QString &s : subory) {
+        ::closedir(d);
+    }
+
+    if (subory) {
+        m_suboryHotove.insert(identita);
+        zoradit(databazy);
+        for (const Polozka &p : databazy) {
             if (Udalosti)
                 Udalosti();
             if (m_prerusene)
                 return;
-            PrehladatSubor(s);
+            ++m_pocetSuborov;
+            const QByteArray subor = spojit(cesta, p.meno);
+            priebeh(TerminalText::path(subor));
+            prehladatObsah(BoundedFile::readAt(fd.get(), p.meno, XmlDokument::MaxFileSize), subor);
         }
     }
 
-    if (!podadresare || m_podadresareHotove.contains(skutocna))
+    if (!podadresare)
         return;
-    m_podadresareHotove.insert(skutocna);
-    priebeh(cesta);
-    QStringList podadresareZoznam;
-    QDirIterator it(cesta, QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        if (it.fileName().startsWith(QLatin1Char('.')))
-            continue;
-        podadresareZoznam << it.filePath();
-    }
-    podadresareZoznam.sort();
-    for (const QString &d : podadresareZoznam) {
+    m_podadresareHotove.insert(identita);
+    priebeh(TerminalText::path(cesta));
+    zoradit(adresare);
+    for (const Polozka &p : adresare) {
         if (m_prerusene)
             return;
-        PrehladatAdresar(d, true);
+        const QByteArray dalsiaCesta = spojit(cesta, p.meno);
+        priebeh(TerminalText::path(dalsiaCesta));
+        // Opened by its name in this folder: no path is too long for that.
+        const int dalsi = ::openat(fd.get(), p.meno.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dalsi >= 0)
+            prehladat(dalsi, dalsiaCesta, true);
     }
 }
 
-bool claHladanieVSuboroch::mozeObsahovat(const QString &cesta)
+bool claHladanieVSuboroch::mozeObsahovat(const QByteArray &obsah)
 {
     if (m_kodBajty.isEmpty())
         return true;
-    const BoundedFile subor = BoundedFile::read(cesta, XmlDokument::MaxFileSize);
-    if (!subor.ok())
-        return true; // the loader tells why
-    m_buffer = subor.data();
+    m_buffer = obsah;
     // Text the loader would turn into the code only through markup (character
     // references, comments, CDATA) or another encoding (NUL bytes of UTF-16)
     // is left to the loader.
@@ -150,15 +217,22 @@ bool claHladanieVSuboroch::PrehladatSubor(const QString &cesta)
 {
     ++m_pocetSuborov;
     priebeh(cesta);
-    if (!mozeObsahovat(cesta))
+    return prehladatObsah(BoundedFile::read(cesta, XmlDokument::MaxFileSize), QFile::encodeName(cesta));
+}
+
+bool claHladanieVSuboroch::prehladatObsah(BoundedFile subor, const QByteArray &cesta)
+{
+    // A file that cannot be read goes to the loader, which tells why.
+    if (subor.ok() && !mozeObsahovat(subor.data()))
         return false;
+    const QString zobrazena = TerminalText::path(cesta);
     claZariadenie zariadenie;
-    if (!zariadenie.LoadFile(cesta))
+    if (!zariadenie.LoadFile(std::move(subor), zobrazena))
         return false;
     const IdentifikatorPtr id = zariadenie.Identifikatory().Item(m_kod);
     if (!id)
         return false;
-    const Nalez n{cesta, id->SuhrnnyPopis()};
+    const Nalez n{zobrazena, id->SuhrnnyPopis(), cesta};
     m_nalezy.append(n);
     if (Najdene)
         Najdene(n);

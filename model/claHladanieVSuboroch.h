@@ -1,23 +1,33 @@
 #pragma once
 
+#include "platform/BoundedFile.h"
+
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <functional>
 
 // The search in files: walks folders (optionally with their sub-folders)
 // and lists every database file ("*.qz.xml") that holds one code, with the
-// owner's summary. Works with absolute paths and never changes the current
-// directory; skips sub-folders whose names begin with "."; enters no folder
-// twice, so a symbolic link loop ends. Needs no window: progress, yielding
-// to the window system and the hits go through the callbacks.
+// owner's summary. Never changes the current directory; skips sub-folders
+// whose names begin with "."; enters no folder twice, so a symbolic link
+// loop ends. Below the folders it is given it goes from folder to folder by
+// open descriptors and names as bytes, so a name that is no text of the
+// locale and a path longer than the system takes at once are searched as
+// any other. Needs no window: progress, yielding to the window system and
+// the hits go through the callbacks.
 class claHladanieVSuboroch
 {
 public:
     struct Nalez {
-        QString cesta;  // the database file
-        QString popis;  // the owner's summary of the identifier
+        // The database file for a line of text: quoted as the shell reads
+        // it back when the name holds control characters or bytes that are
+        // no UTF-8 (TerminalText::path).
+        QString cesta;
+        QString popis;    // the owner's summary of the identifier
+        QByteArray bajty; // the file's path as the file system has it
     };
 
     // kod: the code to look for (trimmed and lower-cased here).
@@ -51,17 +61,21 @@ public:
 
 private:
     void priebeh(const QString &text);
-    // False when the file surely does not hold the code, so that it need
+    // The open folder (taken over) at the path cesta.
+    void prehladat(int adresar, const QByteArray &cesta, bool podadresare);
+    bool prehladatObsah(BoundedFile subor, const QByteArray &cesta);
+    // False when the content surely does not hold the code, so that it need
     // not be loaded; true when it may (or cannot be told without loading).
-    bool mozeObsahovat(const QString &cesta);
+    bool mozeObsahovat(const QByteArray &obsah);
 
     QString m_kod;
     QByteArray m_kodBajty;
     bool m_prerusene = false;
     QList<Nalez> m_nalezy;
     int m_pocetSuborov = 0;
-    // Folders (real paths) whose files were searched, and whose sub-folders.
-    QSet<QString> m_suboryHotove;
-    QSet<QString> m_podadresareHotove;
+    // Folders (device and inode) whose files were searched, and whose sub-folders.
+    using Identita = QPair<quint64, quint64>;
+    QSet<Identita> m_suboryHotove;
+    QSet<Identita> m_podadresareHotove;
     QByteArray m_buffer;
 };

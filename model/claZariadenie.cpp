@@ -6,6 +6,7 @@
 #include "model/StavbaZaznamov.h"
 #include "model/XmlDokument.h"
 #include "model/XmlZapisovac.h"
+#include "platform/AtomicFile.h"
 #include "platform/BoundedFile.h"
 #include "platform/NumberText.h"
 #include "platform/UiDialogs.h"
@@ -43,16 +44,6 @@ QString injected(const char *step)
 QString osError(int err)
 {
     return QString::fromLocal8Bit(std::strerror(err));
-}
-
-// Makes the rename durable: the directory entry is on disk too.
-void syncDirectory(const QString &dir)
-{
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 // Copies src to dst through a temporary name, so an older dst stays whole
@@ -111,17 +102,6 @@ bool copyFileSafely(const QString &src, const QString &dst, QString *error)
         return false;
     }
     return true;
-}
-
-// The file a save writes: links followed to the file that holds the data
-// (also when it does not exist yet). A loop of links is left as it is, and
-// the save then fails on it.
-QString cielUlozenia(const QString &fileName)
-{
-    QFileInfo fi(fileName);
-    for (int i = 0; i < 40 && fi.isSymLink(); ++i)
-        fi.setFile(fi.symLinkTarget());
-    return fi.isSymLink() ? fileName : fi.filePath();
 }
 
 // Removes the temporary files of saves of target that were killed before
@@ -197,13 +177,17 @@ bool claZariadenie::PrecitatCas(const QString &text, float *sekundy)
 
 bool claZariadenie::LoadFile(const QString &fname)
 {
+    // Refused before parsing when it is no regular file or too large.
+    return LoadFile(BoundedFile::read(fname, XmlDokument::MaxFileSize), fname);
+}
+
+bool claZariadenie::LoadFile(BoundedFile subor, const QString &fname)
+{
     m_zmenyBoli = true;
     m_duplicity = VynechaneDuplicity();
     QString message;
     bool result = false;
 
-    // Refused before parsing when it is no regular file or too large.
-    BoundedFile subor = BoundedFile::read(fname, XmlDokument::MaxFileSize);
     if (subor.status() == BoundedFile::Missing) {
         message = SpravaSuboru(NA_PREKLAD("Neexistuje súbor"), fname);
     } else if (!subor.ok()) {
@@ -288,7 +272,7 @@ bool claZariadenie::saveOnce(const QString &fileName, QString *message)
 {
     // Through a link to its target: the link stays a link, and the backup
     // lies beside the file that holds the data.
-    const QString ciel = cielUlozenia(fileName);
+    const QString ciel = AtomicFile::target(fileName);
     const QString backup = ciel + QStringLiteral(".bak");
     struct stat povodny{};
     const bool existuje = ::stat(QFile::encodeName(ciel).constData(), &povodny) == 0;
@@ -382,7 +366,7 @@ bool claZariadenie::saveOnce(const QString &fileName, QString *message)
         return false;
     }
     odstranitOpusteneDocasneSubory(ciel);
-    syncDirectory(QFileInfo(ciel).absolutePath());
+    AtomicFile::syncFolder(QFileInfo(ciel).absolutePath());
     m_identita = BoundedFile::identityOf(ciel);
     return true;
 }

@@ -38,6 +38,9 @@ public:
     bool ChangedByAnotherProgram() const;
     // Reads a database file into this (fresh) record; shows its own message.
     bool LoadFile(const QString &fname);
+    // The same for a file read already (the search reads names that are no
+    // text of the locale by their bytes); fname names it in the messages.
+    bool LoadFile(BoundedFile subor, const QString &fname);
 
     // The identifier elements the load left out because their code was
     // there already: how many, and the first kMaxVypisanychDuplicit of them

@@ -1,5 +1,6 @@
 #include "platform/BoundedFile.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/NaPreklad.h"
 
 #include <QFile>
@@ -35,27 +36,27 @@ BoundedFile::Status kindOf(const struct stat &st, qint64 maxBytes)
     return BoundedFile::Ok;
 }
 
-// Closes the descriptor on every path.
-struct Descriptor {
-    int fd;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 } // namespace
 
 BoundedFile BoundedFile::read(const QString &path, qint64 maxBytes)
 {
+    if (path.isEmpty()) {
+        BoundedFile f;
+        f.m_errno = ENOENT;
+        f.m_status = Missing;
+        return f;
+    }
+    return readAt(AT_FDCWD, QFile::encodeName(path), maxBytes);
+}
+
+BoundedFile BoundedFile::readAt(int folder, const QByteArray &name, qint64 maxBytes)
+{
     BoundedFile f;
-    const QByteArray native = QFile::encodeName(path);
     struct stat st{};
     // Looked at before opening: opening a device or a FIFO may block or
     // have effects of its own.
-    if (path.isEmpty() || ::stat(native.constData(), &st) != 0) {
-        f.m_errno = path.isEmpty() ? ENOENT : errno;
+    if (name.isEmpty() || ::fstatat(folder, name.constData(), &st, 0) != 0) {
+        f.m_errno = name.isEmpty() ? ENOENT : errno;
         f.m_status = (f.m_errno == ENOENT || f.m_errno == ENOTDIR) ? Missing : ReadError;
         return f;
     }
@@ -65,13 +66,13 @@ BoundedFile BoundedFile::read(const QString &path, qint64 maxBytes)
     }
     // Non-blocking, and checked again on the open descriptor: the name may
     // have been switched to something else in between.
-    Descriptor d{::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-    if (d.fd < 0) {
+    const FileDescriptor d(::openat(folder, name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!d.valid()) {
         f.m_errno = errno;
         f.m_status = f.m_errno == ENOENT ? Missing : ReadError;
         return f;
     }
-    if (::fstat(d.fd, &st) != 0) {
+    if (::fstat(d.get(), &st) != 0) {
         f.m_errno = errno;
         f.m_status = ReadError;
         return f;
@@ -95,7 +96,7 @@ BoundedFile BoundedFile::read(const QString &path, qint64 maxBytes)
             }
             data.resize(qsizetype(std::min<qint64>(std::max<qint64>(2 * used, 4096), limit)));
         }
-        const ssize_t n = ::read(d.fd, data.data() + used, size_t(data.size() - used));
+        const ssize_t n = ::read(d.get(), data.data() + used, size_t(data.size() - used));
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -44,6 +44,10 @@ public:
     };
 
     static BoundedFile read(const QString &path, qint64 maxBytes);
+    // The same for a name in an open folder (or AT_FDCWD), taken byte for
+    // byte: a name that is no text of the locale, or a path longer than the
+    // system takes at once, is read as any other.
+    static BoundedFile readAt(int folder, const QByteArray &name, qint64 maxBytes);
     // The identity of whatever a path names now, links followed.
     static Identity identityOf(const QString &path);
 

@@ -1,18 +1,37 @@
 #include "platform/PrivateProfile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/BoundedFile.h"
 #include "platform/Win1250Codec.h"
 
 #include <QHash>
-#include <QSaveFile>
-#include <QStringList>
+#include <QList>
 
 namespace {
+
+// One line of the file: its text and the line end it has there ("" for a
+// last line without one). A write changes only the text of its own lines
+// and gives new lines the file's own line end, so a file written by an
+// editor keeps its form.
+struct Riadok {
+    QString text;
+    QByteArray koniec;
+};
+using Riadky = QList<Riadok>;
+
+// The line end of a new line: the file's first one, or CR LF.
+QByteArray koniecSuboru(const Riadky &lines)
+{
+    for (const Riadok &r : lines)
+        if (!r.koniec.isEmpty())
+            return r.koniec;
+    return QByteArrayLiteral("\r\n");
+}
 
 // The lines of the file; an absent file has none unless it is wanted. False
 // (with the reason) when the file is there but cannot be taken: then it must
 // not be written over either, or every setting in it would be lost.
-bool readLines(const QString &file, QStringList *lines, QString *reason, qint64 maxSize = PrivateProfile::MaxSize,
+bool readLines(const QString &file, Riadky *lines, QString *reason, qint64 maxSize = PrivateProfile::MaxSize,
                bool missingFails = false)
 {
     lines->clear();
@@ -24,28 +43,42 @@ bool readLines(const QString &file, QStringList *lines, QString *reason, qint64 
             *reason = f.reason();
         return false;
     }
-    QString text = Win1250Codec::toUnicode(f.data());
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    *lines = text.split(QLatin1Char('\n'));
-    if (!lines->isEmpty() && lines->last().isEmpty())
-        lines->removeLast();
+    // One character per byte: positions in the text are those in the file.
+    const QString text = Win1250Codec::toUnicode(f.data());
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        const bool crLf = c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n');
+        lines->append(Riadok{text.mid(from, i - from), crLf ? QByteArrayLiteral("\r\n") : QByteArray(1, char(c.unicode()))});
+        if (crLf)
+            ++i;
+        from = i + 1;
+    }
+    if (from < text.size())
+        lines->append(Riadok{text.mid(from), QByteArray()});
     return true;
 }
 
-bool writeLines(const QString &file, const QStringList &lines, QString *reason)
+bool writeLines(const QString &file, const Riadky &lines, QString *reason)
 {
-    QSaveFile f(file);
     QByteArray data;
-    for (const QString &l : lines) {
-        data += Win1250Codec::fromUnicode(l);
-        data += "\r\n";
+    for (const Riadok &r : lines) {
+        data += Win1250Codec::fromUnicode(r.text);
+        data += r.koniec;
     }
-    if (f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.commit())
-        return true;
-    if (reason)
-        *reason = f.errorString();
-    return false;
+    return AtomicFile::write(file, data, reason);
+}
+
+// A new line at pos, with the file's line end; a last line that had none
+// gets one before it.
+void insertLine(Riadky &lines, qsizetype pos, const QString &text)
+{
+    const QByteArray koniec = koniecSuboru(lines);
+    if (pos > 0 && lines[pos - 1].koniec.isEmpty())
+        lines[pos - 1].koniec = koniec;
+    lines.insert(pos, Riadok{text, koniec});
 }
 
 // Line breaks would start lines of their own (new keys, new sections): a
@@ -92,10 +125,10 @@ bool same(const QString &a, const QString &b)
 }
 
 // Index of the first header line of the section, or -1.
-int findSection(const QStringList &lines, const QString &section)
+int findSection(const Riadky &lines, const QString &section)
 {
     for (int i = 0; i < lines.size(); ++i) {
-        const QString s = sectionOf(lines[i]);
+        const QString s = sectionOf(lines[i].text);
         if (!s.isNull() && same(s, section.trimmed()))
             return i;
     }
@@ -103,19 +136,19 @@ int findSection(const QStringList &lines, const QString &section)
 }
 
 // One past the last line of the section starting at header.
-int sectionEnd(const QStringList &lines, int header)
+int sectionEnd(const Riadky &lines, int header)
 {
     int i = header + 1;
-    while (i < lines.size() && sectionOf(lines[i]).isNull())
+    while (i < lines.size() && sectionOf(lines[i].text).isNull())
         ++i;
     return i;
 }
 
-int findKey(const QStringList &lines, int header, int end, const QString &key)
+int findKey(const Riadky &lines, int header, int end, const QString &key)
 {
     for (int i = header + 1; i < end; ++i) {
         QString k;
-        if (keyOf(lines[i], &k, nullptr) && same(k, key.trimmed()))
+        if (keyOf(lines[i].text, &k, nullptr) && same(k, key.trimmed()))
             return i;
     }
     return -1;
@@ -125,7 +158,7 @@ int findKey(const QStringList &lines, int header, int end, const QString &key)
 
 QString PrivateProfile::read(const QString &file, const QString &section, const QString &key)
 {
-    QStringList lines;
+    Riadky lines;
     if (!readLines(file, &lines, nullptr))
         return QString();
     const int header = findSection(lines, section);
@@ -136,7 +169,7 @@ QString PrivateProfile::read(const QString &file, const QString &section, const 
     if (at < 0)
         return QString();
     QString k, v;
-    keyOf(lines[at], &k, &v);
+    keyOf(lines[at].text, &k, &v);
     return v;
 }
 
@@ -144,7 +177,7 @@ bool PrivateProfile::readSection(const QString &file, const QString &section, QH
                                  QString *reason, qint64 maxSize)
 {
     values->clear();
-    QStringList lines;
+    Riadky lines;
     if (!readLines(file, &lines, reason, maxSize, true))
         return false;
     const int header = findSection(lines, section);
@@ -153,7 +186,7 @@ bool PrivateProfile::readSection(const QString &file, const QString &section, QH
     const int end = sectionEnd(lines, header);
     for (int i = header + 1; i < end; ++i) {
         QString k, v;
-        if (!keyOf(lines[i], &k, &v))
+        if (!keyOf(lines[i].text, &k, &v))
             continue;
         k = k.toUpper();
         if (!values->contains(k)) // the first of each name wins, as in read()
@@ -165,7 +198,7 @@ bool PrivateProfile::readSection(const QString &file, const QString &section, QH
 bool PrivateProfile::write(const QString &file, const QString &section, const QString &key,
                            const QString &value, QString *reason)
 {
-    QStringList lines;
+    Riadky lines;
     if (!readLines(file, &lines, reason))
         return false;
     const QString sectionName = oneLine(section).trimmed();
@@ -174,28 +207,41 @@ bool PrivateProfile::write(const QString &file, const QString &section, const QS
     const QString entry = name + QLatin1Char('=') + text;
     int header = findSection(lines, sectionName);
     if (header < 0) {
-        lines << QLatin1Char('[') + sectionName + QLatin1Char(']') << entry;
+        insertLine(lines, lines.size(), QLatin1Char('[') + sectionName + QLatin1Char(']'));
+        insertLine(lines, lines.size(), entry);
         return writeLines(file, lines, reason);
     }
     const int end = sectionEnd(lines, header);
     const int at = findKey(lines, header, end, name);
     if (at >= 0) {
         QString k;
-        keyOf(lines[at], &k, nullptr);
-        lines[at] = k + QLatin1Char('=') + text;
+        keyOf(lines[at].text, &k, nullptr);
+        lines[at].text = k + QLatin1Char('=') + text;
     } else {
         // After the last non-blank line of the section.
         int pos = end;
-        while (pos > header + 1 && lines[pos - 1].trimmed().isEmpty())
+        while (pos > header + 1 && lines[pos - 1].text.trimmed().isEmpty())
             --pos;
-        lines.insert(pos, entry);
+        insertLine(lines, pos, entry);
     }
     return writeLines(file, lines, reason);
 }
 
+bool PrivateProfile::readsBack(const QString &value)
+{
+    if (oneLine(value) != value || value.trimmed() != value)
+        return false;
+    for (const QChar c : value)
+        if (!Win1250Codec::canEncode(c))
+            return false;
+    QString k, v;
+    keyOf(QStringLiteral("k=") + value, &k, &v);
+    return v == value;
+}
+
 bool PrivateProfile::deleteKey(const QString &file, const QString &section, const QString &key, QString *reason)
 {
-    QStringList lines;
+    Riadky lines;
     if (!readLines(file, &lines, reason))
         return false;
     const int header = findSection(lines, section);
@@ -210,7 +256,7 @@ bool PrivateProfile::deleteKey(const QString &file, const QString &section, cons
 
 bool PrivateProfile::deleteSection(const QString &file, const QString &section, QString *reason)
 {
-    QStringList lines;
+    Riadky lines;
     if (!readLines(file, &lines, reason))
         return false;
     const int header = findSection(lines, section);

@@ -7,7 +7,9 @@
 // sections and keys compare without regard to case, the first match wins,
 // a missing file, section or key reads as empty, and a write changes only
 // its own line, keeping every other line of the file as it was. The file is
-// Windows-1250 text with CR LF line ends and is replaced atomically.
+// Windows-1250 text; a new one gets CR LF line ends, an existing one keeps
+// its own. It is replaced as a database is saved (AtomicFile): whole or not
+// at all, through a link to its target, with the target's mode and group.
 //
 // A file that is there but cannot be read (no permission, an I/O error, not
 // a regular file, larger than a settings file can be) reads as empty and is
@@ -32,4 +34,8 @@ public:
     static bool deleteKey(const QString &file, const QString &section, const QString &key,
                           QString *reason = nullptr);
     static bool deleteSection(const QString &file, const QString &section, QString *reason = nullptr);
+    // Whether a value written now reads back as it is: no line break, only
+    // characters of the code page, no blanks at either end and no quotes
+    // around it (a read takes those off).
+    static bool readsBack(const QString &value);
 };

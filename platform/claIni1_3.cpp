@@ -45,6 +45,11 @@ void claIni1_3::setIniString(const QString &SectionName, const QString &Keyname,
         zapisZlyhal(dovod);
 }
 
+bool claIni1_3::IniStringReadsBack(const QString &value)
+{
+    return value.size() <= kMaxValueLength && PrivateProfile::readsBack(value);
+}
+
 bool claIni1_3::IniBool(const QString &SectionName, const QString &Keyname) const
 {
     const QString t = IniString(SectionName, Keyname).trimmed().toUpper();

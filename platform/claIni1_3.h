@@ -23,6 +23,10 @@ public:
     // At most 254 characters; empty when absent.
     QString IniString(const QString &SectionName, const QString &Keyname) const;
     void setIniString(const QString &SectionName, const QString &Keyname, const QString &value);
+    // Whether IniString gives this value back as it is once it is written:
+    // a line break, a character outside the file's code page, blanks or
+    // quotes around it, or more than 254 characters would change it.
+    static bool IniStringReadsBack(const QString &value);
 
     bool IniBool(const QString &SectionName, const QString &Keyname) const;
     void setIniBool(const QString &SectionName, const QString &Keyname, bool value);

@@ -14,6 +14,7 @@
 #include "model/claZariadenie.h"
 #include "model/modCsvIdentifikatorov.h"
 #include "model/modDowCRC.h"
+#include "platform/TerminalText.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UiDialogs.h"
 #include "tools/claKonzolaUlohy.h"
@@ -55,6 +56,12 @@ void zapisat(std::FILE *f, const QString &text)
 }
 
 void vypis(const QString &riadok) { zapisat(stdout, riadok + QLatin1Char('\n')); }
+// JSON with the controls Qt leaves as they are (DEL, C1) escaped too.
+void vypisatJson(const QJsonDocument &d)
+{
+    const QByteArray b = TerminalText::jsonEscaped(d.toJson(QJsonDocument::Indented));
+    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+}
 void hlasenie(const QString &riadok) { claKonzolaUlohy::Hlasenie(riadok); }
 
 // One translated line per help line, so a translation file can carry them.
@@ -199,28 +206,39 @@ QJsonObject jsonIdentifikatora(const claIdentifikator &id)
     return o;
 }
 
-// The list's visible columns under their headers, each as wide as its
-// widest cell.
-void vypisatTabulku(const claZoznamIdentifikatorov &model)
+// Columns as wide as their widest cell, two blanks between them. Control
+// characters of the cells (escape sequences) would act on a terminal: there
+// they are shown as "?".
+void vypisatTabulku(int stlpce, const std::function<QString(int)> &hlavicka, int riadky,
+                    const std::function<QString(int, int)> &bunka)
 {
-    const int stlpce = claZoznamIdentifikatorov::StlpecSuhrn; // the visible ones
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    const auto text = [&](int r, int c) { return terminal ? TerminalText::printable(bunka(r, c)) : bunka(r, c); };
     std::vector<int> sirky(size_t(stlpce), 0);
     for (int c = 0; c < stlpce; ++c) {
-        sirky[size_t(c)] = int(model.Hlavicka(c).size());
-        for (int r = 0; r < model.Pocet(); ++r)
-            sirky[size_t(c)] = qMax(sirky[size_t(c)], int(model.Text(r, c).size()));
+        sirky[size_t(c)] = int(hlavicka(c).size());
+        for (int r = 0; r < riadky; ++r)
+            sirky[size_t(c)] = qMax(sirky[size_t(c)], int(text(r, c).size()));
     }
-    auto riadok = [&](const std::function<QString(int)> &bunka) {
+    auto riadok = [&](const std::function<QString(int)> &bunky) {
         QString t;
         for (int c = 0; c < stlpce; ++c)
-            t += bunka(c).leftJustified(sirky[size_t(c)] + 2);
+            t += bunky(c).leftJustified(sirky[size_t(c)] + 2);
         while (t.endsWith(QLatin1Char(' ')))
             t.chop(1);
         vypis(t);
     };
-    riadok([&](int c) { return model.Hlavicka(c); });
-    for (int r = 0; r < model.Pocet(); ++r)
-        riadok([&](int c) { return model.Text(r, c); });
+    riadok(hlavicka);
+    for (int r = 0; r < riadky; ++r)
+        riadok([&](int c) { return text(r, c); });
+}
+
+// The list's visible columns under their headers.
+void vypisatTabulku(const claZoznamIdentifikatorov &model)
+{
+    vypisatTabulku(
+        claZoznamIdentifikatorov::StlpecSuhrn, [&](int c) { return model.Hlavicka(c); }, model.Pocet(),
+        [&](int r, int c) { return model.Text(r, c); });
 }
 
 QString pomocList()
@@ -240,6 +258,9 @@ int list(const Volby &v)
     const std::shared_ptr<claZariadenie> z = nacitat(v.pozicne.front());
     if (!z)
         return ChybaPouzitia;
+    // Control characters of the fields (escape sequences) would act on a
+    // terminal: there they are shown as "?".
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
 
     // The main window's default order: the summary column, ascending.
     claZoznamIdentifikatorov model;
@@ -250,13 +271,15 @@ int list(const Volby &v)
 
     if (format == QLatin1String("csv")) {
         // As the export writes it, CR LF line ends included.
-        const QByteArray b = ZostavitCsv(poradie, OddelovacCsv(), false);
+        QByteArray b = ZostavitCsv(poradie, OddelovacCsv(), false);
+        if (terminal)
+            b = TerminalText::printable(QString::fromUtf8(b), TerminalText::Lines).toUtf8();
         std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
     } else if (format == QLatin1String("json")) {
         QJsonArray pole;
         for (const IdentifikatorPtr &id : poradie)
             pole.append(jsonIdentifikatora(*id));
-        zapisat(stdout, QString::fromUtf8(QJsonDocument(pole).toJson(QJsonDocument::Indented)));
+        vypisatJson(QJsonDocument(pole));
     } else {
         vypisatTabulku(model);
     }
@@ -371,27 +394,35 @@ int exportovat(const Volby &v)
 
 QString pomocFind()
 {
-    return pomoc({NA_PREKLAD("Použitie: tebo-cli find KÓD [PRIEČINOK...]"),
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli find KÓD [PRIEČINOK...] [--format text|json]"),
                   NA_PREKLAD("Hľadá identifikátor v databázových súboroch (*.qz.xml) priečinkov aj ich podpriečinkov,"),
                   NA_PREKLAD("tak ako hľadanie v súboroch: skryté priečinky vynechá, do slučky symbolických odkazov nevojde."),
                   NA_PREKLAD("Bez priečinkov prehľadá zoznam adresárov hľadania (searchdirs.txt, inak +.)."),
                   NA_PREKLAD("Vypíše každý súbor s identifikátorom: cesta, tabulátor, vlastník."),
+                  NA_PREKLAD("Cestu s riadiacimi znakmi alebo bajtmi mimo UTF-8 dá do úvodzoviek ako ls ('a'$'\\n''b');"),
+                  NA_PREKLAD("riadiace znaky vlastníka nahradí znakom ?."),
+                  NA_PREKLAD("json: pole objektov Subor, Popis (a SuborBase64 s bajtmi cesty, ak nie je v UTF-8)."),
                   NA_PREKLAD("Návratový kód: 0 nájdený, 1 nenájdený, 2 nesprávny kód alebo chýbajúci priečinok.")});
 }
 
 int find(const Volby &v)
 {
-    if (v.pozicne.isEmpty()) {
+    const QString format = v.hodnoty.value(QStringLiteral("--format"), QStringLiteral("text"));
+    if (v.pozicne.isEmpty() || !QStringList{QStringLiteral("text"), QStringLiteral("json")}.contains(format)) {
         hlasenie(pomocFind());
         return ChybaPouzitia;
     }
+    const bool json = format == QLatin1String("json");
     const QString kod = v.pozicne.front().trimmed().toLower();
     if (!KontrolaIdentifikatora(kod, true))
         return ChybaPouzitia;
 
     claHladanieVSuboroch hladanie(kod);
-    hladanie.Najdene = [](const claHladanieVSuboroch::Nalez &n) {
-        vypis(n.cesta + QLatin1Char('\t') + n.popis);
+    // One line per file: a path or an owner may not break it.
+    hladanie.Najdene = [json](const claHladanieVSuboroch::Nalez &n) {
+        if (json)
+            return;
+        vypis(n.cesta + QLatin1Char('\t') + TerminalText::printable(n.popis));
         std::fflush(stdout);
     };
     bool chyba = false;
@@ -417,6 +448,18 @@ int find(const Volby &v)
                 chybaju << adresar;
         }
         chybajuce(chybaju);
+    }
+    if (json) {
+        QJsonArray pole;
+        for (const claHladanieVSuboroch::Nalez &n : hladanie.Nalezy()) {
+            QJsonObject o;
+            o.insert(QStringLiteral("Subor"), QString::fromUtf8(n.bajty));
+            o.insert(QStringLiteral("Popis"), n.popis);
+            if (QString::fromUtf8(n.bajty).toUtf8() != n.bajty)
+                o.insert(QStringLiteral("SuborBase64"), QString::fromLatin1(n.bajty.toBase64()));
+            pole.append(o);
+        }
+        vypisatJson(QJsonDocument(pole));
     }
     if (!hladanie.Nalezy().isEmpty()) {
         hlasenie(LokalizujText(QStringLiteral("Požadovaný identifikátor bol nájdený v uvedených súboroch")));
@@ -537,7 +580,7 @@ int vypisatPorovnanie(const claPorovnanieZoznamov &p, const QString &format)
         o.insert(QStringLiteral("Ohlasene"), p.Ohlasene());
         o.insert(QStringLiteral("Prijate"), p.Prijate());
         o.insert(QStringLiteral("Zhoduju"), p.Zhoduju());
-        zapisat(stdout, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)));
+        vypisatJson(QJsonDocument(o));
     } else {
         for (P::Skupina s : poradie) {
             vypis(P::Nadpis(s) + QStringLiteral(": ") + QString::number(p.Pocet(s)));
@@ -677,29 +720,6 @@ QString pomocJournal()
                   NA_PREKLAD("Návratový kód: 0 vypísané, 2 chyba použitia alebo súboru.")});
 }
 
-// Columns as wide as their widest cell, two blanks between them.
-void vypisatTabulku(int stlpce, const std::function<QString(int)> &hlavicka, int riadky,
-                    const std::function<QString(int, int)> &bunka)
-{
-    std::vector<int> sirky(size_t(stlpce), 0);
-    for (int c = 0; c < stlpce; ++c) {
-        sirky[size_t(c)] = int(hlavicka(c).size());
-        for (int r = 0; r < riadky; ++r)
-            sirky[size_t(c)] = qMax(sirky[size_t(c)], int(bunka(r, c).size()));
-    }
-    auto riadok = [&](const std::function<QString(int)> &text) {
-        QString t;
-        for (int c = 0; c < stlpce; ++c)
-            t += text(c).leftJustified(sirky[size_t(c)] + 2);
-        while (t.endsWith(QLatin1Char(' ')))
-            t.chop(1);
-        vypis(t);
-    };
-    riadok(hlavicka);
-    for (int r = 0; r < riadky; ++r)
-        riadok([&](int c) { return bunka(r, c); });
-}
-
 int journal(const Volby &v)
 {
     const QString format = v.hodnoty.value(QStringLiteral("--format"), QStringLiteral("table"));
@@ -750,7 +770,7 @@ int journal(const Volby &v)
         const QByteArray b = zoznam.Csv(OddelovacCsv(), false);
         std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
     } else if (format == QLatin1String("json")) {
-        zapisat(stdout, QString::fromUtf8(QJsonDocument(zoznam.Json()).toJson(QJsonDocument::Indented)));
+        vypisatJson(QJsonDocument(zoznam.Json()));
     } else {
         vypisatTabulku(claZoznamDennika::PocetStlpcov, &claZoznamDennika::Hlavicka, zoznam.Pocet(),
                        [&](int r, int c) { return zoznam.Text(r, c); });
@@ -821,7 +841,7 @@ const std::vector<Prikaz> &prikazy()
         {"import", {QStringLiteral("--csv"), QStringLiteral("--legacy")}, {QStringLiteral("--new")}, pomocImport,
          import},
         {"export", {QStringLiteral("--csv"), QStringLiteral("--separator")}, {}, pomocExport, exportovat},
-        {"find", {}, {}, pomocFind, find},
+        {"find", {QStringLiteral("--format")}, {}, pomocFind, find},
         {"send", {QStringLiteral("--port"), QStringLiteral("--retries")}, {}, [] { return pomocSend() + pomocUloh(); },
          send},
         {"read", {QStringLiteral("--port"), QStringLiteral("--retries")}, {QStringLiteral("--merge"), QStringLiteral("--new")},

@@ -661,7 +661,16 @@ void frmMain::Form_Unload()
         return;
     m_unloaded = true;
     m_timPrekresliIdentifikatory->stop();
-    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE"), Zariadenie->FileName());
+    // A name the settings would give back changed (a line break in it, say)
+    // would open nothing, or another file, at the next start.
+    const QString subor = Zariadenie->FileName();
+    const bool zapamatat = claIni1_3::IniStringReadsBack(subor);
+    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE"), zapamatat ? subor : QString());
+    if (!zapamatat)
+        UiDialogs::message(SpravaSuboru(NA_PREKLAD("Názov súboru databázy nie je možné uložiť do nastavení, pri ďalšom "
+                                                   "spustení sa databáza neotvorí"),
+                                        subor),
+                           UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
     UlozitGeometriu();
 }
 

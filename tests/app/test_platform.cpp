@@ -1,6 +1,7 @@
 #include "platform/BoundedFile.h"
 #include "platform/NumberText.h"
 #include "platform/PrivateProfile.h"
+#include "platform/TerminalText.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UiDialogs.h"
 #include "platform/Win1250Codec.h"
@@ -9,6 +10,8 @@
 #include "TestFiles.h"
 
 #include <QFileInfo>
+#include <QProcess>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,6 +21,8 @@
 #include <cstdlib>
 #include <iconv.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestPlatform : public QObject
 {
@@ -31,6 +36,12 @@ private Q_SLOTS:
     void profileWriteCreatesFileSectionAndKey();
     void profileDeleteKeyAndSection();
     void profileUsesWindows1250();
+    void profileWriteKeepsTheFileAsItIs_data();
+    void profileWriteKeepsTheFileAsItIs();
+    void profileWriteThroughALinkKeepsTheTarget_data();
+    void profileWriteThroughALinkKeepsTheTarget();
+    void pathQuotingReadsBackInTheShell_data();
+    void pathQuotingReadsBackInTheShell();
     void windowIsFittedIntoTheScreen_data();
     void windowIsFittedIntoTheScreen();
     void fileFilterConversion_data();
@@ -174,6 +185,142 @@ void TestPlatform::profileUsesWindows1250()
     QVERIFY(PrivateProfile::write(p, QStringLiteral("MAIN"), QStringLiteral("Súbor"), QStringLiteral("Čierny")));
     QCOMPARE(readFile(p), QByteArray("[MAIN]\r\nS\xfa" "bor=\xc8ierny\r\n"));
     QCOMPARE(PrivateProfile::read(p, QStringLiteral("main"), QStringLiteral("SÚBOR")), QStringLiteral("Čierny"));
+}
+
+// The file is changed only where the write asks: line ends, a last line
+// without one, and every other line stay as the file had them, whether it is
+// written by its name or through a link.
+void TestPlatform::profileWriteKeepsTheFileAsItIs_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("operation"); // "write S K V", "deleteKey S K", "deleteSection S"
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray lf = "; notes\n[MAIN]\nLAST_FILE=/a\n\n[Other]\nx=1\n";
+    QTest::newRow("LF, key changed") << lf << "write MAIN LAST_FILE /b"
+                                     << QByteArray("; notes\n[MAIN]\nLAST_FILE=/b\n\n[Other]\nx=1\n");
+    QTest::newRow("LF, key added") << lf << "write MAIN DEBUG_FILE_ON FALSE"
+                                   << QByteArray("; notes\n[MAIN]\nLAST_FILE=/a\nDEBUG_FILE_ON=FALSE\n\n[Other]\nx=1\n");
+    QTest::newRow("LF, section added") << lf << "write New k v" << lf + "[New]\nk=v\n";
+    QTest::newRow("LF, key deleted") << lf << "deleteKey Other x" << QByteArray("; notes\n[MAIN]\nLAST_FILE=/a\n\n[Other]\n");
+    QTest::newRow("LF, section deleted") << lf << "deleteSection MAIN" << QByteArray("; notes\n[Other]\nx=1\n");
+    QTest::newRow("no section MAIN, no last line end") << QByteArray("root:x:0:0\nbin:x:1:1") << "write MAIN LAST_FILE /b"
+                                                       << QByteArray("root:x:0:0\nbin:x:1:1\n[MAIN]\nLAST_FILE=/b\n");
+    QTest::newRow("CR LF stays CR LF") << QByteArray("[MAIN]\r\nA=1\r\n") << "write MAIN B 2"
+                                       << QByteArray("[MAIN]\r\nA=1\r\nB=2\r\n");
+    QTest::newRow("mixed ends, each line keeps its own")
+        << QByteArray("[MAIN]\r\nA=1\nB=2\r\n[X]\ny=3") << "write MAIN B 5"
+        << QByteArray("[MAIN]\r\nA=1\nB=5\r\n[X]\ny=3");
+    QTest::newRow("bytes outside the code page's letters kept")
+        << QByteArray("; \x81\x83\x88\x90\x98\n[MAIN]\nA=\xe8\n") << "write MAIN A 2"
+        << QByteArray("; \x81\x83\x88\x90\x98\n[MAIN]\nA=2\n");
+    QTest::newRow("new file") << QByteArray() << "write MAIN A 1" << QByteArray("[MAIN]\r\nA=1\r\n");
+}
+
+void TestPlatform::profileWriteKeepsTheFileAsItIs()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, operation);
+    QFETCH(QByteArray, after);
+    const QStringList op = operation.split(QLatin1Char(' '));
+    for (const bool throughLink : {false, true}) {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("real.ini"));
+        const QString name = throughLink ? dir.filePath(QStringLiteral("tebo.ini")) : target;
+        if (!before.isEmpty())
+            QVERIFY(writeFile(target, before));
+        if (throughLink)
+            QVERIFY(QFile::link(QStringLiteral("real.ini"), name));
+        QString why;
+        bool ok = false;
+        if (op[0] == QLatin1String("write"))
+            ok = PrivateProfile::write(name, op[1], op[2], op[3], &why);
+        else if (op[0] == QLatin1String("deleteKey"))
+            ok = PrivateProfile::deleteKey(name, op[1], op[2], &why);
+        else
+            ok = PrivateProfile::deleteSection(name, op[1], &why);
+        QVERIFY2(ok, qPrintable(why));
+        QCOMPARE(readFile(target), after);
+        QCOMPARE(QFileInfo(name).isSymLink(), throughLink);
+        // Nothing is left beside the file.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), throughLink ? 2 : 1);
+    }
+}
+
+// A settings file written through a link keeps the target's mode and group,
+// as a write to the target itself does.
+void TestPlatform::profileWriteThroughALinkKeepsTheTarget_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("the file itself") << false;
+    QTest::newRow("through a link") << true;
+}
+
+void TestPlatform::profileWriteThroughALinkKeepsTheTarget()
+{
+    QFETCH(bool, throughLink);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    const QString target = dir.filePath(QStringLiteral("real/settings.ini"));
+    const QString name = throughLink ? dir.filePath(QStringLiteral("tebo.ini")) : target;
+    QVERIFY(writeFile(target, "[MAIN]\r\nA=1\r\n"));
+    if (throughLink)
+        QVERIFY(QFile::link(QStringLiteral("real/settings.ini"), name));
+    // A group other than the one a new file gets: root may give any,
+    // another user one of its other groups.
+    gid_t group = ::getegid();
+    if (::geteuid() == 0) {
+        group = 4242;
+    } else {
+        gid_t groups[64];
+        const int n = ::getgroups(64, groups);
+        for (int i = 0; i < n && group == ::getegid(); ++i)
+            group = groups[i];
+    }
+    QCOMPARE(::chown(QFile::encodeName(target).constData(), uid_t(-1), group), 0);
+    // Group write: a mode the umask would take away from a new file.
+    const mode_t before = ::umask(022);
+    QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0664), 0);
+    const bool written = PrivateProfile::write(name, QStringLiteral("MAIN"), QStringLiteral("A"), QStringLiteral("2"));
+    ::umask(before);
+    QVERIFY(written);
+    QCOMPARE(readFile(target), QByteArray("[MAIN]\r\nA=2\r\n"));
+    QCOMPARE(QFileInfo(name).isSymLink(), throughLink);
+    struct stat st{};
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), 0664);
+    QCOMPARE(st.st_gid, group);
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A path is printed as it is unless it holds what would not print as one
+// plain line; then it is quoted so that a shell reads the same bytes back.
+void TestPlatform::pathQuotingReadsBackInTheShell_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << QByteArray("/srv/Košice/a b.qz.xml") << QStringLiteral("/srv/Košice/a b.qz.xml");
+    QTest::newRow("quote alone") << QByteArray("/srv/it's.qz.xml") << QStringLiteral("/srv/it's.qz.xml");
+    QTest::newRow("line break") << QByteArray("/a\nb") << QStringLiteral("'/a'$'\\n''b'");
+    QTest::newRow("TAB, CR and a quote") << QByteArray("/it's\t\r") << QStringLiteral("'/it'$'\\'''s'$'\\t\\r'");
+    QTest::newRow("escape and backslash") << QByteArray("/\x1b\\x") << QStringLiteral("'/'$'\\033''\\x'");
+    QTest::newRow("bytes that are no UTF-8") << QByteArray("/\xff\xc3") << QStringLiteral("'/'$'\\377\\303'");
+    QTest::newRow("C1 control in UTF-8") << QByteArray("/a\xc2\x9b" "b") << QStringLiteral("'/a'$'\\302\\233''b'");
+    QTest::newRow("right-to-left override") << QByteArray("/a\xe2\x80\xae" "b") << QStringLiteral("'/a'$'\\342\\200\\256''b'");
+}
+
+void TestPlatform::pathQuotingReadsBackInTheShell()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QCOMPARE(TerminalText::path(bytes), shown);
+    QCOMPARE(TerminalText::needsQuoting(bytes), shown != QString::fromUtf8(bytes));
+    if (!TerminalText::needsQuoting(bytes))
+        return;
+    QProcess bash;
+    bash.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("printf %s ") + shown});
+    QVERIFY(bash.waitForFinished(30000));
+    QCOMPARE(bash.readAllStandardOutput(), bytes);
 }
 
 void TestPlatform::windowIsFittedIntoTheScreen_data()

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <termios.h>
 
 namespace {
@@ -355,6 +356,78 @@ private Q_SLOTS:
         QVERIFY(writeFile(AdresarAplikacie + QStringLiteral("DEBUG_blocked"), "a file"));
         d.CommOutput(QStringLiteral("y"));
         QCOMPARE(readFile(AdresarAplikacie + QStringLiteral("DEBUG_blocked")), QByteArray("a file"));
+    }
+
+    // The log is its owner's alone, and a link planted where the log or one
+    // of its folders goes is never followed.
+    void debugLogIsPrivateAndFollowsNoLink_data()
+    {
+        QTest::addColumn<QString>("planted"); // the log part made a link to the outside file, or ""
+        QTest::newRow("a new log") << QString();
+        QTest::newRow("the file is a link") << QStringLiteral("DEBUG_com3/DEBUG_com3_2009/DEBUG_com3_200903/DEBUG_com3_20090307.log");
+        QTest::newRow("a folder is a link") << QStringLiteral("DEBUG_com3/DEBUG_com3_2009");
+    }
+    void debugLogIsPrivateAndFollowsNoLink()
+    {
+        QFETCH(QString, planted);
+        QTemporaryDir outside;
+        const QString target = outside.filePath(QStringLiteral("DEBUG_com3_20090307.log"));
+        QVERIFY(writeFile(target, "theirs"));
+        if (!planted.isEmpty()) {
+            QVERIFY(QDir(AdresarAplikacie).mkpath(QFileInfo(planted).path()));
+            QVERIFY(QFile::link(planted.endsWith(QLatin1String(".log")) ? target : outside.path(),
+                                AdresarAplikacie + planted));
+        }
+        claComm6_9 c;
+        c.setPortname(QStringLiteral("com3"));
+        c.setDebugFileOn(true);
+        c.setLogFolder(AdresarAplikacie);
+        TeboClock::setSource([] { return QDateTime(QDate(2009, 3, 7), QTime(10, 0)); });
+        const mode_t before = ::umask(022);
+        c.CommOutput(QStringLiteral("@V\r\n")); // a closed port logs what it would send
+        ::umask(before);
+
+        QCOMPARE(readFile(target), QByteArray("theirs"));
+        QCOMPARE(QDir(outside.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+        const QString log = claComm6_9::LogFilePath(AdresarAplikacie, QStringLiteral("com3"), QDate(2009, 3, 7));
+        if (!planted.isEmpty()) {
+            QVERIFY(QFileInfo(AdresarAplikacie + planted).isSymLink());
+            return;
+        }
+        QCOMPARE(readFile(log), QByteArray("@V\r\n"));
+        struct stat st{};
+        QCOMPARE(::lstat(QFile::encodeName(log).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+    }
+
+    // The device password goes to the log and the traffic view as stars,
+    // also when the command passes in pieces; other lines stay as they are.
+    void debugLogHidesThePassword_data()
+    {
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QByteArray>("logged");
+        QTest::newRow("one piece") << QStringList{"@H=abc       \r\n"} << QByteArray("@H=**********\r\n");
+        QTest::newRow("in pieces") << QStringList{"@", "H", "=ab", "c  á    \r", "\n@Z=021cb801000000a2\r\n"}
+                                   << QByteArray("@H=**********\r\n@Z=021cb801000000a2\r\n");
+        QTest::newRow("after other lines") << QStringList{"@?\r\n@H=0123456789\r\n@C=05\r\n"}
+                                           << QByteArray("@?\r\n@H=**********\r\n@C=05\r\n");
+        QTest::newRow("H= inside a line is no command") << QStringList{"@Z=H=1\r\n"} << QByteArray("@Z=H=1\r\n");
+    }
+    void debugLogHidesThePassword()
+    {
+        QFETCH(QStringList, sent);
+        QFETCH(QByteArray, logged);
+        claComm6_9 c;
+        c.setPortname(QStringLiteral("com3"));
+        c.setDebugFileOn(true);
+        c.setLogFolder(AdresarAplikacie);
+        QString heard;
+        c.setTrafficListener([&heard](const QString &t) { heard += t; });
+        TeboClock::setSource([] { return QDateTime(QDate(2009, 3, 7), QTime(10, 0)); });
+        for (const QString &piece : sent)
+            c.CommOutput(piece);
+        QCOMPARE(readFile(claComm6_9::LogFilePath(AdresarAplikacie, QStringLiteral("com3"), QDate(2009, 3, 7))), logged);
+        QCOMPARE(heard, claComm6_9::RenderTraffic(Win1250Codec::toUnicode(logged)));
     }
 
     void rendering_data()

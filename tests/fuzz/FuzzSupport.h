@@ -71,21 +71,13 @@ inline QString inputFile(const std::uint8_t *data, std::size_t size)
     std::abort();
 }
 
-// Text as XML gives it back, which reads every line end as LF: a CR that
-// came in as "&#13;" does not come back, in this format as in any other
-// reader of it.
-inline QString xmlLineEnds(QString text)
-{
-    return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-}
-
-// The same identifier after a trip through XML.
+// The same identifier after a trip through XML: every field as it was, a
+// CR too.
 inline bool sameIdentifier(const claIdentifikator &a, const claIdentifikator &b)
 {
-    const auto same = [](const QString &x, const QString &y) { return xmlLineEnds(x) == xmlLineEnds(y); };
-    return same(a.KodIdentifikatoraLCase(), b.KodIdentifikatoraLCase()) && same(a.Meno(), b.Meno())
-           && same(a.Priezvisko(), b.Priezvisko()) && same(a.Poznamky(), b.Poznamky())
-           && same(a.CisloBytuKancelarie(), b.CisloBytuKancelarie()) && same(a.Poschodie(), b.Poschodie())
+    return a.KodIdentifikatoraLCase() == b.KodIdentifikatoraLCase() && a.Meno() == b.Meno()
+           && a.Priezvisko() == b.Priezvisko() && a.Poznamky() == b.Poznamky()
+           && a.CisloBytuKancelarie() == b.CisloBytuKancelarie() && a.Poschodie() == b.Poschodie()
            && a.FlagStrateny() == b.FlagStrateny()
            && a.PoradoveCisloPreDanePriezvisko() == b.PoradoveCisloPreDanePriezvisko();
 }
@@ -101,14 +93,14 @@ inline QByteArray describe(const claIdentifikator &id)
         .toPercentEncoding(" |");
 }
 
-// Every identifier with a code is in the copy, unchanged but for line ends.
+// Every identifier with a code is in the copy, unchanged.
 inline void expectSameIdentifiers(const colKolekciaIdentifikatorov &original, const colKolekciaIdentifikatorov &copy,
                                   const char *why)
 {
     for (const auto &id : original) {
         if (id->KodIdentifikatoraLCase().isEmpty())
             continue;
-        const auto c = copy.Item(xmlLineEnds(id->KodIdentifikatoraLCase()));
+        const auto c = copy.Item(id->KodIdentifikatoraLCase());
         if (!c || !sameIdentifier(*c, *id)) {
             std::fprintf(stderr, "%s\n%s\n", describe(*id).constData(), c ? describe(*c).constData() : "(missing)");
             fail(why);

@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 
 class TestClaHladanieVSuboroch : public QObject
@@ -160,6 +162,67 @@ private Q_SLOTS:
         for (const QString &t : shown)
             QVERIFY2(!t.contains(QStringLiteral("/.skryty")), qPrintable(t));
         QVERIFY(msgs.messages.isEmpty());
+    }
+
+    // Names are walked by their bytes: a name with a line break, a TAB or
+    // an escape sequence, a name that is no UTF-8 and a path longer than
+    // PATH_MAX are searched as any other (they were skipped without a word
+    // and reported "not found"), and a hit's path is quoted as ls quotes it
+    // where it would not print as one line.
+    void namesAreSearchedByTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("folder"); // below the root; "deep" for one beyond PATH_MAX
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown");     // @ for the root
+        QTest::newRow("plain name") << QByteArray() << QByteArray("Košice.qz.xml") << "@/Košice.qz.xml";
+        QTest::newRow("line break") << QByteArray() << QByteArray("a\nb.qz.xml") << "'@/a'$'\\n''b.qz.xml'";
+        QTest::newRow("TAB and quote") << QByteArray() << QByteArray("it's\tx.qz.xml")
+                                       << "'@/it'$'\\'''s'$'\\t''x.qz.xml'";
+        QTest::newRow("escape sequence") << QByteArray() << QByteArray("\x1b[2Jz.qz.xml") << "'@/'$'\\033''[2Jz.qz.xml'";
+        QTest::newRow("folder and file not UTF-8") << QByteArray("\xff\xfe") << QByteArray("n\xe1zov.qz.xml")
+                                                   << "'@/'$'\\377\\376''/n'$'\\341''zov.qz.xml'";
+        QTest::newRow("beyond PATH_MAX") << QByteArray("deep") << QByteArray("hlboko.qz.xml") << QString();
+    }
+    void namesAreSearchedByTheirBytes()
+    {
+        QFETCH(QByteArray, folder);
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
+        const QString root = m_tmp->path() + QStringLiteral("/bajty");
+        QVERIFY(QDir().mkpath(root));
+        // QTemporaryDir cannot remove a path beyond PATH_MAX.
+        const auto uprac = qScopeGuard([this] {
+            const int tmp = ::open(QFile::encodeName(m_tmp->path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            removeTreeAt(tmp, "bajty");
+            ::close(tmp);
+        });
+        const QByteArray obsah = DatabazaXml({{m_kod, "Novák"}});
+        QByteArray cesta;
+        if (folder == "deep") {
+            cesta = writeBeyondPathMax(root, name, obsah);
+            QVERIFY(cesta.size() > PATH_MAX);
+            shown = QString::fromUtf8(cesta);
+        } else {
+            QByteArray d = QFile::encodeName(root);
+            if (!folder.isEmpty()) {
+                d += '/' + folder;
+                QCOMPARE(::mkdir(d.constData(), 0700), 0);
+            }
+            cesta = d + '/' + name;
+            const int fd = ::open(cesta.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, obsah.constData(), size_t(obsah.size())), ssize_t(obsah.size()));
+            ::close(fd);
+            shown.replace(QLatin1Char('@'), root);
+        }
+        DialogScript msgs;
+        claHladanieVSuboroch h(m_kod);
+        h.PrehladatAdresar(root, true);
+        QCOMPARE(msgs.texts(), QStringList());
+        QCOMPARE(h.Nalezy().size(), 1);
+        QCOMPARE(h.Nalezy().at(0).bajty, cesta);
+        QCOMPARE(h.Nalezy().at(0).cesta, shown);
+        QCOMPARE(h.Nalezy().at(0).popis, QStringLiteral("Novák"));
     }
 
     void codeBehindMarkupIsFound_data()

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QStringEncoder>
 #include <QtTest>
 
 #include <cerrno>
@@ -111,6 +112,8 @@ private Q_SLOTS:
     void savedBytesAreTheDocumentWritersBytes();
     void textsKeepLeadingZeroWidthSpace();
     void notesLineBreaksBecomeCrLf();
+    void referenceToZeroIsDroppedKeepingTheRest_data();
+    void referenceToZeroIsDroppedKeepingTheRest();
     void duplicatesAreListedAndMarkChanged();
     void duplicatesFarApartInALargeFile();
     void duplicateMessageListsFiftyAndCountsTheRest_data();
@@ -257,32 +260,46 @@ void TestClaZariadenie::fileFormatIsExact()
                                                 "</Identifikatory></Root>"));
 }
 
-// U+FEFF at the start of a text is content, not a byte order mark.
+// U+FEFF at the start of a text is content, not a byte order mark. Every
+// field reads back as it was saved, a CR too; the notes, whose lines end in
+// CR LF, read back with every break as CR LF. A U+0000 is no character of
+// a document: it is dropped and the rest kept.
 void TestClaZariadenie::savedBytesAreTheDocumentWritersBytes_data()
 {
     QTest::addColumn<QString>("heslo");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("vratiSa"); // the text comes back as it was
+    QTest::addColumn<QString>("spatHeslo");
+    QTest::addColumn<QString>("spatText");
+    QTest::addColumn<QString>("spatPoznamky");
+    const auto riadok = [](const char *meno, const QString &heslo, const QString &text, const QString &spat = QString(),
+                           const QString &poznamky = QString()) {
+        QTest::newRow(meno) << heslo << text << heslo << (spat.isNull() ? text : spat)
+                            << (poznamky.isNull() ? (spat.isNull() ? text : spat) : poznamky);
+    };
     const QString riadiace = QString::fromUtf16(u"a\u0001b\u001fc\td\u000be");
-    QTest::newRow("empty database") << QString() << QString() << true;
-    QTest::newRow("diacritics") << QStringLiteral("Ťažké heslo") << QStringLiteral("Ľubomír Šťastný, ôsmy dvor") << true;
-    QTest::newRow("markup characters") << QStringLiteral("<&>\"'") << QStringLiteral("a < b && c > \"d\" 'e' ]]>")
-                                       << true;
-    QTest::newRow("entity-like text") << QStringLiteral("&amp;") << QStringLiteral("&lt;&#65;&nbsp;") << true;
-    // Outside the notes a CR LF reads back as LF, as XML reads line ends.
-    QTest::newRow("line breaks and tab") << QStringLiteral("x") << QStringLiteral("r1\r\nr2\tkoniec") << false;
-    QTest::newRow("tab") << QStringLiteral("x\ty") << QStringLiteral("r1\tkoniec") << true;
-    QTest::newRow("control characters") << riadiace << riadiace << false;
-    QTest::newRow("beyond the basic plane") << QStringLiteral("x") << QString::fromUtf16(u"kľúč \U0001F511 \uFEFF") << true;
-    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QString::fromUtf16(u"a\xDC00z") << false;
-    QTest::newRow("zero character") << QStringLiteral("x") << QString::fromUtf16(u"pred\u0000po", 7) << false;
+    riadok("empty database", QString(), QString());
+    riadok("diacritics", QStringLiteral("Ťažké heslo"), QStringLiteral("Ľubomír Šťastný, ôsmy dvor"));
+    riadok("markup characters", QStringLiteral("<&>\"'"), QStringLiteral("a < b && c > \"d\" 'e' ]]>"));
+    riadok("entity-like text", QStringLiteral("&amp;"), QStringLiteral("&lt;&#65;&nbsp;&#0;"));
+    riadok("CR LF and tab", QStringLiteral("x"), QStringLiteral("r1\r\nr2\tkoniec"));
+    riadok("lone CR", QStringLiteral("a\rb"), QStringLiteral("\rr1\rr2\r"), QString(), QStringLiteral("\r\nr1\r\nr2\r\n"));
+    riadok("LF", QStringLiteral("x"), QStringLiteral("r1\nr2"), QString(), QStringLiteral("r1\r\nr2"));
+    riadok("tab", QStringLiteral("x\ty"), QStringLiteral("r1\tkoniec"));
+    riadok("control characters", riadiace, riadiace);
+    riadok("beyond the basic plane", QStringLiteral("x"), QString::fromUtf16(u"kľúč \U0001F511 \uFEFF"));
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QString::fromUtf16(u"a\xDC00z") << QString(QChar(0xFFFD))
+                                    << QString::fromUtf16(u"a\uFFFDz") << QString::fromUtf16(u"a\uFFFDz");
+    QTest::newRow("zero character") << QString::fromUtf16(u"x\u0000y", 3) << QString::fromUtf16(u"pred\u0000po", 7)
+                                    << QStringLiteral("xy") << QStringLiteral("predpo") << QStringLiteral("predpo");
 }
 
 void TestClaZariadenie::savedBytesAreTheDocumentWritersBytes()
 {
     QFETCH(QString, heslo);
     QFETCH(QString, text);
-    QFETCH(bool, vratiSa);
+    QFETCH(QString, spatHeslo);
+    QFETCH(QString, spatText);
+    QFETCH(QString, spatPoznamky);
     claZariadenie a;
     a.setPmHeslo(heslo);
     a.setPoznamky(text);
@@ -325,21 +342,21 @@ void TestClaZariadenie::savedBytesAreTheDocumentWritersBytes()
     QVERIFY(b.LoadFile(a.FileName()));
     QVERIFY(script.messages.isEmpty());
     QCOMPARE(b.Identifikatory().Count(), a.Identifikatory().Count());
-    if (!vratiSa)
-        return;
-    QCOMPARE(b.PmHeslo(), a.PmHeslo());
-    QCOMPARE(b.Poznamky(), a.Poznamky());
+    QCOMPARE(b.PmHeslo(), spatHeslo);
+    QCOMPARE(b.Poznamky(), spatPoznamky);
     for (int i = 1; i <= a.Identifikatory().Count(); ++i) {
         const IdentifikatorPtr x = a.Identifikatory().Item(i);
         const IdentifikatorPtr y = b.Identifikatory().Item(i);
         QCOMPARE(y->KodIdentifikatoraLCase(), x->KodIdentifikatoraLCase());
         QCOMPARE(y->FlagStrateny(), x->FlagStrateny());
         QCOMPARE(y->PoradoveCisloPreDanePriezvisko(), x->PoradoveCisloPreDanePriezvisko());
-        QCOMPARE(y->Priezvisko(), x->Priezvisko());
-        QCOMPARE(y->Meno(), x->Meno());
-        QCOMPARE(y->Poschodie(), x->Poschodie());
-        QCOMPARE(y->CisloBytuKancelarie(), x->CisloBytuKancelarie());
-        QCOMPARE(y->Poznamky(), x->Poznamky());
+        // The first identifier holds the text in every field, the second its own.
+        const bool zTextu = i == 1;
+        QCOMPARE(y->Priezvisko(), zTextu ? spatText : x->Priezvisko());
+        QCOMPARE(y->Meno(), zTextu ? spatText : x->Meno());
+        QCOMPARE(y->Poschodie(), zTextu ? spatText : x->Poschodie());
+        QCOMPARE(y->CisloBytuKancelarie(), zTextu ? spatText : x->CisloBytuKancelarie());
+        QCOMPARE(y->Poznamky(), zTextu ? spatPoznamky : x->Poznamky());
     }
 }
 
@@ -368,6 +385,50 @@ void TestClaZariadenie::notesLineBreaksBecomeCrLf()
     claZariadenie z;
     QVERIFY(z.LoadFile(p));
     QCOMPARE(z.Poznamky(), QStringLiteral("a\r\nb\r\nc\r\nd"));
+}
+
+// "&#0;" names no character a document may hold: it is dropped, and the
+// text after it stays (it used to end the text there).
+void TestClaZariadenie::referenceToZeroIsDroppedKeepingTheRest_data()
+{
+    QTest::addColumn<QByteArray>("text"); // the element text as the file holds it
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QByteArray>("encoding"); // "", "utf16le" or "utf16be", each with its byte order mark
+    QTest::newRow("decimal") << QByteArray("pred&#0;po") << "predpo" << QByteArray();
+    QTest::newRow("hexadecimal, many zeros") << QByteArray("pred&#x0000;po") << "predpo" << QByteArray();
+    QTest::newRow("at both ends and twice") << QByteArray("&#0;a&#00;&#x0;b&#0;") << "ab" << QByteArray();
+    QTest::newRow("other references stay") << QByteArray("a&#01;b&#10;c&#100;&#x30;") << QString::fromUtf16(u"a\u0001b\nc" u"d0")
+                                           << QByteArray();
+    QTest::newRow("not a reference") << QByteArray("&amp;#0;") << "&#0;" << QByteArray();
+    QTest::newRow("text of a CDATA section") << QByteArray("<![CDATA[a&#0;b]]>&#0;c") << "a&#0;bc" << QByteArray();
+    QTest::newRow("after a comment and an instruction") << QByteArray("<!-- &#0; --><?pi &#0;?>a&#0;b") << "ab"
+                                                       << QByteArray();
+    QTest::newRow("UTF-16 LE") << QByteArray("pred&#0;po") << "predpo" << QByteArray("utf16le");
+    QTest::newRow("UTF-16 BE") << QByteArray("pred&#x0;po") << "predpo" << QByteArray("utf16be");
+}
+
+void TestClaZariadenie::referenceToZeroIsDroppedKeepingTheRest()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, read);
+    QFETCH(QByteArray, encoding);
+    const QString xml = QStringLiteral("<Root><PmHeslo>%1</PmHeslo><Identifikatory><Id><Kod>021cb801000000a2</Kod>"
+                                       "<Meno>%1</Meno></Id></Identifikatory></Root>")
+                            .arg(QString::fromUtf8(text));
+    QByteArray bytes = xml.toUtf8();
+    if (!encoding.isEmpty()) {
+        QStringEncoder encoder(encoding == "utf16le" ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                               QStringConverter::Flag::WriteBom);
+        bytes = encoder.encode(xml);
+    }
+    const QString p = path(QStringLiteral("zero.qz.xml"));
+    QVERIFY(writeFile(p, bytes));
+    DialogScript script;
+    claZariadenie z;
+    QVERIFY(z.LoadFile(p));
+    QVERIFY(script.messages.isEmpty());
+    QCOMPARE(z.PmHeslo(), read);
+    QCOMPARE(z.Identifikatory().Item(1)->Meno(), read);
 }
 
 void TestClaZariadenie::duplicatesAreListedAndMarkChanged()

@@ -57,6 +57,7 @@ private Q_SLOTS:
     void anyChildOfTheRootIsAnIdentifier();
     void unknownCodeIsReportedOthersCopied();
     void entitiesAreNotExpanded();
+    void copyAndPasteKeepEveryCharacter();
 
 private:
     QTemporaryDir m_dir;
@@ -186,6 +187,30 @@ void TestModSchrankaIdentifikatorov::entitiesAreNotExpanded()
     QVERIFY(VlozitIdentifikatoryZXml(xml, ciel) <= 1);
     for (const IdentifikatorPtr &id : ciel.Identifikatory())
         QVERIFY2(id->KodIdentifikatoraLCase().size() < 16, qPrintable(id->KodIdentifikatoraLCase()));
+}
+
+// A CR goes through the clipboard as it is (it used to come back as LF),
+// and a pasted "&#0;" is dropped with the text after it kept.
+void TestModSchrankaIdentifikatorov::copyAndPasteKeepEveryCharacter()
+{
+    const Udaje znaky{"01a54dca18253042", false, 0, "1\r2", "\r", "r1\rr2", "a\rb", "c\r\nd\r"};
+    claZariadenie zdroj;
+    naplnit(zdroj, {znaky});
+    const QString xml = IdentifikatoryDoXml(zdroj.Identifikatory(), {znaky.kod});
+    claZariadenie ciel;
+    QCOMPARE(VlozitIdentifikatoryZXml(xml, ciel), 1);
+    Udaje spat = znaky;
+    spat.poznamky = QStringLiteral("r1\r\nr2"); // the notes' own line ends
+    porovnat(*ciel.Identifikatory().Item(1), spat);
+
+    claZariadenie dalsi;
+    QCOMPARE(VlozitIdentifikatoryZXml(QStringLiteral("<Identifikatory><Id><Kod>013f721fcb1971d2</Kod>"
+                                                     "<Meno>pred&#0;po</Meno><Priezvisko>&#x0;X</Priezvisko></Id>"
+                                                     "</Identifikatory>"),
+                                      dalsi),
+             1);
+    QCOMPARE(dalsi.Identifikatory().Item(1)->Meno(), QStringLiteral("predpo"));
+    QCOMPARE(dalsi.Identifikatory().Item(1)->Priezvisko(), QStringLiteral("X"));
 }
 
 QTEST_MAIN(TestModSchrankaIdentifikatorov)

@@ -7,8 +7,12 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 inline bool writeFile(const QString &path, const QByteArray &data)
 {
@@ -24,6 +28,57 @@ inline QByteArray readFile(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
     return f.readAll();
+}
+
+// Writes data to a file named name below enough nested folders of long
+// names that its path is longer than PATH_MAX: no call takes that path
+// whole, so each folder is made and entered by its name. Returns the path.
+inline QByteArray writeBeyondPathMax(const QString &root, const QByteArray &name, const QByteArray &data)
+{
+    QByteArray path = QFile::encodeName(root);
+    int dir = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QByteArray level(200, 'd');
+    while (dir >= 0 && path.size() <= PATH_MAX) {
+        ::mkdirat(dir, level.constData(), 0700);
+        const int next = ::openat(dir, level.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(dir);
+        dir = next;
+        path += '/' + level;
+    }
+    if (dir < 0)
+        return QByteArray();
+    const int fd = ::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const bool ok = fd >= 0 && ::write(fd, data.constData(), size_t(data.size())) == ssize_t(data.size());
+    if (fd >= 0)
+        ::close(fd);
+    ::close(dir);
+    return ok ? path + '/' + name : QByteArray();
+}
+
+// Removes the folder name in the open folder parent with all it holds, by
+// names alone, so that paths longer than PATH_MAX go too (QDir cannot
+// remove them).
+inline void removeTreeAt(int parent, const char *name)
+{
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        QList<QByteArray> names;
+        const int copy = ::dup(fd);
+        DIR *d = copy >= 0 ? ::fdopendir(copy) : nullptr;
+        if (!d && copy >= 0)
+            ::close(copy);
+        if (d) {
+            while (const dirent *e = ::readdir(d))
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                    names << QByteArray(e->d_name);
+            ::closedir(d);
+        }
+        for (const QByteArray &n : names)
+            if (::unlinkat(fd, n.constData(), 0) != 0)
+                removeTreeAt(fd, n.constData());
+        ::close(fd);
+    }
+    ::unlinkat(parent, name, AT_REMOVEDIR);
 }
 
 // Puts at path something that is no readable regular file, also as root:

@@ -1,6 +1,8 @@
 #include "ProcesCli.h"
+#include "PtyPair.h"
 #include "TestFiles.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -54,6 +56,10 @@ private Q_SLOTS:
     void csvCellsAreNoFormulas();
     void find_data();
     void find();
+    void findPrintsEachHitOnOneLine_data();
+    void findPrintsEachHitOnOneLine();
+    void listReplacesControlCharactersOnATerminal_data();
+    void listReplacesControlCharactersOnATerminal();
     void usage_data();
     void usage();
     void translatedHelpKeepsItsIndentation();
@@ -437,6 +443,127 @@ void TestTeboCli::find()
     QCOMPARE(riadky.takeLast(), QString());
     QCOMPARE(riadky, ocakavane);
     QVERIFY2(b.err.contains(hlasenie), qPrintable(b.err));
+}
+
+// Each hit is one line, whatever its path or owner holds: a path with a
+// line break, a TAB or bytes that are no UTF-8 is quoted as ls quotes it,
+// control characters of the owner become "?", and a path beyond PATH_MAX
+// is found as any other. With --format json the same as JSON.
+void TestTeboCli::findPrintsEachHitOnOneLine_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("text") << "text";
+    QTest::newRow("json") << "json";
+}
+
+void TestTeboCli::findPrintsEachHitOnOneLine()
+{
+    QFETCH(QString, format);
+    const QString root = cesta(QStringLiteral("mena"));
+    QVERIFY(QDir().mkpath(root));
+    const auto uprac = qScopeGuard([this] {
+        const int dir = ::open(QFile::encodeName(m_dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        removeTreeAt(dir, "mena");
+        ::close(dir);
+    });
+    const QByteArray db = "<Root><PmHeslo>h</PmHeslo><CasOtvaraniaSec>5</CasOtvaraniaSec><Identifikatory>"
+                          "<Id><Kod>01eee8b9997f5c91</Kod><Priezvisko>Nov&#27;[31m&#10;ák</Priezvisko></Id>"
+                          "</Identifikatory></Root>";
+    const QByteArray r = QFile::encodeName(root);
+    QList<QByteArray> subory = {r + "/a\nb.qz.xml", r + "/t\tx.qz.xml"};
+    QCOMPARE(::mkdir((r + "/\xff").constData(), 0700), 0);
+    subory << writeBeyondPathMax(root, "hlboko.qz.xml", db) << r + "/\xff/c.qz.xml";
+    for (const QByteArray &s : {subory[0], subory[1], subory[3]}) {
+        const int fd = ::open(s.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, db.constData(), size_t(db.size())), ssize_t(db.size()));
+        ::close(fd);
+    }
+
+    QStringList argumenty = {QStringLiteral("find"), QStringLiteral("01eee8b9997f5c91"), root};
+    if (format == QLatin1String("json"))
+        argumenty << QStringLiteral("--format") << format;
+    const Beh b = spustit(argumenty);
+    QCOMPARE(b.kod, 0);
+    QCOMPARE(b.err, QStringLiteral("Požadovaný identifikátor bol nájdený v uvedených súboroch\n"));
+    const QString vlastnik = QStringLiteral("Nov\x1b[31m\nák");
+    if (format == QLatin1String("json")) {
+        QJsonParseError e;
+        const QJsonArray pole = QJsonDocument::fromJson(b.out.toUtf8(), &e).array();
+        QCOMPARE(e.error, QJsonParseError::NoError);
+        QCOMPARE(pole.size(), subory.size());
+        for (int i = 0; i < pole.size(); ++i) {
+            const QJsonObject o = pole.at(i).toObject();
+            QCOMPARE(o.value(QStringLiteral("Subor")).toString(), QString::fromUtf8(subory[i]));
+            QCOMPARE(o.value(QStringLiteral("Popis")).toString(), vlastnik);
+            // The exact bytes where the path is no UTF-8.
+            QCOMPARE(o.value(QStringLiteral("SuborBase64")).toString(),
+                     i == 3 ? QString::fromLatin1(subory[i].toBase64()) : QString());
+        }
+        return;
+    }
+    const QString v = QStringLiteral("\tNov?[31m?ák");
+    QCOMPARE(b.out.split(QLatin1Char('\n')),
+             (QStringList{QLatin1Char('\'') + root + QStringLiteral("/a'$'\\n''b.qz.xml'") + v,
+                          QLatin1Char('\'') + root + QStringLiteral("/t'$'\\t''x.qz.xml'") + v,
+                          QString::fromUtf8(subory[2]) + v,
+                          QLatin1Char('\'') + root + QStringLiteral("/'$'\\377''/c.qz.xml'") + v, QString()}));
+}
+
+// Control characters from the database (escape sequences, a CR, the C1
+// controls) reach no terminal: there they are shown as "?". Into a pipe
+// the table and CSV carry the fields as they are; JSON escapes them always.
+void TestTeboCli::listReplacesControlCharactersOnATerminal_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("terminal");
+    for (const char *f : {"table", "csv", "json"}) {
+        QTest::addRow("%s, terminal", f) << QString::fromLatin1(f) << true;
+        QTest::addRow("%s, pipe", f) << QString::fromLatin1(f) << false;
+    }
+}
+
+void TestTeboCli::listReplacesControlCharactersOnATerminal()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, terminal);
+    const QString p = napisat(QStringLiteral("riadiace.qz.xml"),
+                              "<Root><PmHeslo/><Identifikatory><Id><Kod>01eee8b9997f5c91</Kod>"
+                              "<Priezvisko>Zl\xc3\xbd&#27;]0;titulok&#7;&#27;[2J</Priezvisko><Meno>a&#13;b\xc2\x9b" "c</Meno>"
+                              "<Poznamky>r1&#13;&#10;r2</Poznamky></Id></Identifikatory></Root>");
+    PtyPair pty;
+    QVERIFY(pty.ok());
+    QProcess proces;
+    PripravitCli(proces, m_dir.path(), cesta(QStringLiteral("app")),
+                 {QStringLiteral("list"), p, QStringLiteral("--format"), format});
+    if (terminal)
+        proces.setStandardOutputFile(pty.path());
+    proces.start();
+    const Beh b = DokoncitCli(proces);
+    QCOMPARE(b.kod, 0);
+    const QString out = terminal ? QString::fromUtf8(pty.read(1, 30000)) : b.out;
+    QVERIFY2(out.contains(QStringLiteral("Zlý")), qPrintable(out));
+
+    // Whatever reaches a terminal: no control character but TAB and the line ends.
+    QString zvysne;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const char16_t c = out.at(i).unicode();
+        const bool koniecRiadku = c == '\n' || (c == '\r' && i + 1 < out.size() && out.at(i + 1) == QLatin1Char('\n'));
+        if ((c < 0x20 && c != '\t' && !koniecRiadku) || (c >= 0x7F && c < 0xA0))
+            zvysne += QStringLiteral("U+%1 ").arg(int(c), 4, 16, QLatin1Char('0'));
+    }
+    if (terminal || format == QLatin1String("json")) {
+        QCOMPARE(zvysne, QString());
+    } else {
+        QVERIFY2(out.contains(QStringLiteral("\x1b[2J")), qPrintable(zvysne));
+    }
+    if (terminal && format != QLatin1String("json"))
+        QVERIFY2(out.contains(QStringLiteral("Zlý?]0;titulok??[2J")), qPrintable(out));
+    if (format == QLatin1String("json")) {
+        const QJsonArray pole = QJsonDocument::fromJson(out.toUtf8()).array();
+        QCOMPARE(pole.size(), 1);
+        QCOMPARE(pole.at(0).toObject().value(QStringLiteral("Meno")).toString(), QStringLiteral("a\rb\u009bc"));
+    }
 }
 
 void TestTeboCli::usage_data()

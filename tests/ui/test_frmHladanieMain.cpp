@@ -88,6 +88,7 @@ private Q_SLOTS:
     void addFolder_data();
     void addFolder();
     void resultsAndMessages();
+    void oddNamesAreFoundAndShownOnOneLine();
     void cancelDuringALongWalk();
     void vanishedReaderIsShown();
 
@@ -368,6 +369,36 @@ void TestFrmHladanieMain::resultsAndMessages()
         c<QPushButton>(d, "cmdOk")->click();
         QCOMPARE(m_msgs->texts().last(), QStringLiteral("Identifikátor musí mať dĺžku 16 znakov"));
         QCOMPARE(m_msgs->messages.size(), 3);
+    }));
+}
+
+// A file whose name holds a line break, or lies in a folder whose name is
+// no UTF-8, is found, and its path shows on one line, quoted as ls quotes it.
+void TestFrmHladanieMain::oddNamesAreFoundAndShownOnOneLine()
+{
+    const QByteArray data = QFile::encodeName(m_dir->path()) + "/divne";
+    QCOMPARE(::mkdir(data.constData(), 0700), 0);
+    // QTemporaryDir cannot remove a name that is no UTF-8.
+    const auto uprac = qScopeGuard([this] {
+        const int dir = ::open(QFile::encodeName(m_dir->path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        removeTreeAt(dir, "divne");
+        ::close(dir);
+    });
+    QCOMPARE(::mkdir((data + "/\xff").constData(), 0700), 0);
+    for (const QByteArray &s : {data + "/a\nb.qz.xml", data + "/\xff/c.qz.xml"}) {
+        const QByteArray obsah = DatabazaXml({{m_kod, "Novák"}});
+        const int fd = ::open(s.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, obsah.constData(), size_t(obsah.size())), ssize_t(obsah.size()));
+        ::close(fd);
+    }
+    zachytitVysledok();
+    QVERIFY(spustit(QString(), [&](frmHladanieMain *d) {
+        hladat(d, QStringLiteral("+") + QFile::decodeName(data));
+        const QString koren = QFile::decodeName(data);
+        QCOMPARE(m_execZobrazene, QLatin1Char('\'') + koren + QStringLiteral("/a'$'\\n''b.qz.xml'\nNovák\n\n\n'") + koren
+                                      + QStringLiteral("/'$'\\377''/c.qz.xml'\nNovák\n\n"));
+        QCOMPARE(m_msgs->texts(), QStringList{kNajdeneVSuboroch});
     }));
 }
 

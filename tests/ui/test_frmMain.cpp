@@ -81,6 +81,8 @@ private Q_SLOTS:
     void fileFromCommandLine_data();
     void fileFromCommandLine();
     void repeatedIdentifiersGiveAShortMessage();
+    void lastFileTheSettingsCannotHold_data();
+    void lastFileTheSettingsCannotHold();
     void sortByColumnClicks();
     void columnClickKeepsFirstSelected();
     void countsFollowTheSelection();
@@ -423,6 +425,50 @@ void TestFrmMain::repeatedIdentifiersGiveAShortMessage()
     QVERIFY2(riadky.at(49).startsWith(QStringLiteral("021cb801000000a2(51):")), qPrintable(riadky.at(49)));
     QCOMPARE(riadky.last(), QStringLiteral("... a ďalšie vynechané duplicitné identifikátory: 949"));
     QVERIFY(m_w->windowTitle().contains(QStringLiteral(" *[")));
+}
+
+// A database whose name the settings would give back changed is not
+// remembered as the last file (a name with a line break came back with a
+// blank and was never found again): the operator is told, and the next
+// start opens no database rather than another one.
+void TestFrmMain::lastFileTheSettingsCannotHold_data()
+{
+    QTest::addColumn<QString>("meno"); // of the database file in the test folder
+    QTest::addColumn<bool>("zapamata");
+    QTest::newRow("plain name") << QStringLiteral("dom č. 5.qz.xml") << true;
+    QTest::newRow("line break") << QStringLiteral("dom\n[MAIN].qz.xml") << false;
+    QTest::newRow("CR") << QStringLiteral("dom\r5.qz.xml") << false;
+    QTest::newRow("outside the code page") << QStringLiteral("dom 日本.qz.xml") << false;
+    QTest::newRow("blank at the end") << QStringLiteral("dom.qz.xml ") << false;
+    QTest::newRow("longer than a setting holds")
+        << QStringLiteral("d").repeated(120) + QLatin1Char('/') + QStringLiteral("d").repeated(130) + QStringLiteral(".qz.xml")
+        << false;
+}
+
+void TestFrmMain::lastFileTheSettingsCannotHold()
+{
+    QFETCH(QString, meno);
+    QFETCH(bool, zapamata);
+    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE"), m_subor);
+    const QString subor = m_dir->filePath(meno);
+    QVERIFY(QDir().mkpath(QFileInfo(subor).path()));
+    QVERIFY(writeFile(subor, kDruhaDatabaza));
+    m_w = std::make_unique<frmMain>();
+    m_w->Zobrazit(subor);
+    pockat();
+    QCOMPARE(Zariadenie->FileName(), subor);
+    QVERIFY(m_script->messages.isEmpty());
+    QVERIFY(m_w->close());
+    QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")), zapamata ? subor : QString());
+    if (zapamata) {
+        QVERIFY(m_script->messages.isEmpty());
+        return;
+    }
+    QCOMPARE(m_script->messages.size(), 1);
+    QCOMPARE(m_script->messages.first().text,
+             QStringLiteral("Názov súboru databázy nie je možné uložiť do nastavení, pri ďalšom spustení sa databáza "
+                            "neotvorí\r\n")
+                 + subor);
 }
 
 void TestFrmMain::sortByColumnClicks()
