@@ -14,10 +14,34 @@ public:
     bool Vykonat() override;
     // NacitatZoznamIdentifikatorov
     bool NacitatZoznamIdentifikatorov() { return Vykonat(); }
+    int Druh() const override { return UlohaNacitat; }
 
-    // The codes of a list result of the command "P" (count line, then codes).
-    static QStringList KodyZoZoznamu(const QString &zoznam, int *pocet = nullptr);
+    // What one read of the device gave.
+    struct ZoznamZariadenia {
+        QString verzia;         // the version text (after "?=")
+        int ohlasene = 0;       // the count the device reported ("P?")
+        int prijate = 0;        // the lines of its list
+        QStringList kody;       // the valid codes of the list, lower case, in order
+        QStringList odmietnute; // the lines that are no valid code, as they came
+    };
+    // Version, count and list of the device; read again while the user
+    // asks so when the list's length differs from the count. Nothing is
+    // written to the device and nothing added to the database. False when
+    // the task has to stop (its message shown).
+    bool NacitatZoznamZariadenia(ZoznamZariadenia &zoznam);
+
+    // The code of a list line: trimmed, lower case, when it passes the
+    // identifier check; false otherwise.
+    static bool KodZRiadku(const QString &riadok, QString &kod);
+    // The refused lines for a message: their number, then at most
+    // kNajviacOdmietnutych of them, one a line.
+    static QString PopisOdmietnutych(const QStringList &odmietnute);
+    static constexpr int kNajviacOdmietnutych = 20;
 
 private:
+    // One read: version, count, list. False when the task has to stop.
+    bool nacitatRaz(ZoznamZariadenia &zoznam);
+    QString prikaz(const QString &prikaz, const QString &odpoved, const QString &popis);
+
     claProtokolZariadenia m_protokol;
 };

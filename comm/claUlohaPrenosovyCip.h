@@ -16,6 +16,7 @@ public:
     bool Vykonat() override;
     // NapalitPrenosovyCip
     bool NapalitPrenosovyCip() { return Vykonat(); }
+    int Druh() const override { return UlohaPrenosovyCip; }
 
     static constexpr int kVelkostObrazu = 8149;
     static constexpr int kVelkostBloku = 32;

@@ -160,20 +160,19 @@ void frmKomunikacia::Form_Activate()
     m_bezi = true;
     m_cas.start();
     timCas->start();
-    const bool ok = VykonatUlohu();
+    QString varovanie;
+    const bool ok = VykonatUlohu(varovanie);
     timCas->stop();
-    if (!ok) {
-        const QString varovanie = claUlohaKomunikacie::ChybaUlohy(Uloha);
-        if (!varovanie.isEmpty())
-            Sprava(varovanie, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None);
-    }
+    if (!ok && !varovanie.isEmpty())
+        Sprava(varovanie, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None);
     m_bezi = false;
     Form_Unload();
     done(ok ? QDialog::Accepted : QDialog::Rejected);
 }
 
-bool frmKomunikacia::VykonatUlohu()
+bool frmKomunikacia::VykonatUlohu(QString &varovanie)
 {
+    varovanie = claUlohaKomunikacie::ChybaUlohy(Uloha);
     if (!Zariadenie)
         return false;
     claSpojenie spojenie(*Port, *this);
@@ -182,6 +181,9 @@ bool frmKomunikacia::VykonatUlohu()
         claUlohaKomunikacie::Vytvorit(Uloha, spojenie, *Zariadenie, AdresarAplikacie);
     const bool ok = uloha && uloha->Vykonat();
     m_spojenie = nullptr;
+    // The task tells what it left on the device.
+    if (!ok && uloha)
+        varovanie = uloha->ChybaPoUlohe();
     return ok;
 }
 

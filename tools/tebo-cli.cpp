@@ -502,6 +502,7 @@ int ulohaZariadenia(const Volby &v, int uloha, const std::function<QString()> &p
     }
     claKonzolaUlohy konzola(nastavenia);
     bool ok = false;
+    QString varovanie = claUlohaKomunikacie::ChybaUlohy(uloha);
     {
         // Ctrl+C and kill end the task through its abort; a second one ends
         // the program at once.
@@ -517,6 +518,9 @@ int ulohaZariadenia(const Volby &v, int uloha, const std::function<QString()> &p
             claUlohaKomunikacie::Vytvorit(uloha, spojenie, *z, AdresarAplikacie);
         ok = u && u->Vykonat();
         konzola.NastavitSpojenie(nullptr);
+        // The task tells what it left on the device, as in the window.
+        if (!ok && u)
+            varovanie = u->ChybaPoUlohe();
     }
     spojenyPort->ClosePort();
     spojenyPort.reset();
@@ -524,7 +528,7 @@ int ulohaZariadenia(const Volby &v, int uloha, const std::function<QString()> &p
     if (!ok) {
         if (konzola.Prerusene())
             hlasenie(LokalizujText(QStringLiteral("Úloha bola prerušená.")));
-        hlasenie(claUlohaKomunikacie::ChybaUlohy(uloha));
+        hlasenie(varovanie);
         return Problem;
     }
     // Only the read task changes the database, and only once it has ended.
