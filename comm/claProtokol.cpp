@@ -86,6 +86,8 @@ QString claProtokol::vykonat(const QString &poziadavka, const QString &popis, co
                     return QString();
             }
             if (znova) {
+                if (!pockat(kPauzaPredOpakovanimMs))
+                    return QString();
                 pokus = 0;
             } else {
                 m_neodpovedane = true;
@@ -100,4 +102,22 @@ QString claProtokol::vykonat(const QString &poziadavka, const QString &popis, co
         if (a != UiDialogs::AnswerYes)
             return QString();
     }
+}
+
+bool claProtokol::pockat(int msCelkom)
+{
+    claRozhranieUlohy &ui = m_spojenie.Rozhranie();
+    QElapsedTimer cas;
+    cas.start();
+    while (cas.elapsed() < msCelkom) {
+        m_spojenie.Cakat(int(msCelkom - cas.elapsed()));
+        if (ui.Prerusit()) {
+            m_preruseny = true;
+            return false;
+        }
+        m_spojenie.Prijat();
+        if (m_spojenie.Strateny())
+            return false;
+    }
+    return true;
 }

@@ -26,6 +26,10 @@ public:
     // No reply or list line is this long: an unfinished line past it is
     // noise and is dropped rather than kept growing.
     static constexpr qsizetype kNajdlhsiRiadok = 4096;
+    // The least pause before a request the device could not serve ("CHYBA")
+    // is sent again: a writer answers that at once, and asking again at once
+    // would flood it with thousands of requests a second.
+    static constexpr int kPauzaPredOpakovanimMs = 250;
 
     // What a look at the buffer found: nothing yet, the reply, a reason to
     // start the attempts again, or the device's refusal of the command.
@@ -45,6 +49,9 @@ protected:
     // question. With jedenPokus there is one attempt and no question.
     QString vykonat(const QString &poziadavka, const QString &popis, const Hladanie &hladat,
                     const std::function<void()> &predOtazkou = {}, bool jedenPokus = false);
+    // Waits msCelkom, throwing away what arrives; false on abort or a
+    // vanished device.
+    bool pockat(int msCelkom);
 
     claSpojenie &m_spojenie;
     // What arrived after the reply was taken (the list of "P" goes on here).

@@ -248,6 +248,13 @@ private Q_SLOTS:
         frmKomunikacia w;
         w.PripravitPrenosovyCip(m_tim.get());
         QVERIFY(videne);
+        // The writer answered at once every time; the window asked again
+        // only after a pause.
+        const int chyb = sim.value(QStringLiteral("chyba")).toInt();
+        QVERIFY(chyb >= 1);
+        const QStringList casy = sim.values(QStringLiteral("request_ms"));
+        for (int i = 1; i <= chyb; ++i)
+            QVERIFY2(casy[i + 1].toLongLong() - casy[i].toLongLong() >= 200, qPrintable(casy.join(QLatin1Char(' '))));
         QVERIFY(!w.findChild<QLabel *>(QStringLiteral("lblPrilozteCipKDotykovejPloche"))->isVisibleTo(&w));
         QVERIFY(dlg.texts().last().startsWith(QStringLiteral("Prenosový čip bol úspešne pripravený")));
         QCOMPARE(sim.value(QStringLiteral("written")), QStringLiteral("00,fe"));
@@ -356,6 +363,23 @@ private Q_SLOTS:
                                   "Identifikátory boli úspešne načítané zo zariadenia\r\nPočet nových identifikátorov: 2"
                                   "\r\nNeplatné riadky zo zariadenia (neboli pridané): 2\r\n\"01aabbccdd5a0000\"\r\n\"xyz\"")});
         QCOMPARE(KodyNestratenych(*Zariadenie), (QStringList{PlatnyKod(1), PlatnyKod(2)}));
+    }
+
+    void chipBlockThatReadsBackOtherwise()
+    {
+        NaplnitZariadenie(*Zariadenie, 2);
+        SimProcess sim;
+        QVERIFY(sim.start(QStringLiteral("writer"), {QStringLiteral("--bad-readback"), QStringLiteral("254")}));
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_READERWRITER"), sim.path());
+        DialogScript dlg;
+        dlg.answers = {UiDialogs::AnswerNo, UiDialogs::AnswerYes};
+        frmKomunikacia w;
+        w.PripravitPrenosovyCip(m_tim.get());
+        QCOMPARE(dlg.texts().mid(2),
+                 (QStringList{QStringLiteral("Blok údajov #254 prečítaný z čipu sa líši od zapísaného ani po opätovnom "
+                                             "zápise. Čip je asi poškodený, skúste iný čip."),
+                              kChybaCipu}));
+        QCOMPARE(sim.value(QStringLiteral("written")), QStringLiteral("00,fe,fe"));
     }
 
 private:

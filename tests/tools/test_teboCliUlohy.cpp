@@ -275,6 +275,13 @@ void TestTeboCliUlohy::chip()
         QCOMPARE(sim.value(QStringLiteral("written")), QString());
         return;
     }
+    if (simVolby.contains(QStringLiteral("--chip-after"))) {
+        // The writer answered CHYBA at once, twice; each request came again
+        // only after a pause.
+        const QStringList casy = sim.values(QStringLiteral("request_ms"));
+        for (int i = 1; i <= 2; ++i)
+            QVERIFY2(casy[i + 1].toLongLong() - casy[i].toLongLong() >= 200, qPrintable(casy.join(QLatin1Char(' '))));
+    }
     QCOMPARE(sim.value(QStringLiteral("written")), QStringLiteral("00,01,fe"));
     QCOMPARE(sim.value(QStringLiteral("read")), QStringLiteral("00,01,fe"));
     QByteArray cip(8160, '\0');
@@ -392,6 +399,12 @@ void TestTeboCliUlohy::failureLeavesTheDatabase_data()
         << QStringList{"Zariadenie neukončilo zoznam: ohlásilo 2 identifikátorov, ale poslalo viac ako 12 riadkov. "
                        "Čítanie bolo zastavené.\n",
                        kChybaNacitania};
+    QTest::newRow("chip, a block that always reads back otherwise")
+        << "writer" << QStringList{"--bad-readback", "1"} << QStringList{"chip", "--family", "other"}
+        << kOtazkaOpakovania << 0
+        << QStringList{"Blok údajov #1 prečítaný z čipu sa líši od zapísaného ani po opätovnom zápise. Čip je asi "
+                       "poškodený, skúste iný čip.\n",
+                       kChybaCipu};
     QTest::newRow("chip, writer vanishes")
         << "writer" << QStringList{"--vanish-after", "3"} << QStringList{"chip", "--family", "other"}
         << kOtazkaOpakovania << 0 << QStringList{kChybaCipu};
