@@ -128,19 +128,24 @@ bool claProtokolZariadenia::NacitatZoznam(int ohlasene, const QString &popis, Zo
     const qint64 limitMs = LimitZoznamuMs(ohlasene);
     int pocet = 0;
     QString riadky;
-    auto vybratRiadky = [&] {
-        pocet += VybratRiadkyZoznamu(m_buffer, riadky);
+    const QString nacitane = LokalizujText(QStringLiteral("Načítané identifikátory")) + QStringLiteral("\r\n");
+    auto vybratRiadky = [&](bool vzdy) {
+        const int nove = VybratRiadkyZoznamu(m_buffer, riadky);
+        // A paced line brings a byte at a time: the progress changes only
+        // with a whole line.
+        if (nove == 0 && !vzdy)
+            return;
+        pocet += nove;
         // The count first, so that a log line written for the text has it.
         if (PriNacitanomKode)
             PriNacitanomKode(pocet);
-        ui.ZobrazitPopis(LokalizujText(QStringLiteral("Načítané identifikátory")) + QStringLiteral("\r\n")
-                         + QString::number(pocet));
+        ui.ZobrazitPopis(nacitane + QString::number(pocet));
     };
     QElapsedTimer spolu;
     spolu.start();
     // Lines that came together with the reply line are taken now: a device
     // that sends its whole list in one piece sends nothing after it.
-    vybratRiadky();
+    vybratRiadky(true);
     QElapsedTimer ticho;
     ticho.start();
     while (ticho.elapsed() < kTichoZoznamuMs) {
@@ -163,7 +168,7 @@ bool claProtokolZariadenia::NacitatZoznam(int ohlasene, const QString &popis, Zo
         if (prislo.isEmpty())
             continue;
         m_buffer += prislo;
-        vybratRiadky();
+        vybratRiadky(false);
         ticho.restart();
     }
     if (zoznam.koniec == Zoznam::Ticho && pocet > najviac)
