@@ -33,12 +33,15 @@ bool claProtokol::VybratRiadok(QString &buffer, const QString &hladane, Qt::Case
 }
 
 QString claProtokol::vykonat(const QString &poziadavka, const QString &popis, const Hladanie &hladat,
-                             const std::function<void()> &predOtazkou)
+                             const std::function<void()> &predOtazkou, bool jedenPokus)
 {
     claRozhranieUlohy &ui = m_spojenie.Rozhranie();
     m_preruseny = false;
+    m_odmietnuty = false;
+    m_neodpovedane = false;
+    const int pokusov = jedenPokus ? 1 : kPokusov;
     for (;;) {
-        for (int pokus = 1; pokus <= kPokusov; ++pokus) {
+        for (int pokus = 1; pokus <= pokusov; ++pokus) {
             ui.ZobrazitPopis(pokus == 1 ? popis : popis + QStringLiteral(" #") + QString::number(pokus));
             m_spojenie.Prijat();
             m_buffer.clear();
@@ -68,6 +71,9 @@ QString claProtokol::vykonat(const QString &poziadavka, const QString &popis, co
                     switch (hladat(m_buffer, odpoved)) {
                     case Nalez::Odpoved:
                         return odpoved;
+                    case Nalez::Odmietnutie:
+                        m_odmietnuty = true;
+                        return QString();
                     case Nalez::ZnovaOdZaciatku:
                         znova = true;
                         break;
@@ -79,14 +85,39 @@ QString claProtokol::vykonat(const QString &poziadavka, const QString &popis, co
                 if (m_spojenie.Strateny())
                     return QString();
             }
-            if (znova)
+            if (znova) {
+                if (!pockat(kPauzaPredOpakovanimMs))
+                    return QString();
                 pokus = 0;
+            } else {
+                m_neodpovedane = true;
+            }
         }
         if (predOtazkou)
             predOtazkou();
+        if (jedenPokus)
+            return QString();
         const UiDialogs::Answer a = ui.Sprava(LokalizujText(QStringLiteral("Neprijatá odpoveď. Skúsiť znova?")),
                                               UiDialogs::YesNoCancel, UiDialogs::Exclamation);
         if (a != UiDialogs::AnswerYes)
             return QString();
     }
+}
+
+bool claProtokol::pockat(int msCelkom)
+{
+    claRozhranieUlohy &ui = m_spojenie.Rozhranie();
+    QElapsedTimer cas;
+    cas.start();
+    while (cas.elapsed() < msCelkom) {
+        m_spojenie.Cakat(int(msCelkom - cas.elapsed()));
+        if (ui.Prerusit()) {
+            m_preruseny = true;
+            return false;
+        }
+        m_spojenie.Prijat();
+        if (m_spojenie.Strateny())
+            return false;
+    }
+    return true;
 }

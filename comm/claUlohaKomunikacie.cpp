@@ -53,6 +53,12 @@ QString claUlohaKomunikacie::ChybaUlohy(int uloha)
     }
 }
 
+QString claUlohaKomunikacie::ChybaPoUlohe() const
+{
+    const QString stav = PopisStavu();
+    return stav.isEmpty() ? ChybaUlohy(Druh()) : ChybaUlohy(Druh()) + kCrLf + stav;
+}
+
 int claUlohaKomunikacie::TypPortu(int uloha)
 {
     return uloha == UlohaPrenosovyCip ? TypPortuNapalovacka : TypPortuZariadenie;
@@ -81,6 +87,12 @@ QString claUlohaKomunikacie::ChybaVerzie(const QString &verzia)
 void claUlohaKomunikacie::nepodporovanaVerzia(const QString &verzia) const
 {
     varovanie(ChybaVerzie(verzia));
+}
+
+void claUlohaKomunikacie::odmietnutie(const QString &nazov, const QString &doplnok) const
+{
+    const QString text = LokalizujText(QStringLiteral("Zariadenie odmietlo príkaz ~!1"), {nazov});
+    varovanie(doplnok.isEmpty() ? text : text + kCrLf + doplnok);
 }
 
 bool claUlohaKomunikacie::SkontrolovatIdentifikatory(int &pocet)

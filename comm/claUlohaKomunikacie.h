@@ -21,6 +21,14 @@ public:
 
     // True when the task ran to its end (also with an information message).
     virtual bool Vykonat() = 0;
+    // The kind of the task (Druh below).
+    virtual int Druh() const = 0;
+    // What the task left behind on the device after it stopped early, in
+    // words for the operator; empty when there is nothing to tell.
+    virtual QString PopisStavu() const { return QString(); }
+    // The warning after the task stopped early: ChybaUlohy and, on a line
+    // of its own, PopisStavu. The window and tebo-cli show this text.
+    QString ChybaPoUlohe() const;
 
     // The tasks (the communication window's Uloha).
     enum Druh : int { UlohaPoslat = 1, UlohaPrenosovyCip = 2, UlohaNacitat = 3, UlohaPorovnat = 4 };
@@ -58,6 +66,9 @@ protected:
     void informacia(const QString &text) const;
     // The warning for a version no family begins with.
     void nepodporovanaVerzia(const QString &verzia) const;
+    // The warning that the device refused the command nazov ("@ERR");
+    // doplnok (the identifier's summary) follows on a line of its own.
+    void odmietnutie(const QString &nazov, const QString &doplnok = QString()) const;
 
     claSpojenie &m_spojenie;
     claZariadenie &m_zariadenie;

@@ -1,25 +1,29 @@
 #include "comm/claUlohaPorovnanie.h"
 
 #include "platform/modLokalizacia2_0.h"
-#include "comm/claNacitanieZoznamu.h"
 #include "comm/claRozhranieUlohy.h"
 #include "model/claZariadenie.h"
 
 claUlohaPorovnanie::claUlohaPorovnanie(claSpojenie &spojenie, claZariadenie &zariadenie)
-    : claUlohaKomunikacie(spojenie, zariadenie), m_protokol(spojenie)
+    : claUlohaNacitatZoznam(spojenie, zariadenie)
 {
 }
 
 bool claUlohaPorovnanie::Vykonat()
 {
-    claNacitanieZoznamu nacitanie(m_protokol, ui());
-    claNacitanieZoznamu::Zoznam zariadenie;
-    if (!nacitanie.Nacitat(LokalizujText(QStringLiteral("Nekorektný počet načítaných identifikátorov. Skúsiť znova? "
-                                                        "(Voľba 'Nie' znamená porovnanie aktuálne načítaných "
-                                                        "identifikátorov)")),
-                           zariadenie))
+    ZoznamZariadenia zariadenie;
+    if (!NacitatZoznamZariadenia(zariadenie,
+                                 LokalizujText(QStringLiteral("Nekorektný počet načítaných identifikátorov. Skúsiť znova? "
+                                                              "(Voľba 'Nie' znamená porovnanie aktuálne načítaných "
+                                                              "identifikátorov)"))))
         return false;
     ui().ZobrazitPopis(LokalizujText(QStringLiteral("Porovnanie so zoznamom databázy...")));
-    m_vysledok.Porovnat(m_zariadenie.Identifikatory(), zariadenie.kody, zariadenie.ohlasene);
+    // A line that is no code is still something the door holds: it shows
+    // among the codes the database does not know.
+    QStringList naZariadeni = zariadenie.kody;
+    for (const QString &riadok : std::as_const(zariadenie.odmietnute))
+        if (!riadok.trimmed().isEmpty())
+            naZariadeni << riadok;
+    m_vysledok.Porovnat(m_zariadenie.Identifikatory(), naZariadeni, zariadenie.ohlasene);
     return true;
 }

@@ -9,21 +9,81 @@ claUlohaPoslatZoznam::claUlohaPoslatZoznam(claSpojenie &spojenie, claZariadenie 
 {
 }
 
-QString claUlohaPoslatZoznam::prikaz(const QString &prikaz, const QString &odpoved, const QString &popis)
+QString claUlohaPoslatZoznam::prikaz(const QString &prikaz, const QString &odpoved, const QString &popis,
+                                     const QString &nazov, const claIdentifikator *id)
 {
     const QString r = m_protokol.VykonatPrikaz(prikaz, odpoved, popis);
     if (!r.isEmpty())
         ui().ZobrazitPriebeh(++m_hotovo, m_planovane);
+    else if (m_protokol.Odmietnuty())
+        odmietnutie(nazov.isEmpty() ? prikaz : nazov, id ? id->SuhrnnyPopis() : QString());
     return r;
+}
+
+QString claUlohaPoslatZoznam::PopisStavu(StavZariadenia stav, int vZariadeni, int naPoslanie)
+{
+    switch (stav) {
+    case StavZariadenia::Nedotknuty:
+        return LokalizujText(QStringLiteral(
+            "Zoznam identifikátorov v zariadení sa nezmenil: dvere otvárajú tie isté kľúče ako pred posielaním."));
+    case StavZariadenia::Neuplny:
+        return LokalizujText(QStringLiteral("Zariadenie má teraz len ~!1 z ~!2 identifikátorov: ostatné kľúče "
+                                            "dvere neotvoria. Pošlite zoznam znova."),
+                             {vZariadeni, naPoslanie});
+    case StavZariadenia::Neznamy:
+        return LokalizujText(
+            QStringLiteral("Nie je známe, ktoré identifikátory zariadenie teraz má. Pošlite zoznam znova."));
+    case StavZariadenia::Overeny:
+        break;
+    }
+    return QString();
+}
+
+QString claUlohaPoslatZoznam::PopisStavu() const
+{
+    return PopisStavu(m_stav, m_vZariadeni, m_naPoslanie);
 }
 
 bool claUlohaPoslatZoznam::Vykonat()
 {
+    m_stav = StavZariadenia::Nedotknuty;
+    m_vZariadeni = 0;
+    m_naPoslanie = 0;
+    m_zoZariadenia = false;
+    if (poslat())
+        return true;
+    zistitStavPoChybe();
+    return false;
+}
+
+void claUlohaPoslatZoznam::zistitStavPoChybe()
+{
+    if (m_stav != StavZariadenia::Neuplny)
+        return;
+    // Not after an abort (the user wants out) nor on a line that is gone.
+    if (!m_zoZariadenia && !ui().Prerusit() && !m_protokol.Strateny()) {
+        const QString pocty = m_protokol.SkusitPrikaz(QStringLiteral("P?"), QStringLiteral("P="),
+                                                      LokalizujText(QStringLiteral("Zistenie počtu identifikátorov")));
+        if (!pocty.isEmpty()) {
+            int maximum = 0;
+            PrecitatPocty(pocty, m_vZariadeni, maximum);
+            m_zoZariadenia = true;
+        }
+    }
+    // All acknowledged but not confirmed, or more than sent: what the
+    // device holds is not known.
+    if (m_vZariadeni >= m_naPoslanie)
+        m_stav = StavZariadenia::Neznamy;
+}
+
+bool claUlohaPoslatZoznam::poslat()
+{
     int pocet = 0;
     if (!SkontrolovatIdentifikatory(pocet))
         return false;
+    m_naPoslanie = pocet;
     m_hotovo = 0;
-    m_planovane = pocet + 5;
+    m_planovane = pocet + 6;
     ui().ZobrazitPriebeh(0, m_planovane);
 
     const QString verzia = prikaz(QStringLiteral("?"), QStringLiteral("?="),
@@ -46,7 +106,7 @@ bool claUlohaPoslatZoznam::Vykonat()
             return false;
         }
     } else {
-        m_planovane = pocet + 4;
+        m_planovane = pocet + 5;
         ui().ZobrazitPriebeh(m_hotovo, m_planovane);
     }
 
@@ -62,17 +122,26 @@ bool claUlohaPoslatZoznam::Vykonat()
         return false;
     }
 
+    // The password is not shown in a refusal.
     if (MaKrokHesla(rodina)
-        && prikaz(QStringLiteral("H=") + heslo, QStringLiteral("OK"),
-                  LokalizujText(QStringLiteral("Konfigurácia hesla"))).isEmpty())
+        && prikaz(QStringLiteral("H=") + heslo, QStringLiteral("OK"), LokalizujText(QStringLiteral("Konfigurácia hesla")),
+                  QStringLiteral("H=")).isEmpty())
         return false;
     const QString kod = QStringLiteral("%1").arg(KodCasuOtvarania(sorvel), 2, 16, QLatin1Char('0'));
     if (prikaz(QStringLiteral("C=") + kod, QStringLiteral("OK"), LokalizujText(QStringLiteral("Čas otvárania")))
             .isEmpty())
         return false;
+
+    // From the clear on, the device's list is changed; until "V" is
+    // acknowledged nobody knows whether it was.
+    m_stav = StavZariadenia::Neznamy;
     if (prikaz(QStringLiteral("V"), QStringLiteral("OK"),
-               LokalizujText(QStringLiteral("Vymazanie zoznamu identifikátorov"))).isEmpty())
+               LokalizujText(QStringLiteral("Vymazanie zoznamu identifikátorov"))).isEmpty()) {
+        if (m_protokol.Odmietnuty())
+            m_stav = StavZariadenia::Nedotknuty;
         return false;
+    }
+    m_stav = StavZariadenia::Neuplny;
 
     const QString konfigurovanie = LokalizujText(QStringLiteral("Konfigurovanie identifikátora"));
     int poradie = 0;
@@ -82,9 +151,27 @@ bool claUlohaPoslatZoznam::Vykonat()
         ++poradie;
         const QString popis = konfigurovanie + QLatin1Char(' ') + QString::number(poradie) + QLatin1Char('/')
             + QString::number(pocet);
-        if (prikaz(QStringLiteral("Z=") + id->KodIdentifikatoraLCase(), QStringLiteral("OK"), popis).isEmpty())
+        if (prikaz(QStringLiteral("Z=") + id->KodIdentifikatoraLCase(), QStringLiteral("OK"), popis, QString(),
+                   id.get()).isEmpty())
             return false;
+        ++m_vZariadeni;
     }
+
+    // Every "OK" came, but only the device's own count shows what it holds:
+    // a full device may acknowledge codes it does not keep.
+    const QString pocty = prikaz(QStringLiteral("P?"), QStringLiteral("P="),
+                                 LokalizujText(QStringLiteral("Overenie počtu identifikátorov v zariadení")));
+    if (pocty.isEmpty())
+        return false;
+    int vZariadeni = 0;
+    PrecitatPocty(pocty, vZariadeni, maximum);
+    m_vZariadeni = vZariadeni;
+    m_zoZariadenia = true;
+    if (vZariadeni != pocet) {
+        varovanie(LokalizujText(QStringLiteral("Zariadenie uložilo ~!1 z ~!2 identifikátorov"), {vZariadeni, pocet}));
+        return false;
+    }
+    m_stav = StavZariadenia::Overeny;
     informacia(LokalizujText(QStringLiteral("Identifikátory boli úspešne poslané na zariadenie")));
     return true;
 }

@@ -149,15 +149,27 @@ bool claUlohaPrenosovyCip::Vykonat()
         data.append(QByteArray(kVelkostBloku - data.size(), '\0'));
         const QString priebeh = QStringLiteral(" #") + QString::number(k) + QLatin1Char('(')
             + miestne.toString(double(PriebehBloku(k, pocet)), 'f', 1) + QStringLiteral("%)");
-        if (m_protokol.VykonatPrikazNapalovacky(QLatin1Char('B') + kk + QLatin1Char('=') + RetazecNaHex(data),
-                                                QStringLiteral("OK"), poslanie + priebeh).isEmpty()
-            || ui().Prerusit())
+        const QString obsah = RetazecNaHex(data);
+        bool zhoda = false;
+        // A block that reads back otherwise is written once more: one bad
+        // write may pass, a chip that keeps failing is not to be carried off.
+        for (int zapis = 1; zapis <= 2 && !zhoda; ++zapis) {
+            if (m_protokol.VykonatPrikazNapalovacky(QLatin1Char('B') + kk + QLatin1Char('=') + obsah,
+                                                    QStringLiteral("OK"), poslanie + priebeh).isEmpty()
+                || ui().Prerusit())
+                return false;
+            const QString precitane = m_protokol.VykonatPrikazNapalovacky(
+                QLatin1Char('B') + kk + QLatin1Char('?'), QLatin1Char('B') + kk + QLatin1Char('='), nacitanie + priebeh);
+            if (precitane.isEmpty() || ui().Prerusit())
+                return false;
+            zhoda = precitane.mid(4).compare(obsah, Qt::CaseInsensitive) == 0;
+        }
+        if (!zhoda) {
+            varovanie(LokalizujText(QStringLiteral("Blok údajov #~!1 prečítaný z čipu sa líši od zapísaného ani po "
+                                                   "opätovnom zápise. Čip je asi poškodený, skúste iný čip."),
+                                    {k}));
             return false;
-        if (m_protokol.VykonatPrikazNapalovacky(QLatin1Char('B') + kk + QLatin1Char('?'),
-                                                QLatin1Char('B') + kk + QLatin1Char('='), nacitanie + priebeh)
-                .isEmpty()
-            || ui().Prerusit())
-            return false;
+        }
         ui().ZobrazitPriebeh(++hotovo, bloky.size());
     }
     informacia(LokalizujText(QStringLiteral(

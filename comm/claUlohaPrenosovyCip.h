@@ -7,8 +7,9 @@
 #include <QList>
 
 // Writes the whole configuration into a transfer chip on the chip writer,
-// block by block with a read-back, and leaves the image's listing in
-// pm.txt. Progress: blocks done out of blocks needed.
+// block by block, each read back and compared with what was written (a
+// block that differs is written once more), and leaves the image's listing
+// in pm.txt. Progress: blocks done out of blocks needed.
 class claUlohaPrenosovyCip : public claUlohaKomunikacie
 {
 public:
@@ -16,6 +17,7 @@ public:
     bool Vykonat() override;
     // NapalitPrenosovyCip
     bool NapalitPrenosovyCip() { return Vykonat(); }
+    int Druh() const override { return UlohaPrenosovyCip; }
 
     static constexpr int kVelkostObrazu = 8149;
     static constexpr int kVelkostBloku = 32;

@@ -170,20 +170,19 @@ void frmKomunikacia::Form_Activate()
     m_bezi = true;
     m_cas.start();
     timCas->start();
-    const bool ok = VykonatUlohu();
+    QString varovanie;
+    const bool ok = VykonatUlohu(varovanie);
     timCas->stop();
-    if (!ok) {
-        const QString varovanie = claUlohaKomunikacie::ChybaUlohy(Uloha);
-        if (!varovanie.isEmpty())
-            Sprava(varovanie, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None);
-    }
+    if (!ok && !varovanie.isEmpty())
+        Sprava(varovanie, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None);
     m_bezi = false;
     Form_Unload();
     done(ok ? QDialog::Accepted : QDialog::Rejected);
 }
 
-bool frmKomunikacia::VykonatUlohu()
+bool frmKomunikacia::VykonatUlohu(QString &varovanie)
 {
+    varovanie = claUlohaKomunikacie::ChybaUlohy(Uloha);
     if (!Zariadenie)
         return false;
     claSpojenie spojenie(*Port, *this);
@@ -196,6 +195,9 @@ bool frmKomunikacia::VykonatUlohu()
         if (const auto *porovnanie = dynamic_cast<const claUlohaPorovnanie *>(uloha.get()))
             *m_porovnanie = porovnanie->Vysledok();
     }
+    // The task tells what it left on the device.
+    if (!ok && uloha)
+        varovanie = uloha->ChybaPoUlohe();
     return ok;
 }
 

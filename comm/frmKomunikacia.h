@@ -56,7 +56,8 @@ private:
     bool Form_Load();
     void Form_Activate();
     void Form_Unload();
-    bool VykonatUlohu();
+    // Runs the task; varovanie gets the warning for an early stop.
+    bool VykonatUlohu(QString &varovanie);
     void aktualizovatCas();
 
     // claRozhranieUlohy

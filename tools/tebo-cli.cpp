@@ -666,6 +666,7 @@ int ulohaZariadenia(const Volby &v, int uloha, const std::function<QString()> &p
     claKonzolaUlohy konzola(nastavenia);
     bool ok = false;
     claPorovnanieZoznamov porovnanie;
+    QString varovanie = claUlohaKomunikacie::ChybaUlohy(uloha);
     {
         // Ctrl+C and kill end the task through its abort; a second one ends
         // the program at once.
@@ -683,6 +684,9 @@ int ulohaZariadenia(const Volby &v, int uloha, const std::function<QString()> &p
         konzola.NastavitSpojenie(nullptr);
         if (ok && porovnat)
             porovnanie = static_cast<const claUlohaPorovnanie &>(*u).Vysledok();
+        // The task tells what it left on the device, as in the window.
+        if (!ok && u)
+            varovanie = u->ChybaPoUlohe();
     }
     spojenyPort->ClosePort();
     spojenyPort.reset();
@@ -690,7 +694,7 @@ int ulohaZariadenia(const Volby &v, int uloha, const std::function<QString()> &p
     if (!ok) {
         if (konzola.Prerusene())
             hlasenie(LokalizujText(QStringLiteral("Úloha bola prerušená.")));
-        hlasenie(claUlohaKomunikacie::ChybaUlohy(uloha));
+        hlasenie(varovanie);
         // No comparison was made: 1 would claim differences.
         return porovnat ? ChybaPouzitia : Problem;
     }

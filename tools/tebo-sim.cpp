@@ -48,9 +48,12 @@ void usage()
         "usage: tebo-sim door|writer|reader [options]\n"
         "common:  --link PATH  --state FILE  --pace  --split N  --split-delay MS\n"
         "         --silent N  --noise TEXT  --vanish-after N\n"
+        "         --late N  --late-ms MS  --lose N1,N2,...\n"
         "door:    --version TEXT  --capacity N  --codes C1,C2,...  --wrong-prefix N\n"
-        "         --upper  --drop-lines N  --no-maximum\n"
+        "         --upper  --drop-lines N  --no-maximum  --store-limit N  --full-reply TEXT\n"
+        "         --refuse PREFIX  --endless MS  --endless-text TEXT\n"
         "writer:  --version TEXT  --no-chip  --chip-after N  --bad-checksum N\n"
+        "         --bad-readback K  --bad-readback-count N\n"
         "reader:  --codes C1,C2,...  --marker K=|K1=|K2=|K0|cycle  --interval MS\n"
         "         --start-delay MS  --pieces N  --garbage  --repeat\n",
         stderr);
@@ -66,6 +69,11 @@ struct Options {
     int silent = 0;
     std::string noise;
     int vanishAfter = 0;
+    // The reply to request number `late` leaves lateMs late; the requests
+    // numbered in `lose` never reach the device (lost on the line).
+    int late = 0;
+    int lateMs = 1700;
+    std::vector<int> lose;
     // door
     std::string version;
     int capacity = 1000;
@@ -74,10 +82,24 @@ struct Options {
     bool upper = false;
     int dropLines = 0;
     bool noMaximum = false;
+    // At most storeLimit codes are kept (-1: up to the capacity); an "Z="
+    // past it is answered with fullReply and stores nothing.
+    int storeLimit = -1;
+    std::string fullReply = "OK";
+    // Requests beginning with one of these are refused with "ERR".
+    std::vector<std::string> refuse;
+    // After the list of "P" the device never stops: every endlessMs one
+    // more line (its codes again, or endlessText as it is).
+    int endlessMs = 0;
+    std::string endlessText;
     // writer
     bool noChip = false;
     int chipAfter = 0;
     int badChecksum = 0;
+    // Block badReadback reads back other bytes than it holds, the first
+    // badReadbackCount times (0: always).
+    int badReadback = -1;
+    int badReadbackCount = 0;
     // reader
     std::string marker = "K=";
     int intervalMs = 500;
@@ -271,6 +293,7 @@ public:
     int run()
     {
         nextReaderMs = nowMs() + opt.startDelayMs;
+        startMs = nowMs();
         bool stdinOpen = true;
         std::string stdinBuf;
         while (!quit) {
@@ -278,6 +301,10 @@ public:
             int timeout = 1000;
             if (opt.mode == "reader" && readerAutomatic())
                 timeout = int(std::max(0LL, nextReaderMs - nowMs()));
+            for (const auto &d : delayed)
+                timeout = int(std::min<long long>(timeout, std::max(0LL, d.dueMs - nowMs())));
+            if (endlessOn)
+                timeout = int(std::min<long long>(timeout, std::max(0LL, endlessNextMs - nowMs())));
             const int r = ::poll(fds, 3, timeout);
             if (r < 0 && errno != EINTR)
                 return 1;
@@ -309,6 +336,8 @@ public:
                     }
                 }
             }
+            sendDelayed();
+            sendEndless();
             if (opt.mode == "reader" && readerAutomatic() && nowMs() >= nextReaderMs) {
                 sendNextReaderCode();
                 nextReaderMs = nowMs() + opt.intervalMs;
@@ -403,6 +432,7 @@ private:
         if (quit)
             return;
         ++requests;
+        requestMs.push_back(nowMs() - startMs);
         // The device goes away (adapter pulled) when this request arrives.
         if (opt.vanishAfter > 0 && requests >= opt.vanishAfter) {
             received.push_back(body);
@@ -424,8 +454,50 @@ private:
         writeState();
         std::vector<std::pair<std::string, int>> out;
         out.swap(held);
-        for (const auto &h : out)
-            send(h.first, h.second);
+        for (const auto &h : out) {
+            if (requests == opt.late)
+                delayed.push_back({nowMs() + opt.lateMs, h.first});
+            else
+                send(h.first, h.second);
+        }
+    }
+
+    bool lost(int request) const
+    {
+        return std::find(opt.lose.begin(), opt.lose.end(), request) != opt.lose.end();
+    }
+
+    void sendDelayed()
+    {
+        const long long now = nowMs();
+        for (size_t i = 0; i < delayed.size();) {
+            if (delayed[i].dueMs <= now) {
+                const std::string text = delayed[i].text;
+                delayed.erase(delayed.begin() + long(i));
+                send(text);
+            } else {
+                ++i;
+            }
+        }
+    }
+
+    // A device that never stops: a line each endlessMs, written only when
+    // the line takes it at once, so a reader that went away cannot block
+    // the simulator.
+    void sendEndless()
+    {
+        if (!endlessOn || nowMs() < endlessNextMs)
+            return;
+        endlessNextMs = nowMs() + opt.endlessMs;
+        std::string line = opt.endlessText;
+        if (line.empty()) {
+            const std::string code = deviceCodes.empty() ? std::string("021cb801000000a2")
+                                                         : deviceCodes[endlessIndex % deviceCodes.size()];
+            line = "@" + code + "\r\n";
+        }
+        ++endlessIndex;
+        ssize_t w = ::write(master, line.data(), line.size());
+        (void)w;
     }
 
     // ---- door device -------------------------------------------------
@@ -449,8 +521,14 @@ private:
     void handleDoor(const std::string &cmd)
     {
         received.push_back(cmd);
-        if (requests <= opt.silent)
+        if (requests <= opt.silent || lost(requests))
             return;
+        for (const auto &r : opt.refuse) {
+            if (cmd.rfind(r, 0) == 0) {
+                doorReply("ERR");
+                return;
+            }
+        }
         if (cmd == "?") {
             doorReply("?=" + opt.version);
         } else if (cmd == "P?") {
@@ -466,6 +544,10 @@ private:
                 out += "@" + (opt.upper ? upperStr(deviceCodes[i]) : deviceCodes[i]) + "\r\n";
             ++replies;
             send(out);
+            if (opt.endlessMs > 0) {
+                endlessOn = true;
+                endlessNextMs = nowMs() + opt.endlessMs;
+            }
         } else if (cmd.rfind("H=", 0) == 0) {
             if (!hasPasswordStep() || cmd.size() != 12) {
                 doorReply("ERR");
@@ -492,6 +574,10 @@ private:
                 return;
             }
             if (std::find(deviceCodes.begin(), deviceCodes.end(), code) == deviceCodes.end()) {
+                if (opt.storeLimit >= 0 && int(deviceCodes.size()) >= opt.storeLimit) {
+                    doorReply(opt.fullReply);
+                    return;
+                }
                 if (int(deviceCodes.size()) >= opt.capacity) {
                     doorReply("ERR=FULL");
                     return;
@@ -567,7 +653,7 @@ private:
         }
         const std::string cmd = frame.substr(4, frame.size() - 6);
         received.push_back(cmd);
-        if (requests <= opt.silent)
+        if (requests <= opt.silent || lost(requests))
             return;
         if (cmd == "?") {
             writerReply("?=" + opt.version);
@@ -598,6 +684,10 @@ private:
                 std::string data;
                 for (int i = 0; i < 32; ++i)
                     data += hex2(memory[size_t(k * 32 + i)]);
+                if (k == opt.badReadback && (opt.badReadbackCount == 0 || badReadbacks < opt.badReadbackCount)) {
+                    ++badReadbacks;
+                    data.replace(0, 2, hex2(memory[size_t(k * 32)] ^ 0xa5u));
+                }
                 blocksRead.push_back(lower(kk));
                 writerReply("B" + kk + "=" + data);
                 return;
@@ -718,6 +808,9 @@ private:
         }
         for (const auto &r : received)
             s += "request=" + r + "\n";
+        // When each request came, in milliseconds since the start.
+        for (long long t : requestMs)
+            s += "request_ms=" + std::to_string(t) + "\n";
         return s;
     }
 
@@ -750,6 +843,16 @@ private:
     long long lineFreeUs = 0;
     long long lineInUs = 0;
     std::vector<std::pair<std::string, int>> held;
+    struct Delayed {
+        long long dueMs;
+        std::string text;
+    };
+    std::vector<Delayed> delayed;
+    long long startMs = 0;
+    std::vector<long long> requestMs;
+    bool endlessOn = false;
+    long long endlessNextMs = 0;
+    size_t endlessIndex = 0;
     // door
     std::vector<std::string> deviceCodes;
     std::string password;
@@ -759,6 +862,7 @@ private:
     bool chipPresent = true;
     int chybaSent = 0;
     int badFrames = 0;
+    int badReadbacks = 0;
     std::vector<std::string> blocksWritten, blocksRead;
     // reader
     size_t readerIndex = 0;
@@ -818,6 +922,25 @@ int main(int argc, char **argv)
         else if (a == "--silent") o.silent = number();
         else if (a == "--noise") o.noise = unescapeArg(value());
         else if (a == "--vanish-after") o.vanishAfter = number();
+        else if (a == "--late") o.late = number();
+        else if (a == "--late-ms") o.lateMs = number();
+        else if (a == "--lose") {
+            for (const auto &n : splitList(value())) {
+                int v = 0;
+                if (!parseInt(n.c_str(), &v)) {
+                    std::fprintf(stderr, "tebo-sim: --lose: not a number: %s\n", n.c_str());
+                    return 2;
+                }
+                o.lose.push_back(v);
+            }
+        }
+        else if (a == "--store-limit") o.storeLimit = number();
+        else if (a == "--full-reply") o.fullReply = value();
+        else if (a == "--refuse") o.refuse.push_back(value());
+        else if (a == "--endless") o.endlessMs = number();
+        else if (a == "--endless-text") o.endlessText = unescapeArg(value());
+        else if (a == "--bad-readback") o.badReadback = number();
+        else if (a == "--bad-readback-count") o.badReadbackCount = number();
         else if (a == "--no-maximum") o.noMaximum = true;
         else if (a == "--version") o.version = value();
         else if (a == "--capacity") o.capacity = number();

@@ -45,6 +45,17 @@ private Q_SLOTS:
             << QStringList{"@V=" + kDlhySum, "\r\n@V=5\r\n"} << "V=" << "V=5";
         QTest::newRow("overlong noise, prefix split at its end")
             << QStringList{kDlhySum + "@V", "=6\r\n"} << "V=" << "V=6";
+        // A reply without a value is the whole line; "@ERR" is a refusal
+        // (shown here as <ERR>), any other line is ignored.
+        QTest::newRow("OK is the whole line") << QStringList{"@OK_BUT_FULL\r\n"} << "OK" << "";
+        QTest::newRow("OK after noise") << QStringList{"xx@OK\r\n"} << "OK" << "OK";
+        QTest::newRow("OK after a longer line") << QStringList{"@OK_BUT_FULL\r\n@OKAY\r\n", "@OK\r\n"} << "OK"
+                                                << "OK";
+        QTest::newRow("refusal") << QStringList{"@ERR\r\n"} << "OK" << "<ERR>";
+        QTest::newRow("refusal after noise, in pieces") << QStringList{"zz@E", "RR\r", "\n@OK\r\n"} << "OK" << "<ERR>";
+        QTest::newRow("refusal of a value") << QStringList{"@ERR\r\n"} << "P=" << "<ERR>";
+        QTest::newRow("ERR with more is no refusal") << QStringList{"@ERR=FULL\r\n@ERRx\r\n"} << "OK" << "";
+        QTest::newRow("the reply before a refusal") << QStringList{"@P=1\r\n@ERR\r\n"} << "P=" << "P=1";
     }
     void odpovedZariadenia()
     {
@@ -56,9 +67,10 @@ private Q_SLOTS:
         for (const QString &kus : std::as_const(kusy)) {
             buffer += kus;
             QString riadok;
-            if (claProtokolZariadenia::NajstOdpoved(buffer, odpoved, riadok)) {
+            const Nalez n = claProtokolZariadenia::NajstOdpoved(buffer, odpoved, riadok);
+            if (n != Nalez::Nic) {
                 QVERIFY2(najdena.isEmpty(), qPrintable("a second reply: " + riadok));
-                najdena = riadok;
+                najdena = n == Nalez::Odmietnutie ? QStringLiteral("<ERR>") : riadok;
             }
             QVERIFY(buffer.size() <= claProtokol::kNajdlhsiRiadok);
         }

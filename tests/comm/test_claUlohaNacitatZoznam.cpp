@@ -24,6 +24,16 @@ QString nekorektnyPocet(int prijate, int ulozene)
         .arg(ulozene);
 }
 
+QString odmietnute(const QStringList &riadky, int dalsich = 0)
+{
+    QString t = QStringLiteral("\r\nNeplatné riadky zo zariadenia (neboli pridané): %1").arg(riadky.size() + dalsich);
+    for (const QString &r : riadky)
+        t += QStringLiteral("\r\n\"") + r + QLatin1Char('"');
+    if (dalsich > 0)
+        t += QStringLiteral("\r\na ďalších %1").arg(dalsich);
+    return t;
+}
+
 QStringList kody(quint32 od, int n)
 {
     QStringList out;
@@ -84,6 +94,31 @@ private Q_SLOTS:
         QTest::newRow("unsupported version")
             << sto.mid(0, 4) << QStringList() << QStringList{"--version", "X1_"} << nic << false
             << QStringList{"Nepodporovaná verzia zariadenia\r\nX1_"} << QStringList() << 1;
+        // Lines that are no valid code never become identifiers.
+        const QString zlyCrc = QStringLiteral("01aabbccdd5a0000");
+        QTest::newRow("lines that are no code are refused")
+            << QStringList{sto[0], zlyCrc, sto[1], "xyz", "0123"} << sto.mid(1, 1) << QStringList() << nic << true
+            << QStringList{noveSprava(1) + odmietnute({zlyCrc, "xyz", "0123"})} << sto.mid(0, 1) << 1;
+        QStringList vela;
+        for (int i = 0; i < 25; ++i)
+            vela << QStringLiteral("zly%1").arg(i, 2, 10, QLatin1Char('0'));
+        QTest::newRow("at most twenty refused lines are listed")
+            << QStringList{sto[5]} + vela << sto.mid(5, 1) << QStringList() << nic << true
+            << QStringList{kNoveNic + odmietnute(vela.mid(0, 20), 5)} << QStringList() << 1;
+        QTest::newRow("a list that never ends")
+            << sto.mid(0, 3) << QStringList() << QStringList{"--endless", "5"} << nic << false
+            << QStringList{"Zariadenie neukončilo zoznam: ohlásilo 3 identifikátorov, ale poslalo viac ako 13 riadkov. "
+                           "Čítanie bolo zastavené."}
+            << QStringList() << 1;
+        // Three lines and the margin take 0.8 s at 9600 baud: the limit is
+        // three times that and 5 s.
+        QTest::newRow("a list that never ends its line")
+            << sto.mid(0, 3) << QStringList() << QStringList{"--endless", "100", "--endless-text", "x"} << nic << false
+            << QStringList{"Zariadenie neukončilo zoznam ani po 6 s (ohlásilo 3 identifikátorov). Čítanie bolo zastavené."}
+            << QStringList() << 1;
+        QTest::newRow("the device refuses the list")
+            << sto.mid(0, 3) << QStringList() << QStringList{"--refuse", "P"} << nic << false
+            << QStringList{"Zariadenie odmietlo príkaz P?"} << QStringList() << 1;
         QTest::newRow("device vanishes at the list")
             << sto.mid(0, 4) << QStringList() << QStringList{"--vanish-after", "3"} << nic << false << QStringList()
             << QStringList() << 1;
@@ -137,8 +172,11 @@ private Q_SLOTS:
         }
         QCOMPARE(zar.ZmenyBoli(), !pridane.isEmpty());
         QCOMPARE(zaznam.prekreslenia, pridane.isEmpty() ? QStringList() : QStringList{"<tag unchanged>"});
-        if (!spravy.isEmpty() && spravy.last().startsWith(QStringLiteral("Identifikátory boli")))
-            QCOMPARE(dlg.messages.last().icon, UiDialogs::Information);
+        // The end message warns when lines were refused.
+        if (ok)
+            QCOMPARE(dlg.messages.last().icon, spravy.last().contains(QStringLiteral("Neplatné riadky"))
+                                                   ? UiDialogs::Exclamation
+                                                   : UiDialogs::Information);
         if (ok) {
             // The progress shows the codes received out of those announced.
             const int vynechane = simArgs.contains(QStringLiteral("--drop-lines")) ? 3 : 0;

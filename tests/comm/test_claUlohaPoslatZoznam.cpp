@@ -14,7 +14,24 @@ namespace {
 const QString kUspech = QStringLiteral("Identifikátory boli úspešne poslané na zariadenie");
 const QString kNeprijata = QStringLiteral("Neprijatá odpoveď. Skúsiť znova?");
 
+using Stav = claUlohaPoslatZoznam::StavZariadenia;
+
+// A device that misbehaves, and what the send must make of it.
+struct Porucha {
+    QStringList simArgs;
+    QList<int> odpovede;   // answers to questions, in order
+    bool ok = false;
+    QStringList spravy;    // messages; "<refused N>" is the refusal of the N-th code (0-based)
+    Stav stav = Stav::Nedotknuty;
+    int vZariadeni = 0;    // the count the task reports for the device
+    bool zoZariadenia = false;
+    int poslanychZ = 0;    // "Z=" requests sent
+    int kodovVZariadeni = 0;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Porucha)
 
 class TestClaUlohaPoslatZoznam : public QObject
 {
@@ -186,7 +203,11 @@ private Q_SLOTS:
             // Every command planned was counted as done.
             QVERIFY(!zaznam.priebeh.isEmpty());
             QCOMPARE(zaznam.priebeh.last().first, zaznam.priebeh.last().second);
-            QCOMPARE(zaznam.priebeh.last().second, predtym.size() + (hesloZariadenia.isEmpty() ? 4 : 5));
+            QCOMPARE(zaznam.priebeh.last().second, predtym.size() + (hesloZariadenia.isEmpty() ? 5 : 6));
+            // The device's own count, asked after the last code, confirms the list.
+            QCOMPARE(prikazy.last(), QStringLiteral("P?"));
+            QCOMPARE(uloha.Stav(), Stav::Overeny);
+            QCOMPARE(uloha.PocetVZariadeni(), int(predtym.size()));
             QCOMPARE(prikazy.filter(QRegularExpression(QStringLiteral("^H="))).size(),
                      hesloZariadenia.isEmpty() ? 0 : 1);
         } else if (spravy.value(0).startsWith(QStringLiteral("Prekročený"))) {
@@ -194,12 +215,91 @@ private Q_SLOTS:
             QCOMPARE(prikazy.last(), QStringLiteral("P?"));
             QCOMPARE(sim.values(QStringLiteral("code")), kodyPredtym);
         }
+        if (!ok)
+            QVERIFY(uloha.Stav() != Stav::Overeny);
         if (QTest::currentDataTag() == QByteArray("device vanishes while identifiers are added")) {
             QVERIFY(port.Lost());
             QCOMPARE(sim.value(QStringLiteral("vanished")), QStringLiteral("1"));
             // The device had only the identifiers sent before it went.
             QCOMPARE(sim.values(QStringLiteral("code")), predtym.mid(0, 3));
         }
+    }
+
+    // Five identifiers to a Tavelino device: requests ? (1), P? (2), H= (3),
+    // C= (4), V (5), then the codes from 6 on and the final P?.
+    void faults_data()
+    {
+        QTest::addColumn<Porucha>("p");
+        const QList<int> nic;
+        const QList<int> nie{UiDialogs::AnswerNo};
+        QTest::newRow("acknowledges without storing after three")
+            << Porucha{{"--store-limit", "3"}, nic, false, {"Zariadenie uložilo 3 z 5 identifikátorov"},
+                       Stav::Neuplny, 3, true, 5, 3};
+        // Not an acknowledgement: waited out, given up, then the device's
+        // count asked once.
+        QTest::newRow("a reply that only begins with OK")
+            << Porucha{{"--store-limit", "3", "--full-reply", "OK_BUT_FULL"}, nie, false, {kNeprijata},
+                       Stav::Neuplny, 3, true, 3 + 5, 3};
+        QTest::newRow("the device refuses a code")
+            << Porucha{{"--store-limit", "3", "--full-reply", "ERR"}, nic, false, {"<refused 3>"}, Stav::Neuplny, 3,
+                       true, 4, 3};
+        QTest::newRow("the device refuses the clear")
+            << Porucha{{"--refuse", "V", "--codes", "1111111111111111,2222222222222222"}, nic, false,
+                       {"Zariadenie odmietlo príkaz V"}, Stav::Nedotknuty, 0, false, 0, 2};
+        QTest::newRow("a refused password is not shown")
+            << Porucha{{"--refuse", "H="}, nic, false, {"Zariadenie odmietlo príkaz H="}, Stav::Nedotknuty, 0, false,
+                       0, 0};
+        // The late reply to the code's first sending must not pass for the
+        // reply to the next code, which the line lost.
+        QTest::newRow("a late reply, then a lost request")
+            << Porucha{{"--late", "7", "--lose", "9"}, nic, true, {kUspech}, Stav::Overeny, 5, true, 7, 5};
+        QTest::newRow("silent device, the user gives up")
+            << Porucha{{"--silent", "100"}, nie, false, {kNeprijata}, Stav::Nedotknuty, 0, false, 0, 0};
+        QTest::newRow("the line goes during the clear")
+            << Porucha{{"--vanish-after", "5"}, nic, false, {}, Stav::Neznamy, 0, false, 0, 0};
+        QTest::newRow("the line goes while codes are added")
+            << Porucha{{"--vanish-after", "9"}, nic, false, {}, Stav::Neuplny, 3, false, 4, 3};
+        // All acknowledged, the count unanswered: one more look finds five,
+        // but nothing confirmed them in time.
+        QTest::newRow("the count after the codes is not answered")
+            << Porucha{{"--lose", "11,12,13,14,15"}, nie, false, {kNeprijata}, Stav::Neznamy, 5, true, 5, 5};
+    }
+
+    void faults()
+    {
+        QFETCH(Porucha, p);
+        claZariadenie zar;
+        zar.setPmHeslo(QStringLiteral("abc"));
+        NaplnitZariadenie(zar, 5);
+        const QStringList kody = KodyNestratenych(zar);
+        QStringList spravy;
+        for (const QString &t : std::as_const(p.spravy)) {
+            if (!t.startsWith(QStringLiteral("<refused ")))
+                spravy << t;
+            else {
+                const QString kod = kody.value(t.mid(9, 1).toInt());
+                spravy << QStringLiteral("Zariadenie odmietlo príkaz Z=") + kod + QStringLiteral("\r\n")
+                              + zar.Identifikatory().Item(kod)->SuhrnnyPopis();
+            }
+        }
+
+        BehUlohy beh;
+        QVERIFY(beh.start(QStringLiteral("door"), p.simArgs, p.odpovede));
+        claUlohaPoslatZoznam uloha(*beh.spojenie, zar);
+        QCOMPARE(uloha.Vykonat(), p.ok);
+        QCOMPARE(beh.dlg.texts(), spravy);
+        QVERIFY(beh.dlg.answers.empty());
+        QCOMPARE(uloha.Stav(), p.stav);
+        QCOMPARE(uloha.PocetNaPoslanie(), 5);
+        QCOMPARE(uloha.PocetVZariadeni(), p.vZariadeni);
+        QCOMPARE(uloha.PocetZoZariadenia(), p.zoZariadenia);
+        const QStringList prikazy = beh.sim.values(QStringLiteral("request"));
+        QCOMPARE(prikazy.filter(QRegularExpression(QStringLiteral("^Z="))).size(), p.poslanychZ);
+        QCOMPARE(beh.sim.values(QStringLiteral("code")).size(), p.kodovVZariadeni);
+        if (p.zoZariadenia)
+            QCOMPARE(prikazy.last(), QStringLiteral("P?"));
+        if (p.ok)
+            QCOMPARE(beh.sim.values(QStringLiteral("code")), kody);
     }
 };
 

@@ -140,6 +140,17 @@ private Q_SLOTS:
         QTest::newRow("noise and split replies")
             << 5 << nic << QStringList{"--noise", "CHYB", "--split", "5", "--split-delay", "5"} << QList<int>{N, Y}
             << "abc" << true << QStringList{kJeSorvel, kPotvrditIne, kUspech} << "00,01,fe" << 5 << QStringList();
+        // The content read back is compared with what was written.
+        QTest::newRow("a block that reads back otherwise once is written again")
+            << 10 << nic << QStringList{"--bad-readback", "1", "--bad-readback-count", "1"} << QList<int>{N, Y}
+            << "abc" << true << QStringList{kJeSorvel, kPotvrditIne, kUspech} << "00,01,01,02,fe" << 5
+            << QStringList();
+        QTest::newRow("a block that always reads back otherwise")
+            << 10 << nic << QStringList{"--bad-readback", "2"} << QList<int>{N, Y} << "abc" << false
+            << QStringList{kJeSorvel, kPotvrditIne,
+                           "Blok údajov #2 prečítaný z čipu sa líši od zapísaného ani po opätovnom zápise. Čip je asi "
+                           "poškodený, skúste iný čip."}
+            << "00,01,02,02" << 5 << QStringList();
         QTest::newRow("901 identifiers")
             << 901 << nic << QStringList() << nic << "abc" << false
             << QStringList{"Prekročený maximálny počet identifikátorov\r\n901>900"} << "" << 0 << QStringList();
@@ -204,7 +215,9 @@ private Q_SLOTS:
             QStringList skratene;
             for (const QString &r : prikazy)
                 skratene << (r.size() > 4 && r[3] == QLatin1Char('=') ? r.left(4) : r);
-            skratene.removeDuplicates(); // a request repeated after CHYBA
+            // A request repeated after CHYBA, a block written again.
+            skratene.removeDuplicates();
+            ocakavane.removeDuplicates();
             QCOMPARE(skratene, ocakavane);
             QCOMPARE(zaznam.priebeh.last(), qMakePair(int(ocakavane.size() / 2), int(ocakavane.size() / 2)));
             // The chip holds the image: identifiers, password, counts, time.
@@ -241,6 +254,11 @@ private Q_SLOTS:
             for (const QString &p : zaznam.popisy)
                 QVERIFY2(!p.contains(QRegularExpression(QStringLiteral("\\)\\s#\\d"))), qPrintable(p));
             QVERIFY(!zaznam.popisy.contains(QStringLiteral("Zistenie verzie #2")));
+            // The writer answers CHYBA at once; the request is sent again
+            // only after a pause.
+            const QStringList casy = sim.values(QStringLiteral("request_ms"));
+            for (int i = 1; i <= 2; ++i)
+                QVERIFY2(casy[i + 1].toLongLong() - casy[i].toLongLong() >= 200, qPrintable(casy.join(QLatin1Char(' '))));
         }
         if (simArgs.contains(QStringLiteral("--bad-checksum")))
             QCOMPARE(prikazy.count(QStringLiteral("?")), 2);

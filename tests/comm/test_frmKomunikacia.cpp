@@ -23,6 +23,18 @@
 namespace {
 
 const QString kChybaPosielania = QStringLiteral("Chyba bola počas posielania identifikátorov na zariadenie");
+const QString kChybaNacitania = QStringLiteral("Chyba bola počas načítania identifikátorov zo zariadenia");
+const QString kChybaCipu = QStringLiteral("Chyba bola počas prípravy prenosového čipu");
+// The send's warning with the state of the door's list on its own line.
+const QString kNedotknuty = kChybaPosielania + QStringLiteral(
+    "\r\nZoznam identifikátorov v zariadení sa nezmenil: dvere otvárajú tie isté kľúče ako pred posielaním.");
+const QString kNeznamy = kChybaPosielania + QStringLiteral(
+    "\r\nNie je známe, ktoré identifikátory zariadenie teraz má. Pošlite zoznam znova.");
+QString neuplny(int k, int n)
+{
+    return kChybaPosielania + QStringLiteral("\r\nZariadenie má teraz len %1 z %2 identifikátorov: ostatné kľúče "
+                                             "dvere neotvoria. Pošlite zoznam znova.").arg(k).arg(n);
+}
 
 // Runs fn on every event loop pass of the window's task, with the window.
 class PocasUlohy
@@ -103,8 +115,9 @@ private Q_SLOTS:
         QCOMPARE(dlg.texts(), QStringList{QStringLiteral("Identifikátory boli úspešne poslané na zariadenie")});
         QCOMPARE(sim.values(QStringLiteral("code")), KodyNestratenych(*Zariadenie));
         QCOMPARE(titulok, QStringLiteral("Komunikácia... [") + sim.path() + QStringLiteral("]"));
-        // The bar counts commands: five before the identifiers, one each.
-        QCOMPARE(najviac, 25);
+        // The bar counts commands: five before the identifiers, one each,
+        // and the count that confirms them.
+        QCOMPARE(najviac, 26);
         QVERIFY(hodnota > 0);
         QVERIFY(!popisy.filter(QStringLiteral("Konfigurovanie identifikátora")).isEmpty());
         // The port was closed: it opens again at once.
@@ -145,7 +158,7 @@ private Q_SLOTS:
         w.PoslatIdentifikatoryNaZariadenia(m_tim.get());
         QVERIFY(kliknute);
         // No retry question, only the task's warning; the one request sent.
-        QCOMPARE(dlg.texts(), QStringList{kChybaPosielania});
+        QCOMPARE(dlg.texts(), QStringList{kNedotknuty});
         QCOMPARE(dlg.messages.first().icon, UiDialogs::Exclamation);
         QCOMPARE(sim.values(QStringLiteral("request")), QStringList{QStringLiteral("?")});
         // The port is closed on this path too.
@@ -159,11 +172,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("uloha");
         QTest::addColumn<QString>("rezim");
         QTest::addColumn<QString>("varovanie");
-        QTest::newRow("send") << int(frmKomunikacia::UlohaPoslat) << "door" << kChybaPosielania;
-        QTest::newRow("read") << int(frmKomunikacia::UlohaNacitat) << "door"
-                              << "Chyba bola počas načítania identifikátorov zo zariadenia";
-        QTest::newRow("chip") << int(frmKomunikacia::UlohaPrenosovyCip) << "writer"
-                              << "Chyba bola počas prípravy prenosového čipu";
+        QTest::newRow("send") << int(frmKomunikacia::UlohaPoslat) << "door" << kNedotknuty;
+        QTest::newRow("read") << int(frmKomunikacia::UlohaNacitat) << "door" << kChybaNacitania;
+        QTest::newRow("chip") << int(frmKomunikacia::UlohaPrenosovyCip) << "writer" << kChybaCipu;
     }
     void vanishingDeviceEndsTheTask()
     {
@@ -238,6 +249,13 @@ private Q_SLOTS:
         frmKomunikacia w;
         w.PripravitPrenosovyCip(m_tim.get());
         QVERIFY(videne);
+        // The writer answered at once every time; the window asked again
+        // only after a pause.
+        const int chyb = sim.value(QStringLiteral("chyba")).toInt();
+        QVERIFY(chyb >= 1);
+        const QStringList casy = sim.values(QStringLiteral("request_ms"));
+        for (int i = 1; i <= chyb; ++i)
+            QVERIFY2(casy[i + 1].toLongLong() - casy[i].toLongLong() >= 200, qPrintable(casy.join(QLatin1Char(' '))));
         QVERIFY(!w.findChild<QLabel *>(QStringLiteral("lblPrilozteCipKDotykovejPloche"))->isVisibleTo(&w));
         QVERIFY(dlg.texts().last().startsWith(QStringLiteral("Prenosový čip bol úspešne pripravený")));
         QCOMPARE(sim.value(QStringLiteral("written")), QStringLiteral("00,fe"));
@@ -276,7 +294,7 @@ private Q_SLOTS:
         QCOMPARE(m_tim->Tag(), QStringLiteral("01aabbccdd5a0000"));
         QVERIFY(m_tim->Enabled());
         QCOMPARE(dlg.texts().size(), 2);
-        QCOMPARE(dlg.texts().last(), kChybaPosielania);
+        QCOMPARE(dlg.texts().last(), kNedotknuty);
         QVERIFY(sim.values(QStringLiteral("request")).isEmpty());
     }
 
@@ -314,6 +332,91 @@ private Q_SLOTS:
         QCOMPARE(porovnanie.Zhodne(), ok ? 1 : 0);
         QVERIFY(!m_tim->Enabled());
         QVERIFY(!Zariadenie->ZmenyBoli());
+    }
+
+    // After a failed send the warning says what the door's list is now.
+    void sendFailureTellsTheDoorState_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QStringList>("spravy");
+        QTest::newRow("the device keeps two of five")
+            << QStringList{"--store-limit", "2"}
+            << QStringList{"Zariadenie uložilo 2 z 5 identifikátorov", neuplny(2, 5)};
+        QTest::newRow("the device refuses a code")
+            << QStringList{"--store-limit", "4", "--full-reply", "ERR"}
+            << QStringList{"Zariadenie odmietlo príkaz Z=" + PlatnyKod(5) + "\r\n<owner>", neuplny(4, 5)};
+        QTest::newRow("the device refuses the clear")
+            << QStringList{"--refuse", "V", "--codes", PlatnyKod(77)}
+            << QStringList{"Zariadenie odmietlo príkaz V", kNedotknuty};
+        QTest::newRow("the line goes during the clear") << QStringList{"--vanish-after", "5"} << QStringList{kNeznamy};
+    }
+    void sendFailureTellsTheDoorState()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QStringList, spravy);
+        NaplnitZariadenie(*Zariadenie, 5);
+        // The refused identifier is named with its owner.
+        spravy.replaceInStrings(QStringLiteral("<owner>"), Zariadenie->Identifikatory().Item(PlatnyKod(5))->SuhrnnyPopis());
+        SimProcess sim;
+        QVERIFY(sim.start(QStringLiteral("door"), simArgs));
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE"), sim.path());
+        DialogScript dlg;
+        frmKomunikacia w;
+        w.PoslatIdentifikatoryNaZariadenia(m_tim.get());
+        QCOMPARE(dlg.texts(), spravy);
+        for (const auto &m : dlg.messages)
+            QCOMPARE(m.icon, UiDialogs::Exclamation);
+    }
+
+    void readStopsAListThatNeverEnds()
+    {
+        Zariadenie->Identifikatory().Add(PlatnyKod(9), false, 0, {}, {}, {}, {}, {});
+        Zariadenie->setZmenyBoli(false);
+        SimProcess sim;
+        QVERIFY(sim.start(QStringLiteral("door"), {QStringLiteral("--codes"), PlatnyKod(1) + "," + PlatnyKod(2),
+                                                   QStringLiteral("--endless"), QStringLiteral("5")}));
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE"), sim.path());
+        DialogScript dlg;
+        frmKomunikacia w;
+        w.NacitatIdentifikatoryZoZariadenia(m_tim.get());
+        QCOMPARE(dlg.texts(), (QStringList{QStringLiteral("Zariadenie neukončilo zoznam: ohlásilo 2 identifikátorov, "
+                                                          "ale poslalo viac ako 12 riadkov. Čítanie bolo zastavené."),
+                                           kChybaNacitania}));
+        QCOMPARE(Zariadenie->Identifikatory().Count(), 1);
+        QVERIFY(!Zariadenie->ZmenyBoli());
+        QVERIFY(!m_tim->Enabled());
+    }
+
+    void readRefusesLinesThatAreNoCode()
+    {
+        SimProcess sim;
+        QVERIFY(sim.start(QStringLiteral("door"),
+                          {QStringLiteral("--codes"), PlatnyKod(1) + ",01aabbccdd5a0000," + PlatnyKod(2) + ",xyz"}));
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE"), sim.path());
+        DialogScript dlg;
+        frmKomunikacia w;
+        w.NacitatIdentifikatoryZoZariadenia(m_tim.get());
+        QCOMPARE(dlg.texts(), QStringList{QStringLiteral(
+                                  "Identifikátory boli úspešne načítané zo zariadenia\r\nPočet nových identifikátorov: 2"
+                                  "\r\nNeplatné riadky zo zariadenia (neboli pridané): 2\r\n\"01aabbccdd5a0000\"\r\n\"xyz\"")});
+        QCOMPARE(KodyNestratenych(*Zariadenie), (QStringList{PlatnyKod(1), PlatnyKod(2)}));
+    }
+
+    void chipBlockThatReadsBackOtherwise()
+    {
+        NaplnitZariadenie(*Zariadenie, 2);
+        SimProcess sim;
+        QVERIFY(sim.start(QStringLiteral("writer"), {QStringLiteral("--bad-readback"), QStringLiteral("254")}));
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_READERWRITER"), sim.path());
+        DialogScript dlg;
+        dlg.answers = {UiDialogs::AnswerNo, UiDialogs::AnswerYes};
+        frmKomunikacia w;
+        w.PripravitPrenosovyCip(m_tim.get());
+        QCOMPARE(dlg.texts().mid(2),
+                 (QStringList{QStringLiteral("Blok údajov #254 prečítaný z čipu sa líši od zapísaného ani po opätovnom "
+                                             "zápise. Čip je asi poškodený, skúste iný čip."),
+                              kChybaCipu}));
+        QCOMPARE(sim.value(QStringLiteral("written")), QStringLiteral("00,fe,fe"));
     }
 
 private:

@@ -187,6 +187,11 @@ private Q_SLOTS:
                                            << "@P=2\r\n@1111111111111111\r\n";
         QTest::newRow("count without maximum") << QStringList{"--no-maximum", "--codes", "1,2"} << "@P?\r\n"
                                                << "@P=2\r\n" << "@P=2\r\n";
+        QTest::newRow("store limit with its own reply")
+            << QStringList{"--store-limit", "0", "--full-reply", "OK_BUT_FULL"} << "@Z=021cb801000000a2\r\n"
+            << "@OK_BUT_FULL\r\n" << "@OK_BUT_FULL\r\n";
+        QTest::newRow("refusal") << QStringList{"--refuse", "V"} << "@V\r\n" << "@ERR\r\n" << "@ERR\r\n";
+        QTest::newRow("lost request") << QStringList{"--lose", "1"} << "@P?\r\n" << "" << "@P=0,1000\r\n";
     }
     void doorFaults()
     {
@@ -210,6 +215,31 @@ private Q_SLOTS:
             QCOMPARE(exchange(c, request, first), first);
         }
         QCOMPARE(exchange(c, request, second), second);
+    }
+
+    // The device keeps acknowledging past its store limit, answers one
+    // request late while it answers the next at once, and sends lines after
+    // its list for ever.
+    void doorStoreLimitLateReplyAndEndlessList()
+    {
+        SimProcess sim;
+        QVERIFY(sim.start(QStringLiteral("door"),
+                          {QStringLiteral("--store-limit"), QStringLiteral("1"), QStringLiteral("--late"),
+                           QStringLiteral("3"), QStringLiteral("--late-ms"), QStringLiteral("300"),
+                           QStringLiteral("--endless"), QStringLiteral("10")}));
+        claComm6_9 c;
+        c.setPortname(sim.path());
+        QVERIFY(c.OpenPort());
+        QCOMPARE(exchange(c, QStringLiteral("@Z=aaaaaaaaaaaaaaaa\r\n")), QStringLiteral("@OK\r\n"));
+        QCOMPARE(exchange(c, QStringLiteral("@Z=bbbbbbbbbbbbbbbb\r\n")), QStringLiteral("@OK\r\n"));
+        QCOMPARE(sim.values(QStringLiteral("code")), QStringList{QStringLiteral("aaaaaaaaaaaaaaaa")});
+        c.CommOutput(QStringLiteral("@?\r\n@P?\r\n"));
+        QCOMPARE(collect(c, QStringLiteral("SIM\r\n")), QStringLiteral("@P=1,1000\r\n@?=TAVELINO1_SIM\r\n"));
+        c.CommOutput(QStringLiteral("@P\r\n"));
+        QVERIFY(collect(c, QStringLiteral("@aaaaaaaaaaaaaaaa\r\n@aaaaaaaaaaaaaaaa\r\n@aaaaaaaaaaaaaaaa\r\n"))
+                    .startsWith(QStringLiteral("@P=1\r\n@aaaaaaaaaaaaaaaa\r\n")));
+        // One arrival time per request.
+        QCOMPARE(sim.values(QStringLiteral("request_ms")).size(), 5);
     }
 
     void splitReplyArrivesInPieces()
@@ -328,6 +358,22 @@ private Q_SLOTS:
         sim.command("chip");
         QVERIFY(QTest::qWaitFor([&] { return sim.value(QStringLiteral("chip")) == QLatin1String("1"); }, 30000));
         QVERIFY(writerReply(exchange(c, block)).startsWith(QLatin1String("B00=")));
+    }
+
+    void writerBadReadback()
+    {
+        SimProcess sim;
+        QVERIFY(sim.start(QStringLiteral("writer"), {QStringLiteral("--bad-readback"), QStringLiteral("1"),
+                                                      QStringLiteral("--bad-readback-count"), QStringLiteral("1")}));
+        claComm6_9 c;
+        c.setPortname(sim.path());
+        QVERIFY(c.OpenPort());
+        const QString data = QString(64, QLatin1Char('7'));
+        QCOMPARE(writerReply(exchange(c, writerRequest(QStringLiteral("B01=") + data))), QStringLiteral("OK"));
+        const QString prve = writerReply(exchange(c, writerRequest(QStringLiteral("B01?"))));
+        QVERIFY(prve.startsWith(QStringLiteral("B01=")) && prve != QStringLiteral("B01=") + data);
+        QCOMPARE(writerReply(exchange(c, writerRequest(QStringLiteral("B01?")))), QStringLiteral("B01=") + data);
+        QCOMPARE(sim.value(QStringLiteral("memory")).mid(64, 64), data);
     }
 
     void writerChipAfterAndBadChecksum()

@@ -1,7 +1,8 @@
 // libFuzzer target: the door device's replies, delivered in pieces. A reply
-// taken is a whole line of what came, beginning with the awaited prefix; the
-// list of "P" takes exactly the "@" lines; the buffers stay bounded; a reply
-// after the noise is never missed. The
+// taken is a whole line of what came, beginning with the awaited prefix (or,
+// for a reply without a value, being it); a refusal is a line that came
+// ending in "@ERR"; the list of "P" takes exactly the "@" lines; the buffers
+// stay bounded; a reply after the noise is never missed. The
 // first byte sets the size of the pieces, the second the awaited reply.
 #include "FuzzSupport.h"
 #include "comm/claProtokolZariadenia.h"
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString &odpoved = odpovede[data[1] % std::size(odpovede)];
     const QString crlf = QStringLiteral("\r\n");
     // The awaited reply, after the noise has ended its line, is always taken.
-    const QString nasa = odpoved + QStringLiteral("1");
+    const bool celyRiadok = !odpoved.isEmpty() && !odpoved.endsWith(QLatin1Char('='));
+    const QString nasa = celyRiadok ? odpoved : odpoved + QStringLiteral("1");
     const QString prud = Win1250Codec::toUnicode(FuzzSupport::bytes(data + 2, size - 2)) + crlf + QLatin1Char('@')
                          + nasa + crlf;
 
@@ -36,8 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QString prislo = prud.mid(od, kus);
         buffer += prislo;
         QString riadok;
-        while (claProtokolZariadenia::NajstOdpoved(buffer, odpoved, riadok)) {
-            if (riadok.isEmpty() || !riadok.startsWith(odpoved) || riadok.contains(crlf))
+        claProtokol::Nalez n;
+        while ((n = claProtokolZariadenia::NajstOdpoved(buffer, odpoved, riadok)) != claProtokol::Nalez::Nic) {
+            if (n == claProtokol::Nalez::Odmietnutie) {
+                if (!prud.contains(QStringLiteral("@ERR") + crlf))
+                    FuzzSupport::fail("a refusal that never came");
+                continue;
+            }
+            if (riadok.isEmpty() || !riadok.startsWith(odpoved) || riadok.contains(crlf)
+                || (celyRiadok && riadok != odpoved))
                 FuzzSupport::fail("a reply that is not a whole line with the awaited prefix");
             if (!prud.contains(QLatin1Char('@') + riadok + crlf))
                 FuzzSupport::fail("a reply that never came");

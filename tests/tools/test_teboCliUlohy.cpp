@@ -45,6 +45,16 @@ const QString kChybaCipu = QStringLiteral("Chyba bola počas prípravy prenosov�
 const QString kOtazkaOpakovania = QStringLiteral("Neprijatá odpoveď. Skúsiť znova?");
 const QString kOtazkaPoctu = QStringLiteral("Nekorektný počet načítaných identifikátorov.");
 const QString kVyzva = QStringLiteral("Priložte prenosový čip k dotykovej ploche!!!");
+// What a failed send left on the door, on the line after its warning.
+const QString kNedotknuty = kChybaPosielania + QStringLiteral(
+    "\nZoznam identifikátorov v zariadení sa nezmenil: dvere otvárajú tie isté kľúče ako pred posielaním.");
+const QString kNeznamy = kChybaPosielania + QStringLiteral(
+    "\nNie je známe, ktoré identifikátory zariadenie teraz má. Pošlite zoznam znova.");
+QString neuplny(int k, int n)
+{
+    return kChybaPosielania + QStringLiteral("\nZariadenie má teraz len %1 z %2 identifikátorov: ostatné kľúče "
+                                             "dvere neotvoria. Pošlite zoznam znova.").arg(k).arg(n);
+}
 
 QStringList kody(const QString &subor)
 {
@@ -71,6 +81,8 @@ private Q_SLOTS:
     void chip_data();
     void chip();
     void yesRepeatsForASlowDevice();
+    void sendIsVerified_data();
+    void sendIsVerified();
     void failureLeavesTheDatabase_data();
     void failureLeavesTheDatabase();
     void signalAbortsTheTask_data();
@@ -149,6 +161,10 @@ void TestTeboCliUlohy::read_data()
                                                << "Odpoveď: Nie (--merge doplní zoznam)" << false;
     QTest::newRow("all known") << databaza(id(kC) + id(kB) + id(kA)) << QStringList{"--merge"} << abc << 0
                                << QStringList{kC, kB, kA} << "Nie sú nové identifikátory" << false;
+    QTest::newRow("lines that are no code are refused")
+        << QByteArray() << QStringList{"--new"}
+        << QStringList{"--codes", kA + ",xyz," + kB} << 0 << QStringList{kA, kB}
+        << "Počet nových identifikátorov: 2\nNeplatné riadky zo zariadenia (neboli pridané): 1\n\"xyz\"\n" << true;
 }
 
 void TestTeboCliUlohy::read()
@@ -264,6 +280,13 @@ void TestTeboCliUlohy::chip()
         QCOMPARE(sim.value(QStringLiteral("written")), QString());
         return;
     }
+    if (simVolby.contains(QStringLiteral("--chip-after"))) {
+        // The writer answered CHYBA at once, twice; each request came again
+        // only after a pause.
+        const QStringList casy = sim.values(QStringLiteral("request_ms"));
+        for (int i = 1; i <= 2; ++i)
+            QVERIFY2(casy[i + 1].toLongLong() - casy[i].toLongLong() >= 200, qPrintable(casy.join(QLatin1Char(' '))));
+    }
     QCOMPARE(sim.value(QStringLiteral("written")), QStringLiteral("00,01,fe"));
     QCOMPARE(sim.value(QStringLiteral("read")), QStringLiteral("00,01,fe"));
     QByteArray cip(8160, '\0');
@@ -297,6 +320,55 @@ void TestTeboCliUlohy::yesRepeatsForASlowDevice()
     QCOMPARE(sim.values(QStringLiteral("code")), kStyriKody);
 }
 
+// A send ends in success only when the device's own count confirms the
+// list; a failure says what the door holds now. Four identifiers: requests
+// ? (1), P? (2), H= (3), C= (4), V (5), the codes, the final P?.
+void TestTeboCliUlohy::sendIsVerified_data()
+{
+    QTest::addColumn<QStringList>("simVolby");
+    QTest::addColumn<int>("kod");
+    QTest::addColumn<QStringList>("hlasenie"); // in this order, the last one last
+    QTest::addColumn<int>("kodov");            // codes the device holds
+
+    QTest::newRow("the device keeps two")
+        << QStringList{"--store-limit", "2"} << 1
+        << QStringList{"Zariadenie uložilo 2 z 4 identifikátorov\n", neuplny(2, 4)} << 2;
+    QTest::newRow("a reply that only begins with OK")
+        << QStringList{"--store-limit", "2", "--full-reply", "OK_BUT_FULL"} << 1
+        << QStringList{kOtazkaOpakovania + "\nOdpoveď: Zrušiť", neuplny(2, 4)} << 2;
+    QTest::newRow("the device refuses a code")
+        << QStringList{"--store-limit", "3", "--full-reply", "ERR"} << 1
+        << QStringList{"Zariadenie odmietlo príkaz Z=" + kC + "\n" + kC + "\n", neuplny(3, 4)} << 3;
+    QTest::newRow("the line goes during the clear")
+        << QStringList{"--vanish-after", "5"} << 1 << QStringList{kNeznamy} << 0;
+    QTest::newRow("a late reply, then a lost request")
+        << QStringList{"--late", "7", "--lose", "9"} << 0
+        << QStringList{"Identifikátory boli úspešne poslané na zariadenie"} << 4;
+}
+
+void TestTeboCliUlohy::sendIsVerified()
+{
+    QFETCH(QStringList, simVolby);
+    QFETCH(int, kod);
+    QFETCH(QStringList, hlasenie);
+    QFETCH(int, kodov);
+
+    const QString db = cesta(QStringLiteral("dom.qz.xml"));
+    QVERIFY(writeFile(db, kStyri));
+    SimProcess sim;
+    QVERIFY(sim.start(QStringLiteral("door"), simVolby));
+    const Beh b = spustit({QStringLiteral("send"), db, QStringLiteral("--port"), sim.path()});
+    QVERIFY2(b.kod == kod, qPrintable(b.err));
+    qsizetype od = 0;
+    for (const QString &h : hlasenie) {
+        od = b.err.indexOf(h, od);
+        QVERIFY2(od >= 0, qPrintable(h + QStringLiteral("\n---\n") + b.err));
+    }
+    QVERIFY2(b.err.trimmed().endsWith(hlasenie.last()), qPrintable(b.err));
+    QCOMPARE(sim.values(QStringLiteral("code")), kStyriKody.mid(0, kodov));
+    QCOMPARE(readFile(db), kStyri);
+}
+
 void TestTeboCliUlohy::failureLeavesTheDatabase_data()
 {
     QTest::addColumn<QString>("rezim");
@@ -308,14 +380,14 @@ void TestTeboCliUlohy::failureLeavesTheDatabase_data()
 
     QTest::newRow("send, silent device")
         << "door" << QStringList{"--silent", "1000"} << QStringList{"send"} << kOtazkaOpakovania << 1
-        << QStringList{kOtazkaOpakovania + "\nOdpoveď: Zrušiť (--yes odpovie kladne)\n", kChybaPosielania};
+        << QStringList{kOtazkaOpakovania + "\nOdpoveď: Zrušiť (--yes odpovie kladne)\n", kNedotknuty};
     QTest::newRow("send, silent device, --yes stops after the repeats")
         << "door" << QStringList{"--silent", "1000"} << QStringList{"send", "--yes", "--retries", "1"}
         << kOtazkaOpakovania << 2
-        << QStringList{"Odpoveď: Áno\n", "Odpoveď: Zrušiť (opakovaní už bolo 1, pozri --retries)\n", kChybaPosielania};
+        << QStringList{"Odpoveď: Áno\n", "Odpoveď: Zrušiť (opakovaní už bolo 1, pozri --retries)\n", kNedotknuty};
     QTest::newRow("send, unsupported device")
         << "door" << QStringList{"--version", "INY1_0"} << QStringList{"send"} << kOtazkaOpakovania << 0
-        << QStringList{"Nepodporovaná verzia zariadenia\nINY1_0\n", kChybaPosielania};
+        << QStringList{"Nepodporovaná verzia zariadenia\nINY1_0\n", kNedotknuty};
     QTest::newRow("read, device vanishes at the list")
         << "door" << QStringList{"--vanish-after", "3"} << QStringList{"read", "--merge"} << kOtazkaOpakovania << 0
         << QStringList{kChybaNacitania};
@@ -326,6 +398,18 @@ void TestTeboCliUlohy::failureLeavesTheDatabase_data()
         << "door" << QStringList{"--codes", kA + "," + kB + "," + kC, "--drop-lines", "1"}
         << QStringList{"read", "--merge", "--yes", "--retries", "2"} << kOtazkaPoctu << 3
         << QStringList{"Odpoveď: Zrušiť (opakovaní už bolo 2, pozri --retries)", kChybaNacitania};
+    QTest::newRow("read, a list that never ends")
+        << "door" << QStringList{"--codes", kA + "," + kB, "--endless", "5"} << QStringList{"read", "--merge"}
+        << kOtazkaPoctu << 0
+        << QStringList{"Zariadenie neukončilo zoznam: ohlásilo 2 identifikátorov, ale poslalo viac ako 12 riadkov. "
+                       "Čítanie bolo zastavené.\n",
+                       kChybaNacitania};
+    QTest::newRow("chip, a block that always reads back otherwise")
+        << "writer" << QStringList{"--bad-readback", "1"} << QStringList{"chip", "--family", "other"}
+        << kOtazkaOpakovania << 0
+        << QStringList{"Blok údajov #1 prečítaný z čipu sa líši od zapísaného ani po opätovnom zápise. Čip je asi "
+                       "poškodený, skúste iný čip.\n",
+                       kChybaCipu};
     QTest::newRow("chip, writer vanishes")
         << "writer" << QStringList{"--vanish-after", "3"} << QStringList{"chip", "--family", "other"}
         << kOtazkaOpakovania << 0 << QStringList{kChybaCipu};
@@ -456,7 +540,7 @@ void TestTeboCliUlohy::progressOnATerminal()
     QCOMPARE(b.kod, 0);
     vystup += chyby.read(1, 30000);
     const QString t = QString::fromUtf8(vystup);
-    QVERIFY2(t.contains(QStringLiteral("\rKonfigurovanie identifikátora 4/4 [8/9]  0:")), qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("\rKonfigurovanie identifikátora 4/4 [8/10]  0:")), qPrintable(t));
     QVERIFY2(t.contains(QStringLiteral("\r\x1b[KIdentifikátory boli úspešne poslané na zariadenie")), qPrintable(t));
     // No log lines with a time in front, as a pipe gets them.
     QVERIFY2(!t.contains(QStringLiteral("0:00 Zistenie verzie")), qPrintable(t));
