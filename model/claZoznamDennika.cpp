@@ -6,7 +6,6 @@
 #include "model/modTextyDennika.h"
 #include "platform/modLokalizacia2_0.h"
 
-#include <QSaveFile>
 
 namespace {
 
@@ -160,18 +159,7 @@ QByteArray claZoznamDennika::Csv(QChar oddelovac, bool bom) const
 
 bool claZoznamDennika::ExportovatCsv(const QString &subor, QChar oddelovac, QString *chyba) const
 {
-    const QByteArray data = Csv(oddelovac);
-    QSaveFile f(subor);
-    QString popis;
-    if (!f.open(QIODevice::WriteOnly))
-        popis = f.errorString();
-    else if (f.write(data) != data.size() || !f.commit())
-        popis = f.errorString();
-    if (popis.isEmpty())
-        return true;
-    if (chyba)
-        *chyba = SpravaSuboru(NA_PREKLAD("Chyba bola počas zápisu do súboru"), subor, popis);
-    return false;
+    return ZapisatSuborCsv(subor, Csv(oddelovac), chyba);
 }
 
 QJsonArray claZoznamDennika::Json() const

@@ -365,7 +365,11 @@ QByteArray ZostavitCsv(const std::vector<IdentifikatorPtr> &identifikatory, QCha
 bool ExportovatCsv(const colKolekciaIdentifikatorov &identifikatory, const QString &subor, QChar oddelovac,
                    QString *chyba)
 {
-    const QByteArray data = ZostavitCsv(identifikatory.NewEnum(), oddelovac);
+    return ZapisatSuborCsv(subor, ZostavitCsv(identifikatory.NewEnum(), oddelovac), chyba);
+}
+
+bool ZapisatSuborCsv(const QString &subor, const QByteArray &data, QString *chyba)
+{
     QSaveFile f(subor);
     QString popis;
     if (!f.open(QIODevice::WriteOnly))

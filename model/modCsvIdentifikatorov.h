@@ -39,6 +39,8 @@ QByteArray ZostavitCsv(const std::vector<IdentifikatorPtr> &identifikatory, QCha
 // once the new content is complete. False with the message on failure.
 bool ExportovatCsv(const colKolekciaIdentifikatorov &identifikatory, const QString &subor, QChar oddelovac,
                    QString *chyba);
+// Writes CSV bytes to a file, replacing it only once they are complete.
+bool ZapisatSuborCsv(const QString &subor, const QByteArray &data, QString *chyba);
 
 struct PreskocenyRiadokCsv {
     int riadok = 0;      // line of the file where the row starts, 1-based
