@@ -36,21 +36,15 @@ claPrirastkoveOdoslanie claPrirastkoveOdoslanie::Zistit(const claDennik::Odoslan
     for (const IdentifikatorPtr &id : databaza) {
         const QString kod = id->KodIdentifikatoraLCase();
         const bool vDverach = vZariadeni.contains(kod);
-        // A lost key the door still opens for must be cleared: only a full
-        // send removes codes.
-        if (id->FlagStrateny()) {
-            if (vDverach) {
-                p.dovod = Zmenene;
-                p.nove.clear();
-                return p;
-            }
+        if (id->FlagStrateny())
             continue;
-        }
         if (vDverach)
             ++ostali;
         else
             p.nove << kod;
     }
+    // A code the door opens for that is deleted or lost now: only a full
+    // send removes codes.
     if (ostali != p.vZariadeni) {
         p.dovod = Zmenene;
         p.nove.clear();
