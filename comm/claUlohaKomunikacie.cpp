@@ -64,6 +64,23 @@ int claUlohaKomunikacie::TypPortu(int uloha)
     return uloha == UlohaPrenosovyCip ? TypPortuNapalovacka : TypPortuZariadenie;
 }
 
+claUlohaKomunikacie::UdalostUlohy claUlohaKomunikacie::UdalostDennika(bool) const
+{
+    return {};
+}
+
+QString claUlohaKomunikacie::NazovPortu() const
+{
+    return m_spojenie.Port().portname();
+}
+
+QString claUlohaKomunikacie::VysledokDennika(bool ok) const
+{
+    if (ok)
+        return QStringLiteral("verified");
+    return ui().Prerusit() ? QStringLiteral("aborted") : QStringLiteral("failed");
+}
+
 claRozhranieUlohy &claUlohaKomunikacie::ui() const
 {
     return m_spojenie.Rozhranie();

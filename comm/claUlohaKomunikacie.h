@@ -2,6 +2,7 @@
 
 #include "platform/UiDialogs.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,17 @@ public:
     // The warning after the task stopped early: ChybaUlohy and, on a line
     // of its own, PopisStavu. The window and tebo-cli show this text.
     QString ChybaPoUlohe() const;
+    // The operator declined at a question before the device was changed:
+    // nothing to warn about and nothing to journal.
+    virtual bool Zrusena() const { return false; }
+
+    // The journal event the task leaves once it has ended (ok: it ran to
+    // its end); an empty action leaves none.
+    struct UdalostUlohy {
+        QString akcia;
+        QJsonObject detaily;
+    };
+    virtual UdalostUlohy UdalostDennika(bool ok) const;
 
     // The tasks (the communication window's Uloha).
     enum Druh : int { UlohaPoslat = 1, UlohaPrenosovyCip = 2, UlohaNacitat = 3, UlohaPorovnat = 4 };
@@ -62,6 +74,10 @@ public:
 
 protected:
     claRozhranieUlohy &ui() const;
+    // The port the task runs on, as the journal names it.
+    QString NazovPortu() const;
+    // "verified", "aborted" or "failed".
+    QString VysledokDennika(bool ok) const;
     void varovanie(const QString &text) const;
     void informacia(const QString &text) const;
     // The warning for a version no family begins with.

@@ -2,6 +2,7 @@
 
 #include "platform/modLokalizacia2_0.h"
 #include "comm/claRozhranieUlohy.h"
+#include "model/claDennik.h"
 #include "model/claZariadenie.h"
 
 claUlohaPorovnanie::claUlohaPorovnanie(claSpojenie &spojenie, claZariadenie &zariadenie)
@@ -26,4 +27,16 @@ bool claUlohaPorovnanie::Vykonat()
             naZariadeni << riadok;
     m_vysledok.Porovnat(m_zariadenie.Identifikatory(), naZariadeni, zariadenie.ohlasene);
     return true;
+}
+
+claUlohaKomunikacie::UdalostUlohy claUlohaPorovnanie::UdalostDennika(bool ok) const
+{
+    if (!ok)
+        return {};
+    return {QString::fromLatin1(claDennik::kPorovnanie),
+            QJsonObject{{"port", NazovPortu()},
+                        {"on_device_only", m_vysledok.Pocet(claPorovnanieZoznamov::NaZariadeniNieVDatabaze)},
+                        {"in_database_only", m_vysledok.Pocet(claPorovnanieZoznamov::VDatabazeNieNaZariadeni)},
+                        {"lost_on_device", m_vysledok.Pocet(claPorovnanieZoznamov::StrateneNaZariadeni)},
+                        {"agree", m_vysledok.Zhodne()}}};
 }

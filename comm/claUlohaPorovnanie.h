@@ -12,6 +12,8 @@ public:
     claUlohaPorovnanie(claSpojenie &spojenie, claZariadenie &zariadenie);
     bool Vykonat() override;
     int Druh() const override { return UlohaPorovnat; }
+    // Only a comparison that was made is journalled.
+    UdalostUlohy UdalostDennika(bool ok) const override;
 
     // The comparison, once the task has ended.
     const claPorovnanieZoznamov &Vysledok() const { return m_vysledok; }

@@ -2,7 +2,12 @@
 
 #include "platform/modLokalizacia2_0.h"
 #include "comm/claRozhranieUlohy.h"
+#include "model/claPrirastkoveOdoslanie.h"
 #include "model/claZariadenie.h"
+#include "model/modTextyDennika.h"
+
+#include <QJsonArray>
+#include <QSet>
 
 claUlohaPoslatZoznam::claUlohaPoslatZoznam(claSpojenie &spojenie, claZariadenie &zariadenie)
     : claUlohaKomunikacie(spojenie, zariadenie), m_protokol(spojenie)
@@ -44,12 +49,53 @@ QString claUlohaPoslatZoznam::PopisStavu() const
     return PopisStavu(m_stav, m_vZariadeni, m_naPoslanie);
 }
 
+QString claUlohaPoslatZoznam::OtazkaLenNovych(int pocet)
+{
+    return TvarPoctu(pocet, NA_PREKLAD("Poslať len ~!1 nový identifikátor?"),
+                     NA_PREKLAD("Poslať len ~!1 nové identifikátory?"),
+                     NA_PREKLAD("Poslať len ~!1 nových identifikátorov?"))
+           + kCrLf
+           + LokalizujText(QStringLiteral("Voľba 'Nie' pošle celý zoznam znova (vymazanie zoznamu zariadenia a všetky "
+                                          "identifikátory)."));
+}
+
+bool claUlohaPoslatZoznam::JeOtazkaLenNovych(const QString &text)
+{
+    return text.endsWith(kCrLf
+                         + LokalizujText(QStringLiteral("Voľba 'Nie' pošle celý zoznam znova (vymazanie zoznamu "
+                                                        "zariadenia a všetky identifikátory).")));
+}
+
+claUlohaKomunikacie::UdalostUlohy claUlohaPoslatZoznam::UdalostDennika(bool ok) const
+{
+    if (m_zrusena)
+        return {};
+    QJsonObject d{{"port", NazovPortu()},
+                  {"version", m_verzia},
+                  {"count", int(m_kody.size())},
+                  {"result", VysledokDennika(ok && m_stav == StavZariadenia::Overeny)},
+                  {"codes", QJsonArray::fromStringList(m_kody)}};
+    if (m_stav != StavZariadenia::Overeny || !ok) {
+        static const char *const stavy[] = {"untouched", "incomplete", "unknown", "verified"};
+        d.insert(QStringLiteral("door_state"), QLatin1String(stavy[int(m_stav)]));
+    }
+    if (m_zoZariadenia || m_stav == StavZariadenia::Neuplny)
+        d.insert(QStringLiteral("stored"), m_vZariadeni);
+    if (m_lenNove)
+        d.insert(QStringLiteral("incremental"), true);
+    return {QString::fromLatin1(claDennik::kOdoslanie), d};
+}
+
 bool claUlohaPoslatZoznam::Vykonat()
 {
     m_stav = StavZariadenia::Nedotknuty;
     m_vZariadeni = 0;
     m_naPoslanie = 0;
     m_zoZariadenia = false;
+    m_lenNove = false;
+    m_zrusena = false;
+    m_verzia.clear();
+    m_kody.clear();
     if (poslat())
         return true;
     zistitStavPoChybe();
@@ -82,6 +128,12 @@ bool claUlohaPoslatZoznam::poslat()
     if (!SkontrolovatIdentifikatory(pocet))
         return false;
     m_naPoslanie = pocet;
+    for (const auto &id : m_zariadenie.Identifikatory())
+        if (!id->FlagStrateny())
+            m_kody << id->KodIdentifikatoraLCase();
+    // Read before the port is touched: what the door holds by the journal.
+    const claPrirastkoveOdoslanie prirastok =
+        claPrirastkoveOdoslanie::Zistit(m_zariadenie.FileName(), m_zariadenie.Identifikatory());
     m_hotovo = 0;
     m_planovane = pocet + 6;
     ui().ZobrazitPriebeh(0, m_planovane);
@@ -91,6 +143,7 @@ bool claUlohaPoslatZoznam::poslat()
     if (verzia.isEmpty())
         return false;
     const QString text = verzia.mid(2);
+    m_verzia = text;
     const Rodina rodina = RodinaZariadenia(text);
     if (rodina == Nepodporovana) {
         nepodporovanaVerzia(text);
@@ -122,6 +175,27 @@ bool claUlohaPoslatZoznam::poslat()
         return false;
     }
 
+    // Only new codes when the door, by its own count, still holds what the
+    // journal says it was sent; the operator may always take the full send.
+    if (prirastok.JeMozne() && ulozene == prirastok.vZariadeni) {
+        switch (ui().Sprava(OtazkaLenNovych(int(prirastok.nove.size())), UiDialogs::YesNoCancel,
+                            UiDialogs::Question, UiDialogs::AnswerYes)) {
+        case UiDialogs::AnswerYes:
+            m_lenNove = true;
+            m_kody = prirastok.nove;
+            m_planovane = m_hotovo + int(m_kody.size()) + (MaKrokHesla(rodina) ? 3 : 2);
+            ui().ZobrazitPriebeh(m_hotovo, m_planovane);
+            break;
+        case UiDialogs::AnswerNo:
+            break;
+        default:
+            m_zrusena = true;
+            return false;
+        }
+    }
+
+    // The password and the opening time go with every send: two short
+    // commands, and the journal need not know anything of the password.
     // The password is not shown in a refusal.
     if (MaKrokHesla(rodina)
         && prikaz(QStringLiteral("H=") + heslo, QStringLiteral("OK"), LokalizujText(QStringLiteral("Konfigurácia hesla")),
@@ -131,6 +205,9 @@ bool claUlohaPoslatZoznam::poslat()
     if (prikaz(QStringLiteral("C=") + kod, QStringLiteral("OK"), LokalizujText(QStringLiteral("Čas otvárania")))
             .isEmpty())
         return false;
+
+    if (m_lenNove)
+        return poslatNove(ulozene, pocet);
 
     // From the clear on, the device's list is changed; until "V" is
     // acknowledged nobody knows whether it was.
@@ -157,6 +234,34 @@ bool claUlohaPoslatZoznam::poslat()
         ++m_vZariadeni;
     }
 
+    return overitPocet(pocet);
+}
+
+bool claUlohaPoslatZoznam::poslatNove(int ulozene, int pocet)
+{
+    // The door keeps its list; from the first new code on it holds more.
+    m_stav = StavZariadenia::Neuplny;
+    m_vZariadeni = ulozene;
+    const QSet<QString> nove(m_kody.cbegin(), m_kody.cend());
+    const QString konfigurovanie = LokalizujText(QStringLiteral("Konfigurovanie identifikátora"));
+    int poradie = 0;
+    for (const auto &id : m_zariadenie.Identifikatory()) {
+        if (id->FlagStrateny() || !nove.contains(id->KodIdentifikatoraLCase()))
+            continue;
+        ++poradie;
+        const QString popis = konfigurovanie + QLatin1Char(' ') + QString::number(poradie) + QLatin1Char('/')
+            + QString::number(m_kody.size());
+        if (prikaz(QStringLiteral("Z=") + id->KodIdentifikatoraLCase(), QStringLiteral("OK"), popis, QString(),
+                   id.get()).isEmpty())
+            return false;
+        ++m_vZariadeni;
+    }
+    return overitPocet(pocet);
+}
+
+bool claUlohaPoslatZoznam::overitPocet(int pocet)
+{
+    int maximum = 0;
     // Every "OK" came, but only the device's own count shows what it holds:
     // a full device may acknowledge codes it does not keep.
     const QString pocty = prikaz(QStringLiteral("P?"), QStringLiteral("P="),

@@ -3,6 +3,8 @@
 #include "comm/claProtokolZariadenia.h"
 #include "comm/claUlohaKomunikacie.h"
 
+#include <QStringList>
+
 class claIdentifikator;
 
 // Configures the door device with the database: version, capacity,
@@ -18,6 +20,15 @@ public:
     bool PoslatZoznamIdentifikatorov() { return Vykonat(); }
     int Druh() const override { return UlohaPoslat; }
     QString PopisStavu() const override;
+    bool Zrusena() const override { return m_zrusena; }
+    UdalostUlohy UdalostDennika(bool ok) const override;
+
+    // The question before a send of only the new identifiers (Yes: only
+    // those, No: the whole list, Cancel: nothing), and whether a text is it.
+    static QString OtazkaLenNovych(int pocet);
+    static bool JeOtazkaLenNovych(const QString &text);
+    // Only the new identifiers were sent (the list was not cleared).
+    bool LenNove() const { return m_lenNove; }
 
     // What the device's list is after the task.
     enum class StavZariadenia {
@@ -44,6 +55,10 @@ private:
     QString prikaz(const QString &prikaz, const QString &odpoved, const QString &popis, const QString &nazov = {},
                    const claIdentifikator *id = nullptr);
     bool poslat();
+    // Adds the codes of m_kody to the ulozene the door holds; pocet in all.
+    bool poslatNove(int ulozene, int pocet);
+    // The device's final count must be pocet.
+    bool overitPocet(int pocet);
     // After a failure once the list was cleared: asks the device for its
     // count once, so the operator hears what it holds.
     void zistitStavPoChybe();
@@ -55,4 +70,9 @@ private:
     int m_vZariadeni = 0;
     int m_naPoslanie = 0;
     bool m_zoZariadenia = false;
+    bool m_lenNove = false;
+    bool m_zrusena = false;
+    QString m_verzia;
+    // The codes of this send: all not lost, or only the new ones.
+    QStringList m_kody;
 };

@@ -3,6 +3,7 @@
 #include "platform/modLokalizacia2_0.h"
 #include "platform/NumberText.h"
 #include "comm/claRozhranieUlohy.h"
+#include "model/claDennik.h"
 #include "model/claZariadenie.h"
 #include "platform/Win1250Codec.h"
 
@@ -95,8 +96,20 @@ bool claUlohaPrenosovyCip::zvolitRodinu(bool &sorvel)
     }
 }
 
+claUlohaKomunikacie::UdalostUlohy claUlohaPrenosovyCip::UdalostDennika(bool ok) const
+{
+    if (!m_rodinaZvolena)
+        return {};
+    return {QString::fromLatin1(claDennik::kCip),
+            QJsonObject{{"family", m_sorvel ? QStringLiteral("sorvel") : QStringLiteral("other")},
+                        {"count", m_pocet},
+                        {"result", VysledokDennika(ok)}}};
+}
+
 bool claUlohaPrenosovyCip::Vykonat()
 {
+    m_rodinaZvolena = false;
+    m_pocet = 0;
     int pocet = 0;
     if (!SkontrolovatIdentifikatory(pocet))
         return false;
@@ -109,6 +122,9 @@ bool claUlohaPrenosovyCip::Vykonat()
     bool sorvel = false;
     if (!zvolitRodinu(sorvel))
         return false;
+    m_rodinaZvolena = true;
+    m_sorvel = sorvel;
+    m_pocet = pocet;
     ui().ZobrazitPopis(LokalizujText(QStringLiteral("Príprava súboru")));
     const QString heslo = PripravitHeslo(m_zariadenie.PmHeslo());
     if (heslo.isEmpty()) {

@@ -18,6 +18,8 @@ public:
     // NapalitPrenosovyCip
     bool NapalitPrenosovyCip() { return Vykonat(); }
     int Druh() const override { return UlohaPrenosovyCip; }
+    // A chip whose family was not chosen was never begun: no event.
+    UdalostUlohy UdalostDennika(bool ok) const override;
 
     static constexpr int kVelkostObrazu = 8149;
     static constexpr int kVelkostBloku = 32;
@@ -40,4 +42,7 @@ private:
 
     claProtokolNapalovacky m_protokol;
     QString m_adresarAplikacie;
+    bool m_rodinaZvolena = false;
+    bool m_sorvel = false;
+    int m_pocet = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/modLokalizacia2_0.h"
 #include "ui/modLokalizaciaFormularov.h"
+#include "app/modDennikUloh.h"
 #include "app/modMain.h"
 #include "comm/claComm6_9.h"
 #include "comm/claSpojenie.h"
@@ -197,7 +198,11 @@ bool frmKomunikacia::VykonatUlohu(QString &varovanie)
     }
     // The task tells what it left on the device.
     if (!ok && uloha)
-        varovanie = uloha->ChybaPoUlohe();
+        varovanie = uloha->Zrusena() ? QString() : uloha->ChybaPoUlohe();
+    // What was done to the device is journalled, whatever the outcome.
+    QString chybaDennika;
+    if (uloha && !ZapisatUlohuDoDennika(*uloha, ok, Zariadenie->FileName(), &chybaDennika))
+        Sprava(chybaDennika, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None);
     return ok;
 }
 

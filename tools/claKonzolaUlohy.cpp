@@ -2,6 +2,7 @@
 
 #include "platform/modLokalizacia2_0.h"
 #include "comm/claSpojenie.h"
+#include "comm/claUlohaPoslatZoznam.h"
 
 #include <QEventLoop>
 #include <QSocketNotifier>
@@ -223,6 +224,12 @@ UiDialogs::Answer claKonzolaUlohy::Sprava(const QString &text, UiDialogs::Button
             if (m_nastavenia.ano)
                 poznamka = LokalizujText(QStringLiteral("opakovaní už bolo ~!1, pozri --retries"), {m_opakovania});
         }
+    } else if (claUlohaPoslatZoznam::JeOtazkaLenNovych(text)) {
+        const bool lenNove = m_nastavenia.odoslanie == Nastavenia::LenNove
+                             || (m_nastavenia.odoslanie == Nastavenia::Automaticky && m_nastavenia.ano);
+        a = lenNove ? UiDialogs::AnswerYes : UiDialogs::AnswerNo;
+        if (m_nastavenia.odoslanie == Nastavenia::Automaticky && !m_nastavenia.ano)
+            poznamka = LokalizujText(QStringLiteral("--only-new pošle len nové"));
     } else if ((a = odpovedNaRodinu(text)) != UiDialogs::None) {
         if (a == UiDialogs::AnswerCancel)
             poznamka = LokalizujText(QStringLiteral("Zvoľte zariadenie: --family sorvel alebo --family other."));
@@ -233,7 +240,7 @@ UiDialogs::Answer claKonzolaUlohy::Sprava(const QString &text, UiDialogs::Button
     Hlasenie(text);
     if (buttons != UiDialogs::Ok) {
         // --yes has no say in the family; --family has.
-        const bool rodina = odpovedNaRodinu(text) != UiDialogs::None;
+        const bool rodina = odpovedNaRodinu(text) != UiDialogs::None || claUlohaPoslatZoznam::JeOtazkaLenNovych(text);
         const QString odpoved = RiadokOdpovede(buttons, a, m_nastavenia.ano || rodina);
         Hlasenie(poznamka.isEmpty() ? odpoved : odpoved + QStringLiteral(" (") + poznamka + QLatin1Char(')'));
     }

@@ -26,6 +26,10 @@ public:
         int cakanieNaCipSek = 60;    // --yes without a terminal: longest wait for the chip
         bool terminalVystup = false; // standard error is a terminal
         bool terminalVstup = false;  // standard input is a terminal
+        // The send's question whether to send only the new identifiers:
+        // --only-new, --full, or neither (only new under --yes, else the
+        // full send, which never relies on the journal).
+        enum Odoslanie { Automaticky, LenNove, Cele } odoslanie = Automaticky;
     };
 
     explicit claKonzolaUlohy(const Nastavenia &nastavenia);

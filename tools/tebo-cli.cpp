@@ -24,6 +24,7 @@
 #include "model/modImportKlucov.h"
 #include "model/modZoznamAdresarov.h"
 #include "app/claUlozenieDatabazy.h"
+#include "app/modDennikUloh.h"
 #include "model/claDennik.h"
 #include "model/claStavDveri.h"
 #include "model/claZoznamDennika.h"
@@ -473,9 +474,14 @@ int find(const Volby &v)
 
 QString pomocSend()
 {
-    return pomoc({NA_PREKLAD("Použitie: tebo-cli send SÚBOR --port PORT [--yes] [--retries N]"),
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli send SÚBOR --port PORT [--only-new|--full] [--yes] [--retries N]"),
                   NA_PREKLAD("Pošle zoznam identifikátorov databázy na zariadenie (heslo, čas otvárania, vymazanie"),
-                  NA_PREKLAD("zoznamu zariadenia, identifikátory) tak ako okno komunikácie. Databázu nezmení.")});
+                  NA_PREKLAD("zoznamu zariadenia, identifikátory) tak ako okno komunikácie. Databázu nezmení."),
+                  NA_PREKLAD("Ak podľa denníka zariadenie má presne identifikátory posledného overeného odoslania,"),
+                  NA_PREKLAD("jeho počet súhlasí a odvtedy identifikátory len pribudli, môže poslať len nové."),
+                  NA_PREKLAD("--only-new: len nové, keď je to možné (inak celý zoznam); --full: vždy celý zoznam."),
+                  NA_PREKLAD("Bez nich pošle len nové s --yes, inak celý zoznam (ten sa na denník nespolieha)."),
+                  NA_PREKLAD("Odoslanie sa zapíše do denníka databázy.")});
 }
 
 QString pomocRead()
@@ -638,6 +644,12 @@ int ulohaZariadenia(const Volby &v, int uloha, const std::function<QString()> &p
         else
             return pouzitie();
     }
+    if (v.hodnoty.contains(QStringLiteral("--only-new")) && v.hodnoty.contains(QStringLiteral("--full")))
+        return pouzitie();
+    if (v.hodnoty.contains(QStringLiteral("--only-new")))
+        nastavenia.odoslanie = claKonzolaUlohy::Nastavenia::LenNove;
+    else if (v.hodnoty.contains(QStringLiteral("--full")))
+        nastavenia.odoslanie = claKonzolaUlohy::Nastavenia::Cele;
     nastavenia.terminalVystup = ::isatty(STDERR_FILENO) == 1;
     nastavenia.terminalVstup = ::isatty(STDIN_FILENO) == 1;
 
@@ -686,7 +698,10 @@ int ulohaZariadenia(const Volby &v, int uloha, const std::function<QString()> &p
             porovnanie = static_cast<const claUlohaPorovnanie &>(*u).Vysledok();
         // The task tells what it left on the device, as in the window.
         if (!ok && u)
-            varovanie = u->ChybaPoUlohe();
+            varovanie = u->Zrusena() ? QString() : u->ChybaPoUlohe();
+        QString chybaDennika;
+        if (u && !ZapisatUlohuDoDennika(*u, ok, z->FileName(), &chybaDennika))
+            hlasenie(chybaDennika);
     }
     spojenyPort->ClosePort();
     spojenyPort.reset();
@@ -694,7 +709,8 @@ int ulohaZariadenia(const Volby &v, int uloha, const std::function<QString()> &p
     if (!ok) {
         if (konzola.Prerusene())
             hlasenie(LokalizujText(QStringLiteral("Úloha bola prerušená.")));
-        hlasenie(varovanie);
+        if (!varovanie.isEmpty())
+            hlasenie(varovanie);
         // No comparison was made: 1 would claim differences.
         return porovnat ? ChybaPouzitia : Problem;
     }
@@ -846,8 +862,8 @@ const std::vector<Prikaz> &prikazy()
          import},
         {"export", {QStringLiteral("--csv"), QStringLiteral("--separator")}, {}, pomocExport, exportovat},
         {"find", {QStringLiteral("--format")}, {}, pomocFind, find},
-        {"send", {QStringLiteral("--port"), QStringLiteral("--retries")}, {}, [] { return pomocSend() + pomocUloh(); },
-         send},
+        {"send", {QStringLiteral("--port"), QStringLiteral("--retries")},
+         {QStringLiteral("--only-new"), QStringLiteral("--full")}, [] { return pomocSend() + pomocUloh(); }, send},
         {"read", {QStringLiteral("--port"), QStringLiteral("--retries")}, {QStringLiteral("--merge"), QStringLiteral("--new")},
          [] { return pomocRead() + pomocUloh(); }, read},
         {"chip",

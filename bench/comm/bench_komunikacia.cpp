@@ -1,5 +1,7 @@
 // The three device tasks against the simulator pacing its line at 9600
-// baud: send 1,000 identifiers, read them back, prepare a chip with 900.
+// baud: send 1,000 identifiers, read them back, prepare a chip with 900;
+// and 10 identifiers added to a door of 1,000 sent as only the new ones
+// (goal: at most 1 s, against the full send's 27 s).
 // Each prints its elapsed time beside the wire time of the characters
 // exchanged (ten bits each) and their ratio, and the CPU time the program
 // used. Goal: every ratio at most 1.10, CPU under 5 % of the elapsed time.
@@ -11,11 +13,13 @@
 #include "comm/claUlohaNacitatZoznam.h"
 #include "comm/claUlohaPoslatZoznam.h"
 #include "comm/claUlohaPrenosovyCip.h"
+#include "model/claDennik.h"
 #include "model/claZariadenie.h"
 #include "model/modDowCRC.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -41,7 +45,7 @@ public:
             std::printf("  message: %s\n", qPrintable(text.section(QStringLiteral("\r\n"), 0, 0)));
             return UiDialogs::AnswerOk;
         }
-        if (text.contains(QStringLiteral("Potvrdíte")))
+        if (text.contains(QStringLiteral("Potvrdíte")) || claUlohaPoslatZoznam::JeOtazkaLenNovych(text))
             return UiDialogs::AnswerYes;
         return UiDialogs::AnswerNo;
     }
@@ -160,6 +164,31 @@ int main(int argc, char **argv)
         return claUlohaPrenosovyCip(s, devatsto, AdresarAplikacie).Vykonat();
     });
 
+    // The door holds the 1,000 of a verified send; 10 were added since.
+    claZariadenie pridane;
+    pridane.setPmHeslo(QStringLiteral("bench"));
+    pridane.setCasOtvaraniaSec(5);
+    pridane.setFileName(dir.filePath(QStringLiteral("dvere.tebo")));
+    for (int i = 0; i < 1010; ++i)
+        pridane.Identifikatory().Add(i < 1000 ? kody[i] : PlatnyKod(quint32(5000 + i)), false, 0, {}, {}, {}, {}, {});
+    {
+        claDennik dennik;
+        dennik.setDatabaza(pridane.FileName());
+        dennik.Zapisat(QString::fromLatin1(claDennik::kOdoslanie),
+                       {{"result", "verified"}, {"count", 1000}, {"codes", QJsonArray::fromStringList(kody)}});
+    }
+    bool lenNove = false;
+    const Vysledok d = merat("send 10 new to 1,000", {"door", "--pace", "--capacity", "2000", "--codes",
+                                                      kody.join(QLatin1Char(','))},
+                             [&](claSpojenie &s) {
+                                 claUlohaPoslatZoznam uloha(s, pridane);
+                                 const bool ok = uloha.Vykonat();
+                                 lenNove = uloha.LenNove();
+                                 return ok && lenNove;
+                             });
+    std::printf("  only new: %s, %.2f s against %.2f s for the full send of 1,000 (goal at most 1 s)\n",
+                lenNove ? "yes" : "NO", d.cas, a.cas);
+
     // A device that never answers: five attempts of 1.5 s spent waiting.
     claZariadenie jeden;
     jeden.setPmHeslo(QStringLiteral("bench"));
@@ -183,5 +212,5 @@ int main(int argc, char **argv)
     const double najhorsi = std::max({a.pomer, b.pomer, c.pomer});
     const double cpu = 100.0 * (a.cpu + b.cpu + c.cpu) / std::max(1e-9, a.cas + b.cas + c.cas);
     std::printf("worst ratio %.3f, cpu %.2f %%\n", najhorsi, cpu);
-    return a.ok && b.ok && c.ok ? 0 : 1;
+    return a.ok && b.ok && c.ok && d.ok ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "model/claPorovnanieZoznamov.h"
 #include "comm/frmUrcenieSeriovejLinky.h"
 #include "comm/modKomunikacnyPort.h"
+#include "model/claDennik.h"
 #include "model/claZariadenie.h"
 #include "model/modDowCRC.h"
 #include "app/timPrekresliIdentifikatory.h"
@@ -14,6 +15,7 @@
 #include "SimProcess.h"
 #include "ZaznamUlohy.h"
 
+#include <QJsonArray>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -417,6 +419,53 @@ private Q_SLOTS:
                                              "zápise. Čip je asi poškodený, skúste iný čip."),
                               kChybaCipu}));
         QCOMPARE(sim.value(QStringLiteral("written")), QStringLiteral("00,fe,fe"));
+    }
+
+    // The window asks whether to send only the new identifiers; Cancel
+    // leaves the door as it was without a warning and without an event.
+    void onlyNewThroughTheWindow_data()
+    {
+        QTest::addColumn<int>("odpoved");
+        QTest::addColumn<QStringList>("spravy");
+        QTest::addColumn<int>("poslanychZ");
+        QTest::addColumn<int>("udalosti");
+        const QString otazka = QStringLiteral("Poslať len 2 nové identifikátory?\r\nVoľba 'Nie' pošle celý zoznam "
+                                              "znova (vymazanie zoznamu zariadenia a všetky identifikátory).");
+        QTest::newRow("yes") << int(UiDialogs::AnswerYes)
+                             << QStringList{otazka, QStringLiteral("Identifikátory boli úspešne poslané na zariadenie")}
+                             << 2 << 2;
+        QTest::newRow("no") << int(UiDialogs::AnswerNo)
+                            << QStringList{otazka, QStringLiteral("Identifikátory boli úspešne poslané na zariadenie")}
+                            << 4 << 2;
+        QTest::newRow("cancel") << int(UiDialogs::AnswerCancel) << QStringList{otazka} << 0 << 1;
+    }
+
+    void onlyNewThroughTheWindow()
+    {
+        QFETCH(int, odpoved);
+        QFETCH(QStringList, spravy);
+        QFETCH(int, poslanychZ);
+        QFETCH(int, udalosti);
+        NaplnitZariadenie(*Zariadenie, 4);
+        const QStringList kody = KodyNestratenych(*Zariadenie);
+        const QString db = m_dir->filePath(QStringLiteral("dvere.qz.xml"));
+        Zariadenie->setFileName(db);
+        claDennik dennik;
+        QVERIFY(dennik.setDatabaza(db));
+        QVERIFY(dennik.Zapisat(QString::fromLatin1(claDennik::kOdoslanie),
+                               {{"result", "verified"}, {"codes", QJsonArray::fromStringList(kody.mid(0, 2))}}));
+        SimProcess sim;
+        QVERIFY(sim.start(QStringLiteral("door"), {QStringLiteral("--codes"), kody.mid(0, 2).join(QLatin1Char(','))}));
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE"), sim.path());
+        DialogScript dlg;
+        dlg.answers.push_back(UiDialogs::Answer(odpoved));
+        frmKomunikacia w;
+        w.PoslatIdentifikatoryNaZariadenia(m_tim.get());
+        QCOMPARE(dlg.texts(), spravy);
+        QCOMPARE(sim.values(QStringLiteral("request")).filter(QRegularExpression(QStringLiteral("^Z="))).size(),
+                 poslanychZ);
+        QCOMPARE(sim.values(QStringLiteral("code")), odpoved == UiDialogs::AnswerCancel ? kody.mid(0, 2) : kody);
+        QCOMPARE(claDennik::Nacitat(db).size(), udalosti);
     }
 
 private:

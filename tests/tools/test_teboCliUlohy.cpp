@@ -4,6 +4,7 @@
 #include "SimProcess.h"
 #include "TestFiles.h"
 
+#include "model/claDennik.h"
 #include "model/claZariadenie.h"
 
 #include <QJsonArray>
@@ -90,6 +91,9 @@ private Q_SLOTS:
     void progressOnATerminal();
     void compare_data();
     void compare();
+    void sendOnlyNew_data();
+    void sendOnlyNew();
+    void tasksAreJournalled();
 
 private:
     QString cesta(const QString &meno) const { return m_dir->filePath(meno); }
@@ -656,6 +660,98 @@ void TestTeboCliUlohy::compare()
     QCOMPARE(sim.values(QStringLiteral("code")), naDverach);
     QCOMPARE(readFile(db), kStyri);
     QVERIFY(!QFileInfo::exists(db + QStringLiteral(".bak")));
+}
+
+// After a verified send one identifier is added; what the next send
+// does with the options, and what it journals.
+void TestTeboCliUlohy::sendOnlyNew_data()
+{
+    QTest::addColumn<QStringList>("volby");
+    QTest::addColumn<int>("kod");
+    QTest::addColumn<bool>("lenNove");
+    QTest::addColumn<QString>("odpoved");
+
+    QTest::newRow("neither option: the full send") << QStringList() << 0 << false
+                                                   << "Odpoveď: Nie (--only-new pošle len nové)";
+    QTest::newRow("--yes: only new") << QStringList{"--yes"} << 0 << true << "Odpoveď: Áno";
+    QTest::newRow("--only-new") << QStringList{"--only-new"} << 0 << true << "Odpoveď: Áno";
+    QTest::newRow("--full under --yes") << QStringList{"--yes", "--full"} << 0 << false << "Odpoveď: Nie";
+    QTest::newRow("both options") << QStringList{"--only-new", "--full"} << 2 << false << "";
+}
+
+void TestTeboCliUlohy::sendOnlyNew()
+{
+    QFETCH(QStringList, volby);
+    QFETCH(int, kod);
+    QFETCH(bool, lenNove);
+    QFETCH(QString, odpoved);
+
+    const QString db = cesta(QStringLiteral("dom.qz.xml"));
+    QVERIFY(writeFile(db, kStyri));
+    SimProcess sim;
+    QVERIFY(sim.start(QStringLiteral("door")));
+    Beh b = spustit({QStringLiteral("send"), db, QStringLiteral("--port"), sim.path()});
+    QVERIFY2(b.kod == 0, qPrintable(b.err));
+    QVERIFY2(!b.err.contains(QStringLiteral("Poslať len")), qPrintable(b.err));
+    const int predtym = int(sim.values(QStringLiteral("request")).size());
+
+    const QString kNovy = PlatnyKod(4242);
+    QVERIFY(writeFile(db, databaza(id(kD) + id(kStrateny, "<Strateny>1</Strateny>") + id(kB) + id(kA) + id(kC)
+                                   + id(kNovy, "<Priezvisko>Nový</Priezvisko>"))));
+    b = spustit(QStringList{QStringLiteral("send"), db, QStringLiteral("--port"), sim.path()} + volby);
+    QVERIFY2(b.kod == kod, qPrintable(b.err));
+    const QList<claUdalostDennika> udalosti = claDennik::Nacitat(db);
+    if (kod != 0) {
+        QCOMPARE(udalosti.size(), 1);
+        return;
+    }
+    QVERIFY2(b.err.contains(QStringLiteral("Poslať len 1 nový identifikátor?")), qPrintable(b.err));
+    QVERIFY2(b.err.contains(odpoved), qPrintable(b.err));
+    const QStringList prikazy = sim.values(QStringLiteral("request")).mid(predtym);
+    const QStringList z = prikazy.filter(QRegularExpression(QStringLiteral("^Z=")));
+    const QStringList ocakavane = lenNove ? QStringList{QStringLiteral("Z=") + kNovy}
+                                          : QStringList{"Z=" + kD, "Z=" + kB, "Z=" + kA, "Z=" + kC, "Z=" + kNovy};
+    QCOMPARE(z, ocakavane);
+    QCOMPARE(prikazy.contains(QStringLiteral("V")), !lenNove);
+    QCOMPARE(sim.values(QStringLiteral("code")).size(), 5);
+
+    QCOMPARE(udalosti.size(), 2);
+    const QJsonObject d = udalosti.last().detaily;
+    QCOMPARE(udalosti.last().akcia, QStringLiteral("sent"));
+    QCOMPARE(d.value("result").toString(), QStringLiteral("verified"));
+    QCOMPARE(d.value("incremental").toBool(), lenNove);
+    QCOMPARE(d.value("stored").toInt(), 5);
+    // The status counts the door's codes across the sends.
+    b = spustit({QStringLiteral("status"), db});
+    QVERIFY2(b.kod == 0, qPrintable(b.out + b.err));
+    QVERIFY2(b.out.contains(QStringLiteral("5 identifikátorov")), qPrintable(b.out));
+}
+
+// A failed send and a comparison leave their events; the failed one says
+// what the door holds.
+void TestTeboCliUlohy::tasksAreJournalled()
+{
+    const QString db = cesta(QStringLiteral("dom.qz.xml"));
+    QVERIFY(writeFile(db, kStyri));
+    SimProcess sim;
+    QVERIFY(sim.start(QStringLiteral("door"), {QStringLiteral("--store-limit"), QStringLiteral("2")}));
+    Beh b = spustit({QStringLiteral("send"), db, QStringLiteral("--port"), sim.path()});
+    QCOMPARE(b.kod, 1);
+    b = spustit({QStringLiteral("compare"), db, QStringLiteral("--port"), sim.path()});
+    QCOMPARE(b.kod, 1);
+    const QList<claUdalostDennika> u = claDennik::Nacitat(db);
+    QCOMPARE(u.size(), 2);
+    QCOMPARE(u[0].akcia, QStringLiteral("sent"));
+    QCOMPARE(u[0].detaily.value("result").toString(), QStringLiteral("failed"));
+    QCOMPARE(u[0].detaily.value("door_state").toString(), QStringLiteral("incomplete"));
+    QCOMPARE(u[0].detaily.value("stored").toInt(), 2);
+    QCOMPARE(u[0].detaily.value("codes").toVariant().toStringList(), kStyriKody);
+    QCOMPARE(u[1].akcia, QStringLiteral("compared"));
+    QCOMPARE(u[1].detaily.value("in_database_only").toInt(), 2);
+    QCOMPARE(u[1].detaily.value("agree").toInt(), 2);
+    b = spustit({QStringLiteral("status"), db});
+    QCOMPARE(b.kod, 1);
+    QVERIFY2(b.out.contains(QStringLiteral("Posledné odoslanie zlyhalo")), qPrintable(b.out));
 }
 
 QTEST_GUILESS_MAIN(TestTeboCliUlohy)

@@ -1,4 +1,5 @@
 #include "app/modMain.h"
+#include "model/claDennik.h"
 #include "model/claZariadenie.h"
 #include "platform/modLokalizacia2_0.h"
 #include "comm/frmNastavenia.h"
@@ -123,6 +124,7 @@ private Q_SLOTS:
     void lostRowKeepsItsMarkWhenSelected();
     void deviceCommandsAskFirst_data();
     void deviceCommandsAskFirst();
+    void sendShowsInTheDoorStatus();
     void compareShowsTheDoorAndOffersTheSend_data();
     void compareShowsTheDoorAndOffersTheSend();
 
@@ -1334,6 +1336,41 @@ void TestFrmMain::deviceCommandsAskFirst()
     if (port >= 0)
         QCOMPARE(vyzva, PromptPortu(port));
     QCOMPARE(Zariadenie->Identifikatory().Count(), prazdna ? 0 : 5);
+}
+
+// The status bar tells what the send left on the door as soon as the
+// window closes: the journal has its event.
+void TestFrmMain::sendShowsInTheDoorStatus()
+{
+    DowCRCInit();
+    const QString k1 = PlatnyKod(1), k2 = PlatnyKod(2), k3 = PlatnyKod(3);
+    otvorit("<Root><PmHeslo>heslo</PmHeslo><CasOtvaraniaSec>5</CasOtvaraniaSec><Identifikatory>"
+            "<Id><Kod>" + k1.toLatin1() + "</Kod></Id><Id><Kod>" + k2.toLatin1() + "</Kod></Id>"
+            "<Id><Kod>" + k3.toLatin1() + "</Kod><Strateny>1</Strateny></Id></Identifikatory></Root>");
+    auto *stav = m_w->findChild<QLabel *>(QStringLiteral("lblStavDveri"));
+    QCOMPARE(stav->text(), QStringLiteral("Zoznam ešte nebol poslaný na zariadenie"));
+    auto *poslat = m_w->findChild<QAbstractButton *>(QStringLiteral("cmdPoslatIdentifikatoryNaZariadenie"));
+    {
+        SimProcess sim;
+        QVERIFY(sim.start(QStringLiteral("door"), {QStringLiteral("--store-limit"), QStringLiteral("1")}));
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE"), sim.path());
+        m_script->answers.push_back(UiDialogs::AnswerYes);
+        poslat->click();
+        QVERIFY2(stav->text().startsWith(QStringLiteral("Posledné odoslanie zlyhalo: ")), qPrintable(stav->text()));
+    }
+    {
+        SimProcess sim;
+        QVERIFY(sim.start(QStringLiteral("door")));
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE"), sim.path());
+        m_script->answers.push_back(UiDialogs::AnswerYes);
+        poslat->click();
+        QVERIFY2(stav->text().startsWith(QStringLiteral("Zariadenie aktuálne: odoslané ")), qPrintable(stav->text()));
+        QVERIFY2(stav->text().endsWith(QStringLiteral(", 2 identifikátory")), qPrintable(stav->text()));
+    }
+    const QList<claUdalostDennika> u = claDennik::Nacitat(m_subor);
+    QCOMPARE(u.size(), 2);
+    QCOMPARE(u[0].detaily.value(QStringLiteral("result")).toString(), QStringLiteral("failed"));
+    QCOMPARE(u[1].detaily.value(QStringLiteral("result")).toString(), QStringLiteral("verified"));
 }
 
 void TestFrmMain::compareShowsTheDoorAndOffersTheSend_data()
