@@ -82,6 +82,7 @@ private Q_SLOTS:
     void undoBackToTheSaveClearsTheMark();
     void anotherDatabaseClearsTheSteps();
     void historyViewListsTheSteps();
+    void eventsOfANewDatabaseGoToItsFirstFile();
 
 private:
     void otvoritHlavne();
@@ -360,6 +361,38 @@ void TestUpravy::historyViewListsTheSteps()
     pockat();
     QCOMPARE(Zariadenie->Identifikatory().Count(), 3);
     QVERIFY(!hviezdicka());
+}
+
+void TestUpravy::eventsOfANewDatabaseGoToItsFirstFile()
+{
+    otvoritHlavne();
+    akcia("mnuNovaInstalacia")->trigger();
+    pockat();
+    QVERIFY(Zariadenie->FileName().isEmpty());
+    colKolekciaIdentifikatorov nove;
+    nove.Add(kNovy1, false, 0, {}, {}, {}, QStringLiteral("Eva"), QStringLiteral("Malá"));
+    QGuiApplication::clipboard()->setText(IdentifikatoryDoXml(nove, {kNovy1}));
+    akcia("mnuVlozitZoSchranky")->trigger();
+    pockat();
+    QVERIFY(hviezdicka());
+    QCOMPARE(m_w->ZasobnikUprav()->count(), 1);
+
+    const QString novy = m_dir->filePath(QStringLiteral("novy.qz.xml"));
+    m_script->files = {novy};
+    akcia("mnuSaveAs")->trigger();
+    QCOMPARE(Zariadenie->FileName(), novy);
+    QVERIFY(!hviezdicka());
+    const QList<claUdalostDennika> u = claDennik::Nacitat(novy);
+    QCOMPARE(u.size(), 2);
+    QCOMPARE(u[0].akcia, QStringLiteral("pasted"));
+    QCOMPARE(u[0].Kody(), QStringList{kNovy1});
+    QCOMPARE(u[0].detaily.value("count").toInt(), 1);
+    QVERIFY(!u[0].neulozena);
+    QCOMPARE(u[1].akcia, QStringLiteral("saved_as"));
+    QCOMPARE(u[1].detaily.value("file").toString(), novy);
+    QCOMPARE(u[1].detaily.value("from").toString(), QString());
+    // The old database's journal got none of it.
+    QCOMPARE(claDennik::Nacitat(m_subor).size(), 1);
 }
 
 QTEST_MAIN(TestUpravy)
