@@ -65,7 +65,7 @@ std::shared_ptr<const claKrokZmeny> claUpravyDatabazy::Zapisat(const QString &ak
     QJsonObject d = zmena.Detaily(akcia);
     for (auto it = detaily.begin(); it != detaily.end(); ++it)
         d.insert(it.key(), it.value());
-    m_dennik.Zapisat(akcia, d, chyba);
+    ZapisatUdalost(akcia, d, chyba);
     auto krok = std::make_shared<claKrokZmeny>();
     krok->akcia = akcia;
     krok->text = TextKroku(akcia, zmena);
@@ -77,6 +77,10 @@ std::shared_ptr<const claKrokZmeny> claUpravyDatabazy::Zapisat(const QString &ak
 
 bool claUpravyDatabazy::ZapisatUdalost(const QString &akcia, const QJsonObject &detaily, QString *chyba)
 {
+    // The name may have changed in the settings since the database opened.
+    const QString meno = Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("OPERATOR"));
+    if (meno != m_dennik.Operator().meno)
+        m_dennik.setOperator(claOperatorDennika::Aktualny(meno));
     return m_dennik.Zapisat(akcia, detaily, chyba);
 }
 

@@ -818,6 +818,8 @@ void frmMain::mnuHistoriaUprav_Click()
         m_historiaUprav->setWindowFlag(Qt::Window);
         m_historiaUprav->setEmptyLabel(LokalizujText(QStringLiteral("<otvorená databáza>")));
         m_historiaUprav->resize(420, 320);
+        // Over the list, where the steps it names are seen.
+        m_historiaUprav->move(geometry().center() - m_historiaUprav->rect().center());
     }
     m_historiaUprav->setWindowTitle(LokalizujText(QStringLiteral("História úprav")));
     m_historiaUprav->show();

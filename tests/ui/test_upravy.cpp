@@ -298,11 +298,14 @@ void TestUpravy::undoBackToTheSaveClearsTheMark()
     const QStringList ulozene = obsah(*Zariadenie);
     QCOMPARE(claDennik::Nacitat(m_subor).back().akcia, QStringLiteral("saved"));
 
+    // Another operator at the same desk: the next event is theirs.
+    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("OPERATOR"), QStringLiteral("Ján"));
     vybrat({kDobry});
     m_script->answers = {UiDialogs::AnswerYes};
     akcia("mnuVymazatIdentifikator")->trigger();
     pockat();
     QVERIFY(hviezdicka());
+    QCOMPARE(claDennik::Nacitat(m_subor).back().kto.meno, QStringLiteral("Ján"));
     akcia("mnuSpat")->trigger();
     pockat();
     QCOMPARE(obsah(*Zariadenie), ulozene);
