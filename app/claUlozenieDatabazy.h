@@ -1,6 +1,7 @@
 #pragma once
 
 class QWidget;
+class claDennik;
 class claZariadenie;
 
 // How the program and tebo-cli save a database: the model only writes to a
@@ -16,7 +17,9 @@ public:
     // chooses another name, Cancel keeps the changes unsaved. A save that
     // fails is reported and another name is asked for, until a save
     // succeeds or the choice is cancelled. False when nothing was saved.
-    static bool Ulozit(claZariadenie &zariadenie, QWidget *okno);
+    // With dennik, the journal follows the file and gets the "saved" event
+    // ("saved_as" when the file changed).
+    static bool Ulozit(claZariadenie &zariadenie, QWidget *okno, claDennik *dennik = nullptr);
     // Chooses a name and saves there, with the same retries.
-    static bool UlozitAko(claZariadenie &zariadenie, QWidget *okno);
+    static bool UlozitAko(claZariadenie &zariadenie, QWidget *okno, claDennik *dennik = nullptr);
 };

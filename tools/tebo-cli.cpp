@@ -25,6 +25,7 @@
 #include "model/modZoznamAdresarov.h"
 #include "app/claUlozenieDatabazy.h"
 #include "app/modDennikUloh.h"
+#include "app/claUpravyDatabazy.h"
 #include "model/claDennik.h"
 #include "model/claStavDveri.h"
 #include "model/claZoznamDennika.h"
@@ -41,6 +42,7 @@
 #include <unistd.h>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -330,6 +332,9 @@ int import(const Volby &v)
 
     int vysledok = Hotovo;
     int pridane = 0;
+    // The same event as the window's import, one for the whole file.
+    claUpravyDatabazy upravy(z);
+    claZmenaDatabazy zmena = claZmenaDatabazy::PredVsetkymi(*z);
     if (csv) {
         VysledokCsv precitane;
         pridane = ImportovatCsv(vstup, *z, nullptr, &precitane);
@@ -350,7 +355,16 @@ int import(const Volby &v)
         if (neplatne.pocet > 0)
             vysledok = Problem;
     }
-    if (pridane > 0 && !claUlozenieDatabazy::Ulozit(*z, nullptr))
+    zmena.Po(*z);
+    QString chybaDennika;
+    upravy.Zapisat(QLatin1String(claDennik::kImport), std::move(zmena),
+                   {{"source", csv ? QStringLiteral("csv") : QStringLiteral("legacy")},
+                    {"file", QFileInfo(vstup).absoluteFilePath()},
+                    {"count", pridane}},
+                   &chybaDennika);
+    if (!chybaDennika.isEmpty())
+        hlasenie(chybaDennika);
+    if (pridane > 0 && !claUlozenieDatabazy::Ulozit(*z, nullptr, &upravy.Dennik()))
         return ChybaPouzitia;
     return vysledok;
 }
@@ -676,6 +690,11 @@ int ulohaZariadenia(const Volby &v, int uloha, const std::function<QString()> &p
         return ChybaPouzitia;
     }
     claKonzolaUlohy konzola(nastavenia);
+    // Only the read changes the database: one event for what it added.
+    const bool nacitanie = uloha == claUlohaKomunikacie::UlohaNacitat;
+    std::optional<claZmenaDatabazy> zmena;
+    if (nacitanie)
+        zmena = claZmenaDatabazy::PredVsetkymi(*z);
     bool ok = false;
     claPorovnanieZoznamov porovnanie;
     QString varovanie = claUlohaKomunikacie::ChybaUlohy(uloha);
@@ -717,7 +736,17 @@ int ulohaZariadenia(const Volby &v, int uloha, const std::function<QString()> &p
     if (porovnat)
         return vypisatPorovnanie(porovnanie, format);
     // Only the read task changes the database, and only once it has ended.
-    if (z->ZmenyBoli() && !claUlozenieDatabazy::Ulozit(*z, nullptr))
+    claUpravyDatabazy upravy(z);
+    if (zmena) {
+        zmena->Po(*z);
+        const int nove = zmena->PocetPridanych();
+        QString chybaDennika;
+        upravy.Zapisat(QLatin1String(claDennik::kNacitanie), std::move(*zmena), {{"port", port}, {"new", nove}},
+                       &chybaDennika);
+        if (!chybaDennika.isEmpty())
+            hlasenie(chybaDennika);
+    }
+    if (z->ZmenyBoli() && !claUlozenieDatabazy::Ulozit(*z, nullptr, &upravy.Dennik()))
         return ChybaPouzitia;
     return Hotovo;
 }

@@ -3,6 +3,7 @@
 #include "platform/modLokalizacia2_0.h"
 #include "app/modMain.h"
 #include "app/claUlozenieDatabazy.h"
+#include "app/claUpravyDatabazy.h"
 #include "model/claZariadenie.h"
 #include "model/modCsvIdentifikatorov.h"
 #include "platform/HourglassGuard.h"
@@ -53,14 +54,22 @@ claPrikazySuborov::claPrikazySuborov(QWidget *okno, timPrekresliIdentifikatory *
     setObjectName(QStringLiteral("claPrikazySuborov"));
 }
 
+void claPrikazySuborov::zapisatZmenu(const char *akcia, claZmenaDatabazy zmena, const QJsonObject &detaily)
+{
+    QString chyba;
+    claUpravyDatabazy::Aktualne()->Zapisat(QLatin1String(akcia), std::move(zmena), detaily, &chyba);
+    if (!chyba.isEmpty())
+        upozornit(chyba, m_okno);
+}
+
 bool claPrikazySuborov::Ulozit()
 {
-    return claUlozenieDatabazy::Ulozit(*Zariadenie, m_okno);
+    return claUlozenieDatabazy::Ulozit(*Zariadenie, m_okno, &claUpravyDatabazy::Aktualne()->Dennik());
 }
 
 bool claPrikazySuborov::UlozitAko()
 {
-    return claUlozenieDatabazy::UlozitAko(*Zariadenie, m_okno);
+    return claUlozenieDatabazy::UlozitAko(*Zariadenie, m_okno, &claUpravyDatabazy::Aktualne()->Dennik());
 }
 
 QString claPrikazySuborov::PociatocnyAdresar()
@@ -97,7 +106,11 @@ void claPrikazySuborov::ImportKlucov()
     NeplatneKluce neplatne;
     {
         HourglassGuard hodiny;
+        claZmenaDatabazy zmena = claZmenaDatabazy::PredVsetkymi(*Zariadenie);
         pocet = ImportovatKluceZoSuboru(subor, *Zariadenie, &chyba, &neplatne);
+        zmena.Po(*Zariadenie);
+        zapisatZmenu(claDennik::kImport, std::move(zmena),
+                     {{"source", QStringLiteral("legacy")}, {"file", subor}, {"count", pocet}});
         m_prekreslenie->Prekreslit(QString());
     }
     if (!chyba.isEmpty()) {
@@ -116,7 +129,12 @@ void claPrikazySuborov::ImportCsv()
     const QString subor = otvorit(filterCsv(), m_okno);
     if (subor.isEmpty())
         return;
-    if (ImportovatCsv(subor, *Zariadenie, m_okno) > 0)
+    claZmenaDatabazy zmena = claZmenaDatabazy::PredVsetkymi(*Zariadenie);
+    const int pocet = ImportovatCsv(subor, *Zariadenie, m_okno);
+    zmena.Po(*Zariadenie);
+    zapisatZmenu(claDennik::kImport, std::move(zmena),
+                 {{"source", QStringLiteral("csv")}, {"file", subor}, {"count", qMax(pocet, 0)}});
+    if (pocet > 0)
         m_prekreslenie->Prekreslit(QString());
 }
 
@@ -176,9 +194,12 @@ void claPrikazySuborov::Vlozit()
     if (text.isEmpty())
         return;
     int existujuce = 0;
+    claZmenaDatabazy zmena = claZmenaDatabazy::PredVsetkymi(*Zariadenie);
     const int pridane = VlozitIdentifikatoryZXml(text, *Zariadenie, &existujuce);
     if (pridane < 0)
         return;
+    zmena.Po(*Zariadenie);
+    zapisatZmenu(claDennik::kVlozenie, std::move(zmena), {{"count", pridane}, {"skipped", existujuce}});
     m_prekreslenie->Prekreslit(QString());
     oznamit(SpravaVlozenia(pridane, existujuce), m_okno);
 }

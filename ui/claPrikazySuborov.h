@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/claZmenaDatabazy.h"
+
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -45,6 +48,8 @@ public Q_SLOTS:
     void Vlozit();
 
 private:
+    // Journals the change of an action and hands it to the undo steps.
+    void zapisatZmenu(const char *akcia, claZmenaDatabazy zmena, const QJsonObject &detaily);
     QWidget *m_okno;
     timPrekresliIdentifikatory *m_prekreslenie;
 };

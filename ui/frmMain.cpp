@@ -21,6 +21,9 @@
 #include "ui/frmVlastnostiIdentifikatora.h"
 #include "ui/frmVlastnostiZariadenia.h"
 #include "app/timPrekresliIdentifikatory.h"
+#include "app/claUpravyDatabazy.h"
+#include "comm/modKomunikacnyPort.h"
+#include "ui/claKrokUpravy.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +40,8 @@
 #include <QStyle>
 #include <QTimer>
 #include <QTreeView>
+#include <QUndoStack>
+#include <QUndoView>
 
 namespace {
 
@@ -58,7 +63,17 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     m_timPrekresliIdentifikatory = new timPrekresliIdentifikatory(this);
     connect(m_timPrekresliIdentifikatory, &QTimer::timeout, this, &frmMain::timPrekresliIdentifikatory_Timer);
     m_prikazy = new claPrikazySuborov(this, m_timPrekresliIdentifikatory, this);
+    m_zasobnik = new QUndoStack(this);
+    // Undoing back to the saved state clears the change mark.
+    connect(m_zasobnik, &QUndoStack::indexChanged, this, [this] {
+        // The caption follows at the redraw each step asks for.
+        if (m_zariadenieZasobnika.lock() == Zariadenie)
+            Zariadenie->setZmenyBoli(!m_zasobnik->isClean());
+        AktualizovatTextyUprav();
+    });
+    connect(m_zasobnik, &QUndoStack::cleanChanged, this, &frmMain::AktualizovatTextyUprav);
     vytvoritPrikazy();
+    pripojitUpravy();
     vytvoritMenu();
     vytvoritOvladacie();
     resize(1000, 660);
@@ -67,6 +82,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 frmMain::~frmMain()
 {
     Form_Unload();
+    claUpravyDatabazy::Aktualne()->setPoZmene({});
 }
 
 QIcon frmMain::IkonaProgramu()
@@ -123,6 +139,12 @@ void frmMain::vytvoritPrikazy()
     akcia(&frmMain::mnuDennik, "mnuDennik", "Denník zmien...", &frmMain::mnuDennik_Click);
     akcia(&frmMain::mnuHistoriaIdentifikatora, "mnuHistoriaIdentifikatora", "História identifikátora",
           &frmMain::mnuHistoriaIdentifikatora_Click);
+    klaves(akcia(&frmMain::mnuSpat, "mnuSpat", "Späť", &frmMain::mnuSpat_Click), {QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    klaves(akcia(&frmMain::mnuZnova, "mnuZnova", "Znova", &frmMain::mnuZnova_Click),
+           {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    akcia(&frmMain::mnuHistoriaUprav, "mnuHistoriaUprav", "História úprav...", &frmMain::mnuHistoriaUprav_Click);
+    mnuSpat->setEnabled(false);
+    mnuZnova->setEnabled(false);
 
     klaves(akcia(&frmMain::mnuPridatNovyIdentifikatorDoZoznamu, "mnuPridatNovyIdentifikatorDoZoznamu",
                  "Pridať nový identifikátor", &frmMain::cmdPridatIdentifikator_Click),
@@ -176,6 +198,11 @@ void frmMain::vytvoritMenu()
     mnuSubor->addAction(mnuDennik);
     ciara(mnuSubor, "mnuSuborLine3");
     mnuSubor->addAction(mnuKoniec);
+
+    mnuUpravy = menu("mnuUpravy", "Ú&pravy");
+    mnuUpravy->addActions({mnuSpat, mnuZnova});
+    ciara(mnuUpravy, "mnuUpravyLine1");
+    mnuUpravy->addAction(mnuHistoriaUprav);
 
     mnuIdentifikator = menu("mnuIdentifikator", "&Identifikátor");
     mnuIdentifikator->addActions({mnuPridatNovyIdentifikatorDoZoznamu, mnuVlastnostiIdentifikatora,
@@ -390,6 +417,7 @@ void frmMain::Zobrazit(const QString &subor)
     mnuNacitatIdentifikatoryZoZariadenia->setText(cmdNacitatIdentifikatoryZoZariadenia->text());
     mnuPorovnatSoZariadenim->setText(cmdPorovnatSoZariadenim->text());
     NastavitSirkuPanelu();
+    AktualizovatTextyUprav();
     AktualizovatTitulok();
     const bool maximalizovane = ObnovitGeometriu();
     // The design size where the screen has room for it; the window system
@@ -450,6 +478,7 @@ void frmMain::changeEvent(QEvent *event)
 void frmMain::timPrekresliIdentifikatory_Timer()
 {
     m_timPrekresliIdentifikatory->setEnabled(false);
+    pripojitUpravy();
     const QString kod = m_timPrekresliIdentifikatory->Tag().trimmed().toLower();
     m_timPrekresliIdentifikatory->setTag(QString());
 
@@ -719,14 +748,83 @@ void frmMain::KopirovatDoSchranky()
 
 void frmMain::cmdUlozit_Click()
 {
-    m_prikazy->Ulozit();
+    pripojitUpravy();
+    if (m_prikazy->Ulozit())
+        m_zasobnik->setClean();
     AktualizovatTitulok();
 }
 
 void frmMain::mnuSaveAs_Click()
 {
-    m_prikazy->UlozitAko();
+    pripojitUpravy();
+    if (m_prikazy->UlozitAko())
+        m_zasobnik->setClean();
     AktualizovatTitulok();
+}
+
+void frmMain::pripojitUpravy()
+{
+    if (!Zariadenie)
+        return;
+    if (m_zariadenieZasobnika.lock() != Zariadenie) {
+        m_zasobnik->clear();
+        m_zariadenieZasobnika = Zariadenie;
+        // A database that comes with changes is not in its saved state.
+        if (Zariadenie->ZmenyBoli())
+            m_zasobnik->resetClean();
+    }
+    claUpravyDatabazy::Aktualne()->setPoZmene([this](std::shared_ptr<const claKrokZmeny> krok) {
+        pripojitUpravy();
+        m_zasobnik->push(new claKrokUpravy(claUpravyDatabazy::Aktualne(), std::move(krok),
+                                           [this](const QString &kod, const QString &chyba) {
+                                               m_timPrekresliIdentifikatory->Prekreslit(kod);
+                                               if (!chyba.isEmpty())
+                                                   UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation,
+                                                                      UiDialogs::None, this);
+                                           }));
+    });
+}
+
+void frmMain::AktualizovatTextyUprav()
+{
+    const QString spat = m_zasobnik->undoText();
+    const QString znova = m_zasobnik->redoText();
+    mnuSpat->setText(spat.isEmpty() ? LokalizujText(QStringLiteral("Späť"))
+                                    : LokalizujText(QStringLiteral("Späť: ~!1"), {spat}));
+    mnuZnova->setText(znova.isEmpty() ? LokalizujText(QStringLiteral("Znova"))
+                                      : LokalizujText(QStringLiteral("Znova: ~!1"), {znova}));
+    mnuSpat->setEnabled(m_zasobnik->canUndo());
+    mnuZnova->setEnabled(m_zasobnik->canRedo());
+}
+
+void frmMain::mnuSpat_Click()
+{
+    pripojitUpravy();
+    m_zasobnik->undo();
+}
+
+void frmMain::mnuZnova_Click()
+{
+    pripojitUpravy();
+    m_zasobnik->redo();
+}
+
+void frmMain::mnuHistoriaUprav_Click()
+{
+    pripojitUpravy();
+    if (!m_historiaUprav) {
+        m_historiaUprav = new QUndoView(m_zasobnik, this);
+        m_historiaUprav->setObjectName(QStringLiteral("frmHistoriaUprav"));
+        m_historiaUprav->setWindowFlag(Qt::Window);
+        m_historiaUprav->setEmptyLabel(LokalizujText(QStringLiteral("<otvorená databáza>")));
+        m_historiaUprav->resize(420, 320);
+        // Over the list, where the steps it names are seen.
+        m_historiaUprav->move(geometry().center() - m_historiaUprav->rect().center());
+    }
+    m_historiaUprav->setWindowTitle(LokalizujText(QStringLiteral("História úprav")));
+    m_historiaUprav->show();
+    m_historiaUprav->raise();
+    m_historiaUprav->activateWindow();
 }
 
 void frmMain::cmdVolbaDatabazovehoSuboru_Click()
@@ -762,6 +860,8 @@ void frmMain::cmdVlastnostiZariadenia_Click()
     if (!m_frmVlastnostiZariadenia)
         m_frmVlastnostiZariadenia = new frmVlastnostiZariadenia(this);
     m_frmVlastnostiZariadenia->Zobrazit();
+    // The list stays as it is; the caption shows the change.
+    AktualizovatTitulok();
 }
 
 void frmMain::cmdPridatIdentifikator_Click()
@@ -791,8 +891,15 @@ void frmMain::cmdVymazzatIdentifikator_Click()
     if (UiDialogs::message(otazka, UiDialogs::YesNoCancel, UiDialogs::Question, UiDialogs::AnswerNo, this)
         != UiDialogs::AnswerYes)
         return;
+    pripojitUpravy();
+    claZmenaDatabazy zmena = claZmenaDatabazy::Pred(*Zariadenie, kody);
     Zariadenie->Identifikatory().RemoveMany(kody);
     Zariadenie->setZmenyBoli(true);
+    zmena.Po(*Zariadenie);
+    QString chyba;
+    claUpravyDatabazy::Aktualne()->Zapisat(QLatin1String(claDennik::kVymazany), std::move(zmena), {}, &chyba);
+    if (!chyba.isEmpty())
+        UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
     m_timPrekresliIdentifikatory->Prekreslit(QString());
 }
 
@@ -828,10 +935,25 @@ void frmMain::cmdNacitatIdentifikatoryZoZariadenia_Click()
 {
     // The question only when the read list would be merged into one.
     const bool zoznamJe = Zariadenie && Zariadenie->Identifikatory().Count() > 0;
+    pripojitUpravy();
+    // The read adds codes: one step, whatever it added.
+    claZmenaDatabazy zmena = claZmenaDatabazy::PredVsetkymi(*Zariadenie);
+    const std::shared_ptr<claZariadenie> z = Zariadenie;
     spustitUlohu(zoznamJe ? LokalizujText(QStringLiteral("Už existujú identifikátory v zozname. Doplniť zoznam s "
                                                          "identifikátormi načítanými zo zariadenia?"))
                           : QString(),
                  UiDialogs::Exclamation, &frmKomunikacia::NacitatIdentifikatoryZoZariadenia);
+    if (z != Zariadenie)
+        return;
+    zmena.Po(*Zariadenie);
+    const int nove = zmena.PocetPridanych();
+    QString chyba;
+    claUpravyDatabazy::Aktualne()->Zapisat(
+        QLatin1String(claDennik::kNacitanie), std::move(zmena),
+        {{"port", Ini.IniString(kSekciaPortov, KlucPortu(TypPortuZariadenie))}, {"new", nove}}, &chyba);
+    if (!chyba.isEmpty())
+        UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
+    AktualizovatTitulok();
 }
 
 void frmMain::cmdPorovnatSoZariadenim_Click()
@@ -896,6 +1018,16 @@ void frmMain::mnuPreberaciProtokol_Click()
                                     : claPreberaciProtokol::Jednotlivy(text, *vybrane.Item(1), datum);
     if (TeboRichTextControl *rtf = report->get_RichText())
         rtf->SetTextRTF(dokument);
+    // Who got which keys handed over: the protocol is the proof.
+    QJsonArray kody;
+    for (const IdentifikatorPtr &id : vybrane)
+        kody.append(id->KodIdentifikatoraLCase());
+    QString chybaDennika;
+    if (!claUpravyDatabazy::Aktualne()->ZapisatUdalost(
+            QLatin1String(claDennik::kTlac),
+            {{"kind", vybrane.Count() >= 2 ? QStringLiteral("bulk") : QStringLiteral("single")}, {"codes", kody}},
+            &chybaDennika))
+        UiDialogs::message(chybaDennika, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
     report->Show();
 }
 
@@ -920,19 +1052,16 @@ void frmMain::otvoritDennik(const QString &kod)
 
 VysledokObnovenia frmMain::ObnovitZDennika(const QList<QJsonObject> &zaznamy)
 {
+    pripojitUpravy();
+    claZmenaDatabazy zmena = claZmenaDatabazy::Pred(*Zariadenie, {});
     const VysledokObnovenia v = ObnovitIdentifikatory(*Zariadenie, zaznamy);
     if (v.obnovene.isEmpty())
         return v;
-    QJsonArray kody, zaznamyObnovenych;
-    for (const QString &kod : v.obnovene) {
-        kody.append(kod);
-        if (const IdentifikatorPtr id = Zariadenie->Identifikatory().Item(kod))
-            zaznamyObnovenych.append(claUdalostDennika::ZaznamIdentifikatora(*id));
-    }
-    claDennik dennik(claOperatorDennika::Aktualny(Ini.IniString(kSekcia, QStringLiteral("OPERATOR"))));
+    // An undoable step like any other change.
+    zmena.Po(*Zariadenie, v.obnovene);
     QString chyba;
-    if (!dennik.setDatabaza(Zariadenie->FileName(), &chyba)
-        || !dennik.Zapisat(claDennik::kObnoveny, {{"codes", kody}, {"records", zaznamyObnovenych}}, &chyba))
+    claUpravyDatabazy::Aktualne()->Zapisat(QLatin1String(claDennik::kObnoveny), std::move(zmena), {}, &chyba);
+    if (!chyba.isEmpty())
         UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
     m_timPrekresliIdentifikatory->Prekreslit(v.obnovene.front());
     AktualizovatTitulok();

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -13,6 +14,9 @@ class QCloseEvent;
 class QLabel;
 class QMenu;
 class QTreeView;
+class QUndoStack;
+class QUndoView;
+class claZariadenie;
 class claModelZoznamuIdentifikatorov;
 class claPrikazySuborov;
 class claTlacidloSObrazkom;
@@ -50,6 +54,9 @@ public:
 
     static QIcon IkonaProgramu();
 
+    // The undo steps of the open database.
+    QUndoStack *ZasobnikUprav() const { return m_zasobnik; }
+
 public Q_SLOTS:
     // Database and identifier commands.
     void cmdVolbaDatabazovehoSuboru_Click();
@@ -74,6 +81,10 @@ public Q_SLOTS:
     // The journal of the open database, whole or of the selected identifier.
     void mnuDennik_Click();
     void mnuHistoriaIdentifikatora_Click();
+    // Undo, redo and the list of steps.
+    void mnuSpat_Click();
+    void mnuZnova_Click();
+    void mnuHistoriaUprav_Click();
 
     // The list passes the clicked column's one-based index.
     void lstZoznamIdentifikatorov_ColumnClick(int stlpec);
@@ -107,6 +118,11 @@ private:
     void Form_Activate();
     void Form_Unload();
     void KopirovatDoSchranky();
+    // The steps belong to the database open now: another one clears them,
+    // and each change made on it becomes a step.
+    void pripojitUpravy();
+    // The undo and redo commands name the step they would take.
+    void AktualizovatTextyUprav();
     // The journal window's restore, applied to the open database as a change.
     VysledokObnovenia ObnovitZDennika(const QList<QJsonObject> &zaznamy);
     void otvoritDennik(const QString &kod);
@@ -152,7 +168,15 @@ private:
     claPrikazySuborov *m_prikazy = nullptr;
     frmVlastnostiZariadenia *m_frmVlastnostiZariadenia = nullptr;
 
+    QUndoStack *m_zasobnik = nullptr;
+    std::weak_ptr<claZariadenie> m_zariadenieZasobnika;
+    QUndoView *m_historiaUprav = nullptr;
+
     QMenu *mnuSubor = nullptr;
+    QMenu *mnuUpravy = nullptr;
+    QAction *mnuSpat = nullptr;
+    QAction *mnuZnova = nullptr;
+    QAction *mnuHistoriaUprav = nullptr;
     QMenu *mnuIdentifikator = nullptr;
     QMenu *mnuZariadenie = nullptr;
     QAction *mnuNovaInstalacia = nullptr;

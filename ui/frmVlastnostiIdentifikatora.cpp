@@ -5,6 +5,7 @@
 #include "app/modMain.h"
 #include "model/claIdentifikator.h"
 #include "model/claZariadenie.h"
+#include "app/claUpravyDatabazy.h"
 #include "model/modDowCRC.h"
 #include "platform/TeboClock.h"
 #include "platform/UiDialogs.h"
@@ -337,6 +338,9 @@ void frmVlastnostiIdentifikatora::cmdOk_Click()
     u.Poschodie = txtPoschodie->text().trimmed();
     u.Poznamky = claIdentifikator::NormalizovatRiadky(txtPoznamky->toPlainText()).trimmed();
     u.Priezvisko = txtPriezvisko->text().trimmed();
+    // One record before and after: an edit stays cheap in a long list.
+    const QString kodPred = novy ? QString() : m_aktualny->KodIdentifikatoraLCase();
+    claZmenaDatabazy zmena = claZmenaDatabazy::Pred(*Zariadenie, novy ? QStringList() : QStringList{kodPred});
     if (ZapisatUdaje(u, *ciel))
         Zariadenie->setZmenyBoli(true);
 
@@ -348,6 +352,15 @@ void frmVlastnostiIdentifikatora::cmdOk_Click()
             m_aktualny = ulozeny;
         Zariadenie->setZmenyBoli(true);
     }
+    zmena.Po(*Zariadenie, {m_aktualny ? m_aktualny->KodIdentifikatoraLCase() : kod});
+    const QString akcia = novy                ? QLatin1String(claDennik::kPridany)
+                          : !zmena.LenStrata() ? QLatin1String(claDennik::kUpraveny)
+                          : u.FlagStrateny     ? QLatin1String(claDennik::kStrateny)
+                                               : QLatin1String(claDennik::kNajdeny);
+    QString chybaDennika;
+    claUpravyDatabazy::Aktualne()->Zapisat(akcia, std::move(zmena), {}, &chybaDennika);
+    if (!chybaDennika.isEmpty())
+        varovanie(chybaDennika);
 
     if (m_timerPrekreslenia)
         m_timerPrekreslenia->Prekreslit(kod);

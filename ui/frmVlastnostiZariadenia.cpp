@@ -5,6 +5,7 @@
 #include "app/modMain.h"
 #include "model/claIdentifikator.h"
 #include "model/claZariadenie.h"
+#include "app/claUpravyDatabazy.h"
 #include "platform/UiDialogs.h"
 
 #include <QCheckBox>
@@ -131,6 +132,7 @@ void frmVlastnostiZariadenia::cmdOk_Click()
     }
     // The record corrects what it reads, so compare what it holds.
     claZariadenie &z = *Zariadenie;
+    claZmenaDatabazy zmena = claZmenaDatabazy::Pred(z, {});
     if (cas != z.CasOtvaraniaSec()) {
         z.setCasOtvaraniaSec(cas);
         z.setZmenyBoli(true);
@@ -145,6 +147,11 @@ void frmVlastnostiZariadenia::cmdOk_Click()
         z.setPoznamky(poznamky);
         z.setZmenyBoli(true);
     }
+    zmena.Po(z);
+    QString chyba;
+    claUpravyDatabazy::Aktualne()->Zapisat(QLatin1String(claDennik::kVlastnosti), std::move(zmena), {}, &chyba);
+    if (!chyba.isEmpty())
+        UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
     setZmenyBoli(false);
     accept();
 }

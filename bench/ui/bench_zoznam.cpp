@@ -2,8 +2,10 @@
 // clear, add every identifier, sort by the summary column with the Slovak
 // collation, select the requested identifier. Goal: 10,000 within 100 ms.
 // Then the door's state of a database of 10,000 identifiers whose journal
-// holds 100,000 events: it must not read the whole journal.
+// holds 100,000 events: it must not read the whole journal. Last, one edit
+// of an identifier with its journal event at 10,000: goal under 5 ms.
 #include "app/modMain.h"
+#include "app/claUpravyDatabazy.h"
 #include "model/claDennik.h"
 #include "model/claStavDveri.h"
 #include "model/claZoznamDennika.h"
@@ -157,6 +159,38 @@ void stavDveri(const QString &adresar)
     Zariadenie = std::make_shared<claZariadenie>();
 }
 
+// One edit as the identifier's dialog makes it: the record before, the
+// change, the record after, the event appended and synced.
+void jednaUprava(const QString &adresar)
+{
+    constexpr int kIdentifikatorov = 10000;
+    const QString db = adresar + QStringLiteral("/uprava.qz.xml");
+    auto z = std::make_shared<claZariadenie>();
+    naplnit(*z, kIdentifikatorov);
+    QString chyba;
+    if (!z->SaveToFile(db, &chyba)) {
+        std::printf("save failed: %s\n", qPrintable(chyba));
+        return;
+    }
+    claUpravyDatabazy upravy(z);
+    int i = 0;
+    std::vector<double> t;
+    for (int beh = 0; beh < 51; ++beh) {
+        const IdentifikatorPtr id = z->Identifikatory().Item((beh * 197) % kIdentifikatorov + 1);
+        const QString kod = id->KodIdentifikatoraLCase();
+        QElapsedTimer e;
+        e.start();
+        claZmenaDatabazy zmena = claZmenaDatabazy::Pred(*z, {kod});
+        id->setPoschodie(QString::number(++i));
+        zmena.Po(*z, {kod});
+        upravy.Zapisat(QLatin1String(claDennik::kUpraveny), std::move(zmena));
+        t.push_back(e.nsecsElapsed() / 1e6);
+    }
+    std::sort(t.begin(), t.end());
+    std::printf("\n%-52s %10.2f\n", "one edit with its journal event, 10,000 ids (median)", t[t.size() / 2]);
+    std::printf("%-52s %10.2f\n", "  slowest of 51", t.back());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -196,5 +230,6 @@ int main(int argc, char *argv[])
     }
     Zariadenie = std::make_shared<claZariadenie>();
     stavDveri(dir.path());
+    jednaUprava(dir.path());
     return 0;
 }

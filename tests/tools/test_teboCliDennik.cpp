@@ -36,6 +36,8 @@ private Q_SLOTS:
     void journalUsageAndFileErrors();
     void status_data();
     void status();
+    void importWritesItsEventThenTheSave_data();
+    void importWritesItsEventThenTheSave();
 
 private:
     Beh spustit(const QStringList &argumenty, const QString &appdir = QString());
@@ -243,6 +245,43 @@ void TestTeboCliDennik::status()
         QVERIFY(!b.err.isEmpty());
     else
         QCOMPARE(b.err, QString());
+}
+
+void TestTeboCliDennik::importWritesItsEventThenTheSave_data()
+{
+    QTest::addColumn<QString>("druh");
+    QTest::addColumn<QByteArray>("obsah");
+    QTest::newRow("csv") << "csv" << QByteArray("K\xc3\xb3" "d;Priezvisko;Meno\r\n013f721fcb1971d2;Hud\xc3\xa1k;Peter\r\n");
+    QTest::newRow("legacy") << "legacy"
+                            << QByteArray("[Inicializacia]\r\nPocetKlucov=1\r\n1=013F721FCB1971D2 Hud\xe1k Peter\r\n");
+}
+
+void TestTeboCliDennik::importWritesItsEventThenTheSave()
+{
+    QFETCH(QString, druh);
+    QFETCH(QByteArray, obsah);
+    const QString db = cesta(druh + QStringLiteral(".qz.xml"));
+    QVERIFY(writeFile(db, kDatabaza));
+    // The journal takes the database's mode, as its save does.
+    QVERIFY(QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QString vstup = cesta(druh == QLatin1String("csv") ? QStringLiteral("nove.csv") : QStringLiteral("nove.zm"));
+    QVERIFY(writeFile(vstup, obsah));
+    QVERIFY(writeFile(cesta(QStringLiteral("app/tebo.ini")), "[MAIN]\r\nOPERATOR=Eva\r\n"));
+    const Beh b = spustit({QStringLiteral("import"), db, QStringLiteral("--") + druh, vstup, QStringLiteral("--yes")});
+    QVERIFY2(b.kod == 0, qPrintable(b.err));
+    const QList<claUdalostDennika> u = claDennik::Nacitat(db);
+    QCOMPARE(u.size(), 2);
+    QCOMPARE(u[0].akcia, QStringLiteral("imported"));
+    QCOMPARE(u[0].kto.meno, QStringLiteral("Eva"));
+    QCOMPARE(u[0].detaily.value("source").toString(), druh);
+    QCOMPARE(u[0].detaily.value("file").toString(), vstup);
+    QCOMPARE(u[0].detaily.value("count").toInt(), 1);
+    QCOMPARE(u[0].Kody(), QStringList{QStringLiteral("013f721fcb1971d2")});
+    QCOMPARE(u[0].Zaznamy().size(), 1);
+    QVERIFY(!u[0].neulozena);
+    QCOMPARE(u[1].akcia, QStringLiteral("saved"));
+    QCOMPARE(u[1].detaily.value("file").toString(), db);
+    QCOMPARE(QFile::permissions(claDennik::CestaPre(db)) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QTEST_GUILESS_MAIN(TestTeboCliDennik)

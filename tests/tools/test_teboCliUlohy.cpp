@@ -1,3 +1,4 @@
+#include "model/claDennik.h"
 #include "PlatneKody.h"
 #include "ProcesCli.h"
 #include "PtyPair.h"
@@ -184,12 +185,29 @@ void TestTeboCliUlohy::read()
     const QString db = cesta(QStringLiteral("dom.qz.xml"));
     if (!obsah.isEmpty())
         QVERIFY(writeFile(db, obsah));
+    const QStringList kodyPred = obsah.isEmpty() ? QStringList() : kody(db);
+    const qsizetype udalostiPred = claDennik::Nacitat(db).size();
     SimProcess sim;
     QVERIFY(sim.start(QStringLiteral("door"), simVolby));
     const Beh b = spustit(QStringList{QStringLiteral("read"), db, QStringLiteral("--port"), sim.path()} + volby);
     QVERIFY2(b.kod == kod, qPrintable(b.err));
     QVERIFY2(b.err.contains(hlasenie), qPrintable(b.err));
     QCOMPARE(kody(db), vysledok);
+    // What the read added is one event, then the save.
+    const QList<claUdalostDennika> udalosti = claDennik::Nacitat(db);
+    QCOMPARE(udalosti.size(), udalostiPred + (ulozena ? 2 : 0));
+    if (ulozena) {
+        QStringList nove;
+        for (const QString &k : vysledok)
+            if (!kodyPred.contains(k))
+                nove << k;
+        const claUdalostDennika &u = udalosti[udalosti.size() - 2];
+        QCOMPARE(u.akcia, QStringLiteral("read"));
+        QCOMPARE(u.detaily.value("port").toString(), sim.path());
+        QCOMPARE(u.detaily.value("new").toInt(), nove.size());
+        QCOMPARE(u.Kody(), nove);
+        QCOMPARE(udalosti.back().akcia, QStringLiteral("saved"));
+    }
     if (!obsah.isEmpty()) {
         QCOMPARE(readFile(db) != obsah, ulozena);
         // The program's own save keeps the previous content.

@@ -2,6 +2,7 @@
 // templates, the report component created by its class identifier, its
 // preview and a print to PDF read back with pdftotext.
 #include "app/modMain.h"
+#include "model/claDennik.h"
 #include "model/claZariadenie.h"
 #include "platform/ComponentFactory.h"
 #include "ui/frmMain.h"
@@ -222,6 +223,13 @@ void TestMnuPreberaciProtokol::individualProtocolForOneIdentifier()
     QVERIFY2(nahlad.contains(QStringLiteral("Dňa ") + QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat)),
              qPrintable(nahlad));
     QVERIFY(!nahlad.contains(QStringLiteral("$")));
+    // The handover is on record; nothing changed, so no step to undo.
+    const QList<claUdalostDennika> udalosti = claDennik::Nacitat(Zariadenie->FileName());
+    QCOMPARE(udalosti.size(), 1);
+    QCOMPARE(udalosti.back().akcia, QStringLiteral("printed"));
+    QCOMPARE(udalosti.back().detaily.value("kind").toString(), QStringLiteral("single"));
+    QCOMPARE(udalosti.back().Kody(), QStringList{QStringLiteral("00000000000000d4")});
+    QVERIFY(!Zariadenie->ZmenyBoli());
 }
 
 void TestMnuPreberaciProtokol::missingTemplateIsReported()
