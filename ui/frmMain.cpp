@@ -81,8 +81,12 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
+    // The stack clears itself as it goes, and that must neither reach this
+    // half-destroyed window nor mark the database as saved.
+    m_zasobnik->disconnect(this);
     Form_Unload();
     claUpravyDatabazy::Aktualne()->setPoZmene({});
+    delete m_zasobnik;
 }
 
 QIcon frmMain::IkonaProgramu()

@@ -81,6 +81,7 @@ private Q_SLOTS:
     void actionWritesItsEventAndIsUndone();
     void undoBackToTheSaveClearsTheMark();
     void anotherDatabaseClearsTheSteps();
+    void closingTheWindowKeepsTheChangeMark();
     void historyViewListsTheSteps();
     void eventsOfANewDatabaseGoToItsFirstFile();
 
@@ -344,6 +345,22 @@ void TestUpravy::anotherDatabaseClearsTheSteps()
     pockat();
     QCOMPARE(claDennik::Nacitat(iny).size(), 1);
     QCOMPARE(claDennik::Nacitat(iny).back().Kody(), QStringList{kNovak});
+}
+
+// The stack empties itself as the window goes: that is no undo back to the
+// save, and a database left unsaved stays marked as changed.
+void TestUpravy::closingTheWindowKeepsTheChangeMark()
+{
+    otvoritHlavne();
+    vybrat({kCierny});
+    m_script->answers = {UiDialogs::AnswerYes};
+    akcia("mnuVymazatIdentifikator")->trigger();
+    pockat();
+    QVERIFY(Zariadenie->ZmenyBoli());
+    const std::shared_ptr<claZariadenie> zariadenie = Zariadenie;
+    m_script->answers = {UiDialogs::AnswerNo};
+    m_w.reset();
+    QVERIFY(zariadenie->ZmenyBoli());
 }
 
 void TestUpravy::historyViewListsTheSteps()
