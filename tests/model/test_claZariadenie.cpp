@@ -86,7 +86,8 @@ QList<int> openFileModesIn(const QString &dir, const QString &except)
             continue;
         const QString t = QFile::decodeName(QByteArray(target, int(n)));
         struct stat st{};
-        if (!t.startsWith(dir + QLatin1Char('/')) || t == except || ::stat(link.constData(), &st) != 0
+        if (!t.startsWith(dir + QLatin1Char('/')) || t == except || t == claZariadenie::ZamokUlozenia(except)
+            || ::stat(link.constData(), &st) != 0
             || !S_ISREG(st.st_mode))
             continue;
         modes << int(st.st_mode & 07777);
@@ -712,7 +713,9 @@ void TestClaZariadenie::saveKeepsBackupAndReplacesOlderOne()
     QVERIFY(ulozit(z));
     QCOMPARE(readFile(p + QStringLiteral(".bak")), QByteArray("<Root><PmHeslo>old</PmHeslo></Root>"));
     QVERIFY(readFile(p).contains("<PmHeslo>new</PmHeslo>"));
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"bak.qz.xml", "bak.qz.xml.bak"}));
+    // The save's lock file stays for the next save.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList({".bak.qz.xml.lock", "bak.qz.xml", "bak.qz.xml.bak"}));
 }
 
 void TestClaZariadenie::saveKeepsTheJournalBesideIt()
@@ -789,7 +792,8 @@ void TestClaZariadenie::saveFailureReportsTheStep()
         QCOMPARE(readFile(db + ".bak"), old);
     // Nothing of the failed save is left beside the database.
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             (QStringList{QStringLiteral("fail.qz.xml"), QStringLiteral("fail.qz.xml.bak")}));
+             (QStringList{QStringLiteral(".fail.qz.xml.lock"), QStringLiteral("fail.qz.xml"),
+                          QStringLiteral("fail.qz.xml.bak")}));
 
     // Saved to another name once the step works again.
     claZariadenie::setSaveFault({});
