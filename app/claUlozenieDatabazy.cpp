@@ -3,6 +3,7 @@
 #include "app/modMain.h"
 #include "model/claDennik.h"
 #include "model/claZariadenie.h"
+#include "platform/BoundedFile.h"
 #include "platform/UiDialogs.h"
 #include "platform/modLokalizacia2_0.h"
 
@@ -58,21 +59,54 @@ bool ulozitAleboVybratInyNazov(claZariadenie &z, QString subor, QString navrh, Q
 
 } // namespace
 
-bool claUlozenieDatabazy::Ulozit(claZariadenie &z, QWidget *okno, claDennik *dennik)
+QString &claUlozenieDatabazy::otazka()
 {
+    static QString text;
+    return text;
+}
+
+bool claUlozenieDatabazy::JeOtazkaPrepisania(const QString &text)
+{
+    return !otazka().isEmpty() && text == otazka();
+}
+
+bool claUlozenieDatabazy::Ulozit(claZariadenie &z, QWidget *okno, claDennik *dennik, bool *neprepisany)
+{
+    if (neprepisany)
+        *neprepisany = false;
     const QString subor = z.FileName();
     if (subor.trimmed().isEmpty())
         return UlozitAko(z, okno, dennik);
-    if (z.ChangedByAnotherProgram()) {
-        const UiDialogs::Answer a = UiDialogs::message(
-            LokalizujText(QStringLiteral("Súbor ~!1 medzičasom zmenil iný program. Prepísať ho?"), {subor}),
-            UiDialogs::YesNoCancel, UiDialogs::Question, UiDialogs::AnswerNo, okno);
-        if (a == UiDialogs::AnswerNo)
-            return UlozitAko(z, okno, dennik);
-        if (a != UiDialogs::AnswerYes)
-            return false;
+    const QString predtym = z.FileName();
+    // The file is replaced only while it is the one loaded here, or the one
+    // the user then agreed to overwrite; the question is asked without the
+    // save's lock, so the file is checked again after the answer.
+    BoundedFile::Identity suhlas;
+    bool prepisat = false;
+    for (;;) {
+        QString chyba;
+        BoundedFile::Identity teraz;
+        const claZariadenie::Ulozenie u = z.UlozitAkNezmeneny(subor, prepisat ? &suhlas : nullptr, &teraz, &chyba);
+        if (u == claZariadenie::Ulozenie::Ulozene) {
+            zapisatUlozenie(z, predtym, okno, dennik);
+            return true;
+        }
+        if (u == claZariadenie::Ulozenie::Chyba) {
+            UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, okno);
+            return ulozitAleboVybratInyNazov(z, QString(), subor, okno, dennik);
+        }
+        otazka() = LokalizujText(QStringLiteral("Súbor ~!1 medzičasom zmenil iný program. Prepísať ho?"), {subor});
+        const UiDialogs::Answer a =
+            UiDialogs::message(otazka(), UiDialogs::YesNoCancel, UiDialogs::Question, UiDialogs::AnswerNo, okno);
+        otazka().clear();
+        if (a != UiDialogs::AnswerYes) {
+            if (neprepisany)
+                *neprepisany = true;
+            return a == UiDialogs::AnswerNo && UlozitAko(z, okno, dennik);
+        }
+        suhlas = teraz;
+        prepisat = true;
     }
-    return ulozitAleboVybratInyNazov(z, subor, subor, okno, dennik);
 }
 
 bool claUlozenieDatabazy::UlozitAko(claZariadenie &z, QWidget *okno, claDennik *dennik)

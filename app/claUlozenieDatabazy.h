@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QWidget;
 class claDennik;
 class claZariadenie;
@@ -14,12 +16,23 @@ public:
     // Saves the database to its file. Without a file name the name is
     // chosen first. When another program changed the file since it was
     // loaded or saved here, the user is asked first: Yes overwrites it, No
-    // chooses another name, Cancel keeps the changes unsaved. A save that
+    // chooses another name, Cancel keeps the changes unsaved; *neprepisany
+    // is then true. The check and the replacement hold the file's save
+    // lock, so no other save comes between them; a file changed again
+    // after the answer is asked about again. A file that was swapped for a
+    // link, a FIFO or a folder is never replaced. A save that
     // fails is reported and another name is asked for, until a save
     // succeeds or the choice is cancelled. False when nothing was saved.
     // With dennik, the journal follows the file and gets the "saved" event
     // ("saved_as" when the file changed).
-    static bool Ulozit(claZariadenie &zariadenie, QWidget *okno, claDennik *dennik = nullptr);
+    static bool Ulozit(claZariadenie &zariadenie, QWidget *okno, claDennik *dennik = nullptr,
+                       bool *neprepisany = nullptr);
+    // True for the text of the question about a file another program
+    // changed while it is asked (tebo-cli answers it by --overwrite alone).
+    static bool JeOtazkaPrepisania(const QString &text);
     // Chooses a name and saves there, with the same retries.
     static bool UlozitAko(claZariadenie &zariadenie, QWidget *okno, claDennik *dennik = nullptr);
+
+private:
+    static QString &otazka();
 };

@@ -8,6 +8,7 @@
 #include "model/XmlZapisovac.h"
 #include "platform/AtomicFile.h"
 #include "platform/BoundedFile.h"
+#include "platform/FileDescriptor.h"
 #include "platform/NumberText.h"
 #include "platform/UiDialogs.h"
 
@@ -26,6 +27,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -129,6 +132,80 @@ void odstranitOpusteneDocasneSubory(const QString &target)
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlink(cesta.constData());
         ::close(fd);
+    }
+}
+
+// The extended attributes of the file at from (with them its access-control
+// list) on the open file to. Attributes the file system or the user cannot
+// set are left out: the content matters more.
+void kopirovatRozsireneAtributy(const QString &from, int to)
+{
+    const FileDescriptor fd(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid())
+        return;
+    const ssize_t dlzka = ::flistxattr(fd.get(), nullptr, 0);
+    if (dlzka <= 0)
+        return;
+    QByteArray mena(dlzka, '\0');
+    const ssize_t n = ::flistxattr(fd.get(), mena.data(), size_t(mena.size()));
+    if (n <= 0)
+        return;
+    for (const QByteArray &meno : mena.left(n).split('\0')) {
+        if (meno.isEmpty())
+            continue;
+        const ssize_t velkost = ::fgetxattr(fd.get(), meno.constData(), nullptr, 0);
+        if (velkost < 0)
+            continue;
+        QByteArray hodnota(velkost, '\0');
+        const ssize_t v = ::fgetxattr(fd.get(), meno.constData(), hodnota.data(), size_t(hodnota.size()));
+        if (v >= 0)
+            ::fsetxattr(to, meno.constData(), hodnota.constData(), size_t(v), 0);
+    }
+}
+
+// Takes the save lock of the database file target: waits while another
+// program saves it, a bounded time, as a save takes moments.
+bool zamknut(const QString &target, FileDescriptor *zamok, QString *error)
+{
+    struct stat databaza{};
+    const bool existuje = ::stat(QFile::encodeName(target).constData(), &databaza) == 0;
+    const QByteArray cesta = QFile::encodeName(claZariadenie::ZamokUlozenia(target));
+    const mode_t mod = existuje ? (databaza.st_mode & 0666) : 0666;
+    int fd = ::open(cesta.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mod);
+    if (fd >= 0) {
+        // Everyone who may save the database may take it: its mode, and
+        // its group (and owner when root made it).
+        if (existuje) {
+            const int r = ::fchown(fd, ::geteuid() == 0 ? databaza.st_uid : uid_t(-1), databaza.st_gid);
+            Q_UNUSED(r);
+            ::fchmod(fd, mod);
+        }
+    } else if (errno == EEXIST) {
+        fd = ::open(cesta.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        *error = osError(errno);
+        return false;
+    }
+    zamok->reset(fd);
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *error = LokalizujText(QStringLiteral("Nie je to obyčajný súbor."));
+        return false;
+    }
+    for (int pokus = 0;; ++pokus) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            *error = osError(errno);
+            return false;
+        }
+        if (pokus >= 3000) {
+            *error = LokalizujText(QStringLiteral("Súbor práve ukladá iný program."));
+            return false;
+        }
+        const struct timespec chvila{0, 10 * 1000 * 1000};
+        ::nanosleep(&chvila, nullptr);
     }
 }
 
@@ -259,6 +336,9 @@ bool claZariadenie::LoadFile(BoundedFile subor, const QString &fname)
                 m_fileName = fname;
                 m_identita = subor.identity();
                 m_identitaSuboru = fname;
+                struct stat odkaz{};
+                m_bolOdkaz = ::lstat(QFile::encodeName(fname).constData(), &odkaz) == 0 && S_ISLNK(odkaz.st_mode);
+                m_novy = false;
                 result = true;
             }
         }
@@ -268,21 +348,97 @@ bool claZariadenie::LoadFile(BoundedFile subor, const QString &fname)
     return result;
 }
 
-bool claZariadenie::saveOnce(const QString &fileName, QString *message)
+QString claZariadenie::ZamokUlozenia(const QString &path)
+{
+    // Hidden and of another form than the temporary files "name.XXXXXX",
+    // which the clean-up after a save removes.
+    const QFileInfo info(AtomicFile::target(path));
+    return info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".lock"));
+}
+
+claZariadenie::Ulozenie claZariadenie::saveOnce(const QString &fileName, bool kontrolovat,
+                                                 const BoundedFile::Identity *ocakavana, BoundedFile::Identity *teraz,
+                                                 QString *message)
 {
     // Through a link to its target: the link stays a link, and the backup
     // lies beside the file that holds the data.
     const QString ciel = AtomicFile::target(fileName);
     const QString backup = ciel + QStringLiteral(".bak");
+    QString error;
+
+    // The check of what is on disk and the replacement are one step for
+    // every program that saves this file: they hold the lock file beside
+    // it, which stays in place (removing it would let two saves lock two
+    // different files).
+    FileDescriptor zamok;
+    if (!zamknut(ciel, &zamok, &error)) {
+        *message = SpravaSuboru(NA_PREKLAD("Chyba bola počas zápisu do súboru"), fileName, error);
+        return Ulozenie::Chyba;
+    }
+
     struct stat povodny{};
     const bool existuje = ::stat(QFile::encodeName(ciel).constData(), &povodny) == 0;
-    QString error;
+    struct stat odkaz{};
+    const bool nieco = ::lstat(QFile::encodeName(fileName).constData(), &odkaz) == 0;
+    const bool nacitany = !m_identitaSuboru.isEmpty() && m_identitaSuboru == fileName;
+    // A folder, FIFO or device is never replaced, nor a file that became a
+    // link since it was loaded: the save would write where the one who
+    // swapped it points.
+    if ((existuje && !S_ISREG(povodny.st_mode)) || (nacitany && nieco && S_ISLNK(odkaz.st_mode) && !m_bolOdkaz)) {
+        *message = LokalizujText(QStringLiteral("Súbor ~!1 nahradil iný program odkazom, priečinkom alebo iným "
+                                                "neobyčajným súborom. Databáza sa doň neuloží."),
+                                 {fileName});
+        return Ulozenie::Chyba;
+    }
+    if (nacitany && m_novy && nieco) {
+        *message = LokalizujText(QStringLiteral("Súbor ~!1 medzičasom vytvoril iný program. Nová databáza ho neprepíše."),
+                                 {fileName});
+        return Ulozenie::Chyba;
+    }
+    const BoundedFile::Identity naDisku = BoundedFile::identityOf(ciel);
+    if (kontrolovat && naDisku.exists) {
+        const bool zmeneny = ocakavana ? naDisku != *ocakavana : (nacitany && !m_novy && naDisku != m_identita);
+        if (zmeneny) {
+            if (teraz)
+                *teraz = naDisku;
+            return Ulozenie::ZmenenyInymProgramom;
+        }
+    }
 
     // A file marked read-only is not replaced, as a user expects (the mode
     // bits, not access(): root may write anything).
     if (existuje && !(povodny.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) {
         *message = SpravaSuboru(NA_PREKLAD("Chyba bola počas vymazania súboru"), fileName, osError(EACCES));
-        return false;
+        return Ulozenie::Chyba;
+    }
+
+    // A new database takes its name exclusively before anything is
+    // written: a program that creates the file now gets an error, not a
+    // replaced file. The empty file is removed again when the save fails.
+    struct Rezervacia {
+        QByteArray cesta;
+        struct stat st{};
+        bool drzana = false;
+        ~Rezervacia()
+        {
+            struct stat teraz{};
+            if (drzana && ::lstat(cesta.constData(), &teraz) == 0 && teraz.st_ino == st.st_ino && teraz.st_dev == st.st_dev)
+                ::unlink(cesta.constData());
+        }
+    } rezervacia;
+    if (nacitany && m_novy) {
+        rezervacia.cesta = QFile::encodeName(ciel);
+        const FileDescriptor fd(::open(rezervacia.cesta.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd.valid()) {
+            const int chyba = errno;
+            *message = chyba == EEXIST ? LokalizujText(QStringLiteral("Súbor ~!1 medzičasom vytvoril iný program. "
+                                                                      "Nová databáza ho neprepíše."),
+                                                       {fileName})
+                                       : SpravaSuboru(NA_PREKLAD("Chyba bola počas zápisu do súboru"), fileName,
+                                                      osError(chyba));
+            return Ulozenie::Chyba;
+        }
+        rezervacia.drzana = ::fstat(fd.get(), &rezervacia.st) == 0;
     }
 
     // 1. A temporary file of its own in the target's folder, created
@@ -290,7 +446,7 @@ bool claZariadenie::saveOnce(const QString &fileName, QString *message)
     // removed on every failure (the QSaveFile is discarded).
     auto zapisChyba = [&](const QString &err) {
         *message = SpravaSuboru(NA_PREKLAD("Chyba bola počas zápisu do súboru"), fileName, err);
-        return false;
+        return Ulozenie::Chyba;
     };
     QSaveFile novy(ciel);
     error = injected("temp");
@@ -343,18 +499,24 @@ bool claZariadenie::saveOnce(const QString &fileName, QString *message)
         if (!error.isEmpty()) {
             *message = SpravaSuboru(NA_PREKLAD("Chyba bola počas archivácie súboru"),
                                     ciel + kCrLf + QStringLiteral("->") + kCrLf + backup, error);
-            return false;
+            return Ulozenie::Chyba;
         }
     }
 
-    // The old file's group where the user may set it (not a member of that
-    // group: the folder's default stays), then the mode, in this order: a
-    // change of group may clear the set-id bits.
+    // The old file's owner when root saves (its owner must still open it),
+    // else its group where the user may set it (not a member of that group:
+    // the folder's default stays); then the mode, in this order: a change
+    // of owner or group may clear the set-id bits. Its extended attributes
+    // (with them its access-control list) come last, as the list sets the
+    // mode's group bits.
     if (existuje) {
-        const int skupina = ::fchown(novy.handle(), uid_t(-1), povodny.st_gid);
+        const uid_t vlastnik = ::geteuid() == 0 ? povodny.st_uid : uid_t(-1);
+        const int skupina = ::fchown(novy.handle(), vlastnik, povodny.st_gid);
         Q_UNUSED(skupina);
     }
     ::fchmod(novy.handle(), mod);
+    if (existuje)
+        kopirovatRozsireneAtributy(ciel, novy.handle());
 
     // 4. One atomic step replaces the database file: there is never a
     // moment without a complete file at its name.
@@ -363,17 +525,49 @@ bool claZariadenie::saveOnce(const QString &fileName, QString *message)
         error = novy.errorString().isEmpty() ? osError(errno) : novy.errorString();
     if (!error.isEmpty()) {
         *message = SpravaSuboru(NA_PREKLAD("Chyba bola počas premenovania súboru"), fileName, error);
-        return false;
+        return Ulozenie::Chyba;
     }
+    rezervacia.drzana = false;
     odstranitOpusteneDocasneSubory(ciel);
     AtomicFile::syncFolder(QFileInfo(ciel).absolutePath());
     m_identita = BoundedFile::identityOf(ciel);
-    return true;
+    return Ulozenie::Ulozene;
+}
+
+void claZariadenie::ulozeneDo(const QString &path)
+{
+    struct stat st{};
+    m_bolOdkaz = ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    m_novy = false;
+    m_fileName = path;
+    m_identitaSuboru = path;
+    m_zmenyBoli = false;
+}
+
+void claZariadenie::ZalozitNovy(const QString &path)
+{
+    m_fileName = path;
+    m_identitaSuboru = path;
+    m_identita = BoundedFile::Identity();
+    m_bolOdkaz = false;
+    m_novy = true;
+}
+
+claZariadenie::Ulozenie claZariadenie::UlozitAkNezmeneny(const QString &path, const BoundedFile::Identity *ocakavana,
+                                                         BoundedFile::Identity *teraz, QString *error)
+{
+    QString message;
+    const Ulozenie u = saveOnce(path, true, ocakavana, teraz, &message);
+    if (u == Ulozenie::Ulozene)
+        ulozeneDo(path);
+    else if (error)
+        *error = message;
+    return u;
 }
 
 bool claZariadenie::ChangedByAnotherProgram() const
 {
-    if (m_identitaSuboru != m_fileName || m_fileName.isEmpty())
+    if (m_identitaSuboru != m_fileName || m_fileName.isEmpty() || m_novy)
         return false;
     const BoundedFile::Identity teraz = BoundedFile::identityOf(m_fileName);
     return teraz.exists && teraz != m_identita;
@@ -382,13 +576,11 @@ bool claZariadenie::ChangedByAnotherProgram() const
 bool claZariadenie::SaveToFile(const QString &path, QString *error)
 {
     QString message;
-    if (!saveOnce(path, &message)) {
+    if (saveOnce(path, false, nullptr, nullptr, &message) != Ulozenie::Ulozene) {
         if (error)
             *error = message;
         return false;
     }
-    m_fileName = path;
-    m_identitaSuboru = path;
-    m_zmenyBoli = false;
+    ulozeneDo(path);
     return true;
 }

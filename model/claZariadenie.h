@@ -32,6 +32,22 @@ public:
     // stays in path.bak. A link is saved through to its target, and the file
     // keeps its mode and group.
     bool SaveToFile(const QString &path, QString *error);
+    // What a checked save found.
+    enum class Ulozenie { Ulozene, Chyba, ZmenenyInymProgramom };
+    // Saves as SaveToFile, but replaces the file only when, under the
+    // save's lock, it is still the one expected: with ocakavana null the one
+    // loaded or saved here (any file when path is another one), else exactly
+    // *ocakavana (the file the user agreed to overwrite). Otherwise nothing
+    // is written, *teraz is the file found and ZmenenyInymProgramom is
+    // returned with *error empty.
+    Ulozenie UlozitAkNezmeneny(const QString &path, const BoundedFile::Identity *ocakavana,
+                               BoundedFile::Identity *teraz, QString *error);
+    // A new database for path: its first save creates the file and never
+    // replaces one that exists by then, whoever created it.
+    void ZalozitNovy(const QString &path);
+    // The lock file that saves of the database at path hold while they
+    // check and replace it (beside the file that holds the data).
+    static QString ZamokUlozenia(const QString &path);
     // True when the file at FileName was loaded or saved by this record and
     // another program (another operator on a shared folder) has written it
     // since: saving over it would lose that program's content.
@@ -74,7 +90,9 @@ public:
     static void setSaveFault(SaveFault fault);
 
 private:
-    bool saveOnce(const QString &fileName, QString *message);
+    Ulozenie saveOnce(const QString &fileName, bool kontrolovat, const BoundedFile::Identity *ocakavana,
+                      BoundedFile::Identity *teraz, QString *message);
+    void ulozeneDo(const QString &path);
 
     QString m_pmHeslo;
     QString m_poznamky;
@@ -87,4 +105,9 @@ private:
     // FileName it belongs to.
     BoundedFile::Identity m_identita;
     QString m_identitaSuboru;
+    // That file was a symbolic link then; one that became a link since is
+    // refused.
+    bool m_bolOdkaz = false;
+    // m_identitaSuboru is still to be created.
+    bool m_novy = false;
 };

@@ -88,6 +88,7 @@ QString pomoc(std::initializer_list<const char *> riadky)
 
 struct Volby {
     bool ano = false;                 // --yes
+    bool prepisat = false;            // --overwrite
     QStringList pozicne;              // arguments that are no option
     QHash<QString, QString> hodnoty;  // --name VALUE
     bool pomoc = false;
@@ -297,7 +298,9 @@ QString pomocImport()
                   NA_PREKLAD("        tebo-cli import SÚBOR --legacy KĽÚČE.zm [--new]"),
                   NA_PREKLAD("Pridá identifikátory zo súboru CSV (po súhrne, ktorý sa pýta; bez --yes sa nepridá nič)"),
                   NA_PREKLAD("alebo zo starého súboru kľúčov a databázu uloží tak ako program (so zálohou .bak)."),
-                  NA_PREKLAD("--new založí databázu SÚBOR, ak ešte neexistuje."),
+                  NA_PREKLAD("--new založí databázu SÚBOR, ak ešte neexistuje; súbor, ktorý medzičasom vytvoril"),
+                  NA_PREKLAD("iný program, neprepíše (návratový kód 2). Databázu, ktorú medzičasom zmenil iný program,"),
+                  NA_PREKLAD("prepíše len --overwrite; inak sa neuloží a návratový kód je 1."),
                   NA_PREKLAD("Návratový kód: 0 všetko pridané, 1 riadky preskočené, neplatné kódy alebo nič nepridané, 2 chyba súboru.")});
 }
 
@@ -305,11 +308,30 @@ std::shared_ptr<claZariadenie> nacitatAleboZalozit(const QString &subor, bool no
 {
     if (nova && !QFileInfo::exists(subor)) {
         auto z = std::make_shared<claZariadenie>();
-        z->setFileName(QFileInfo(subor).absoluteFilePath());
+        // Created by the save, which never replaces a file another program
+        // creates meanwhile.
+        z->ZalozitNovy(QFileInfo(subor).absoluteFilePath());
         hlasenie(LokalizujText(QStringLiteral("Nová databáza:")) + QLatin1Char(' ') + z->FileName());
         return z;
     }
     return nacitat(subor);
+}
+
+// Saves as the window does. A file another program changed since the load
+// is overwritten only with --overwrite: that is a problem found (1), other
+// failures are file errors (2).
+int ulozit(claZariadenie &z, claDennik &dennik)
+{
+    bool neprepisany = false;
+    if (claUlozenieDatabazy::Ulozit(z, nullptr, &dennik, &neprepisany))
+        return Hotovo;
+    if (neprepisany) {
+        hlasenie(LokalizujText(QStringLiteral("Databáza ~!1 sa neuložila: medzičasom ju zmenil iný program "
+                                              "(prepíše ju len --overwrite)."),
+                               {z.FileName()}));
+        return Problem;
+    }
+    return ChybaPouzitia;
 }
 
 int import(const Volby &v)
@@ -364,8 +386,11 @@ int import(const Volby &v)
                    &chybaDennika);
     if (!chybaDennika.isEmpty())
         hlasenie(chybaDennika);
-    if (pridane > 0 && !claUlozenieDatabazy::Ulozit(*z, nullptr, &upravy.Dennik()))
-        return ChybaPouzitia;
+    if (pridane > 0) {
+        const int ulozenie = ulozit(*z, upravy.Dennik());
+        if (ulozenie != Hotovo)
+            return ulozenie;
+    }
     return vysledok;
 }
 
@@ -504,7 +529,9 @@ QString pomocRead()
                   NA_PREKLAD("Načíta zoznam identifikátorov zo zariadenia a doplní do databázy nové kódy; databázu"),
                   NA_PREKLAD("uloží tak ako program (so zálohou .bak), len ak úloha skončila a pribudli identifikátory."),
                   NA_PREKLAD("--merge: doplní aj databázu, ktorá už identifikátory má (inak sa nezmení nič)."),
-                  NA_PREKLAD("--new: založí databázu SÚBOR, ak ešte neexistuje.")});
+                  NA_PREKLAD("--new: založí databázu SÚBOR, ak ešte neexistuje; súbor, ktorý medzičasom vytvoril"),
+                  NA_PREKLAD("iný program, neprepíše (návratový kód 2). Databázu, ktorú medzičasom zmenil iný program,"),
+                  NA_PREKLAD("prepíše len --overwrite; inak sa neuloží a návratový kód je 1.")});
 }
 
 QString pomocChip()
@@ -746,8 +773,8 @@ int ulohaZariadenia(const Volby &v, int uloha, const std::function<QString()> &p
         if (!chybaDennika.isEmpty())
             hlasenie(chybaDennika);
     }
-    if (z->ZmenyBoli() && !claUlozenieDatabazy::Ulozit(*z, nullptr, &upravy.Dennik()))
-        return ChybaPouzitia;
+    if (z->ZmenyBoli())
+        return ulozit(*z, upravy.Dennik());
     return Hotovo;
 }
 
@@ -860,7 +887,7 @@ int status(const Volby &v)
 
 QString pomocCelkova()
 {
-    return pomoc({NA_PREKLAD("Použitie: tebo-cli [--appdir PRIEČINOK] [--yes] PRÍKAZ ..."),
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli [--appdir PRIEČINOK] [--yes] [--overwrite] PRÍKAZ ..."),
                   "",
                   NA_PREKLAD("Príkazy:"),
                   NA_PREKLAD("  check SÚBOR...                         kontrola databáz, nič nezapíše"),
@@ -878,6 +905,9 @@ QString pomocCelkova()
                   "",
                   NA_PREKLAD("Každý príkaz má --help. Hlásenia idú na štandardný chybový výstup; otázky dostanú"),
                   NA_PREKLAD("bezpečnú odpoveď (Nie, Zrušiť), ak nie je zadané --yes."),
+                  NA_PREKLAD("Databázu, ktorú medzičasom zmenil iný program, prepíše len --overwrite (nie --yes);"),
+                  NA_PREKLAD("bez neho sa neuloží a návratový kód je 1. Odkaz, priečinok ani FIFO namiesto"),
+                  NA_PREKLAD("načítaného súboru sa neprepíše nikdy. --new nikdy neprepíše existujúci súbor."),
                   NA_PREKLAD("--appdir: priečinok s tebo.ini a lokalizacia.txt (inak TEBO_APPDIR alebo priečinok programu)."),
                   NA_PREKLAD("Návratový kód: 0 hotovo, 1 nájdený problém, 2 chyba použitia alebo súboru.")});
 }
@@ -912,15 +942,18 @@ const std::vector<Prikaz> &prikazy()
     return p;
 }
 
-void nastavitDialogy(bool ano)
+void nastavitDialogy(bool ano, bool prepisat)
 {
-    UiDialogs::setMessageHandler([ano](const UiDialogs::MessageRequest &r) {
-        const UiDialogs::Answer a = claKonzolaUlohy::BezpecnaOdpoved(r.buttons, ano);
+    UiDialogs::setMessageHandler([ano, prepisat](const UiDialogs::MessageRequest &r) {
+        // Another program's work is lost only on --overwrite, never on --yes.
+        const bool otazkaPrepisania = claUlozenieDatabazy::JeOtazkaPrepisania(r.text);
+        const UiDialogs::Answer a = otazkaPrepisania ? (prepisat ? UiDialogs::AnswerYes : UiDialogs::AnswerNo)
+                                                     : claKonzolaUlohy::BezpecnaOdpoved(r.buttons, ano);
         if (zachytenie().aktivne)
             zachytenie().texty << r.text;
         else
             hlasenie(r.text);
-        const QString odpoved = claKonzolaUlohy::RiadokOdpovede(r.buttons, a, ano);
+        const QString odpoved = claKonzolaUlohy::RiadokOdpovede(r.buttons, a, otazkaPrepisania ? prepisat : ano);
         if (!odpoved.isEmpty())
             hlasenie(odpoved);
         return a;
@@ -952,12 +985,14 @@ int main(int argc, char *argv[])
         const QString &a = argumenty[i];
         if (a == QLatin1String("--yes") || a == QLatin1String("-y"))
             volby.ano = true;
+        else if (a == QLatin1String("--overwrite"))
+            volby.prepisat = true;
         else if (a == QLatin1String("--appdir"))
             ++i;
         else if (!a.startsWith(QLatin1String("--appdir=")))
             zvysok << a;
     }
-    nastavitDialogy(volby.ano);
+    nastavitDialogy(volby.ano, volby.prepisat);
 
     if (zvysok.isEmpty()) {
         zapisat(stderr, pomocCelkova());

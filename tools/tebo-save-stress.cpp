@@ -1,7 +1,8 @@
 // Saves a database of many identifiers over and over in a child process and
 // kills the child with SIGKILL at random moments. After every kill the file
 // must load and hold one whole content, and once the next save has succeeded
-// no file but the database and its backup may be left in the folder.
+// no file but the database, its backup and the save's lock file may be left
+// in the folder.
 //
 //   tebo-save-stress KILLS [IDENTIFIERS] [FOLDER]
 //
@@ -70,8 +71,10 @@ QStringList leftovers(const QString &folder, const QString &file)
     QStringList extra;
     const QStringList entries =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // The save's lock file stays by design.
+    const QString zamok = QFileInfo(claZariadenie::ZamokUlozenia(file)).fileName();
     for (const QString &e : entries)
-        if (e != name && e != name + QStringLiteral(".bak"))
+        if (e != name && e != name + QStringLiteral(".bak") && e != zamok)
             extra << e;
     return extra;
 }

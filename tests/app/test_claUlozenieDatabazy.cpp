@@ -27,6 +27,8 @@ private Q_SLOTS:
     void saveIntoVanishedFolder();
     void changedBehindOurBackAsks_data();
     void changedBehindOurBackAsks();
+    void changedWhileAsked_data();
+    void changedWhileAsked();
 
 private:
     static claZariadenie sample();
@@ -243,6 +245,64 @@ void TestClaUlozenieDatabazy::changedBehindOurBackAsks()
         DialogScript again;
         QVERIFY(claUlozenieDatabazy::Ulozit(z, nullptr));
         QVERIFY(again.messages.isEmpty());
+    }
+}
+
+void TestClaUlozenieDatabazy::changedWhileAsked_data()
+{
+    QTest::addColumn<QString>("swap");  // what another program does while the question is open
+    QTest::newRow("saved again: asked again") << "rewrite";
+    QTest::newRow("swapped for a link: refused after yes") << "link";
+    QTest::newRow("swapped for a folder: refused after yes") << "folder";
+}
+
+// The question is asked outside the save's lock: what happens meanwhile is
+// checked again before the file is replaced.
+void TestClaUlozenieDatabazy::changedWhileAsked()
+{
+    QFETCH(QString, swap);
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("spolocna.qz.xml"));
+    const QString elsewhere = dir.filePath(QStringLiteral("inde.qz.xml"));
+    const QByteArray theirs = "<Root><PmHeslo>theirs</PmHeslo></Root>";
+    QVERIFY(writeFile(db, "<Root><PmHeslo>old</PmHeslo></Root>"));
+    QVERIFY(writeFile(elsewhere, theirs));
+    claZariadenie z;
+    QVERIFY(z.LoadFile(db));
+    z.setPmHeslo(QStringLiteral("mine"));
+    z.setZmenyBoli(true);
+    QVERIFY(writeFile(db, "<Root><PmHeslo>first change</PmHeslo></Root>"));
+
+    DialogScript script;
+    script.answers = {UiDialogs::AnswerYes, UiDialogs::AnswerYes};
+    int asked = 0;
+    script.onMessage = [&](const UiDialogs::MessageRequest &) {
+        if (asked++ > 0)
+            return;
+        QFile::remove(db);
+        if (swap == QLatin1String("rewrite"))
+            writeFile(db, "<Root><PmHeslo>second change, longer</PmHeslo></Root>");
+        else if (swap == QLatin1String("link"))
+            QFile::link(elsewhere, db);
+        else
+            QDir().mkdir(db);
+    };
+    const bool saved = claUlozenieDatabazy::Ulozit(z, nullptr);
+    const QString question = QStringLiteral("Súbor ") + db + QStringLiteral(" medzičasom zmenil iný program. Prepísať ho?");
+    if (swap == QLatin1String("rewrite")) {
+        QVERIFY(saved);
+        QCOMPARE(script.texts(), (QStringList{question, question}));
+        QVERIFY(readFile(db).contains("<PmHeslo>mine</PmHeslo>"));
+    } else {
+        QVERIFY(!saved);
+        QCOMPARE(script.texts().size(), 2);
+        QCOMPARE(script.texts().first(), question);
+        QCOMPARE(script.texts().last(), QStringLiteral("Súbor ") + db
+                     + QStringLiteral(" nahradil iný program odkazom, priečinkom alebo iným neobyčajným súborom. "
+                                      "Databáza sa doň neuloží."));
+        QCOMPARE(readFile(elsewhere), theirs);
+        QCOMPARE(QFileInfo(db).isSymLink(), swap == QLatin1String("link"));
+        QVERIFY(z.ZmenyBoli());
     }
 }
 

@@ -20,6 +20,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -86,7 +87,8 @@ QList<int> openFileModesIn(const QString &dir, const QString &except)
             continue;
         const QString t = QFile::decodeName(QByteArray(target, int(n)));
         struct stat st{};
-        if (!t.startsWith(dir + QLatin1Char('/')) || t == except || ::stat(link.constData(), &st) != 0
+        if (!t.startsWith(dir + QLatin1Char('/')) || t == except || t == claZariadenie::ZamokUlozenia(except)
+            || ::stat(link.constData(), &st) != 0
             || !S_ISREG(st.st_mode))
             continue;
         modes << int(st.st_mode & 07777);
@@ -139,6 +141,7 @@ private Q_SLOTS:
     void saveKeepsModeAndGroup_data();
     void saveKeepsModeAndGroup();
     void newFileGetsTheUmaskMode();
+    void rootKeepsOwnerAndExtendedAttributes();
     void saveThroughLinkUpdatesTheTarget();
     void saveNeverWritesThroughAForeignLinkBeside();
     void changedByAnotherProgram_data();
@@ -712,7 +715,9 @@ void TestClaZariadenie::saveKeepsBackupAndReplacesOlderOne()
     QVERIFY(ulozit(z));
     QCOMPARE(readFile(p + QStringLiteral(".bak")), QByteArray("<Root><PmHeslo>old</PmHeslo></Root>"));
     QVERIFY(readFile(p).contains("<PmHeslo>new</PmHeslo>"));
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"bak.qz.xml", "bak.qz.xml.bak"}));
+    // The save's lock file stays for the next save.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList({".bak.qz.xml.lock", "bak.qz.xml", "bak.qz.xml.bak"}));
 }
 
 void TestClaZariadenie::saveKeepsTheJournalBesideIt()
@@ -789,7 +794,8 @@ void TestClaZariadenie::saveFailureReportsTheStep()
         QCOMPARE(readFile(db + ".bak"), old);
     // Nothing of the failed save is left beside the database.
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             (QStringList{QStringLiteral("fail.qz.xml"), QStringLiteral("fail.qz.xml.bak")}));
+             (QStringList{QStringLiteral(".fail.qz.xml.lock"), QStringLiteral("fail.qz.xml"),
+                          QStringLiteral("fail.qz.xml.bak")}));
 
     // Saved to another name once the step works again.
     claZariadenie::setSaveFault({});
@@ -870,6 +876,56 @@ void TestClaZariadenie::saveKeepsModeAndGroup()
     QCOMPARE(int(st.st_mode & 07777), mode);
     QCOMPARE(st.st_gid, group);
     QVERIFY(readFile(db).contains("<PmHeslo>new</PmHeslo>"));
+}
+
+// Root saving another user's database: the owner can still open it, and
+// its extended attributes (an access-control list among them) stay.
+void TestClaZariadenie::rootKeepsOwnerAndExtendedAttributes()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root may give a file another owner");
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("cudzia.qz.xml"));
+    QVERIFY(writeFile(db, "<Root><PmHeslo>old</PmHeslo></Root>"));
+    const QByteArray c = QFile::encodeName(db);
+    QCOMPARE(::chown(c.constData(), 12345, 12345), 0);
+    QCOMPARE(::chmod(c.constData(), 0640), 0);
+    const QByteArray hodnota = "keep me";
+    if (::setxattr(c.constData(), "user.tebo", hodnota.constData(), size_t(hodnota.size()), 0) != 0)
+        QSKIP("this file system keeps no user extended attributes");
+    // user::rw-, user:12346:r--, group::r--, mask::r--, other::--- as the
+    // kernel stores an access ACL.
+    QByteArray acl;
+    auto le32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) acl.append(char((v >> (8 * i)) & 0xff)); };
+    auto zaznam = [&](quint16 tag, quint16 perm, quint32 id) {
+        acl.append(char(tag & 0xff)).append(char(tag >> 8)).append(char(perm & 0xff)).append(char(perm >> 8));
+        le32(id);
+    };
+    le32(2);
+    zaznam(0x01, 6, quint32(-1));
+    zaznam(0x02, 4, 12346);
+    zaznam(0x04, 4, quint32(-1));
+    zaznam(0x10, 4, quint32(-1));
+    zaznam(0x20, 0, quint32(-1));
+    const bool sAcl = ::setxattr(c.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) == 0;
+
+    claZariadenie z;
+    QVERIFY(z.LoadFile(db));
+    z.setPmHeslo(QStringLiteral("new"));
+    QVERIFY(ulozit(z));
+    QVERIFY(readFile(db).contains("<PmHeslo>new</PmHeslo>"));
+    struct stat st{};
+    QCOMPARE(::stat(c.constData(), &st), 0);
+    QCOMPARE(int(st.st_uid), 12345);
+    QCOMPARE(int(st.st_gid), 12345);
+    QCOMPARE(int(st.st_mode & 0777), 0640);
+    char buf[256];
+    const ssize_t n = ::getxattr(c.constData(), "user.tebo", buf, sizeof buf);
+    QCOMPARE(QByteArray(buf, int(qMax<ssize_t>(n, 0))), hodnota);
+    if (!sAcl)
+        QSKIP("this file system keeps no access-control lists");
+    const ssize_t m = ::getxattr(c.constData(), "system.posix_acl_access", buf, sizeof buf);
+    QCOMPARE(QByteArray(buf, int(qMax<ssize_t>(m, 0))), acl);
 }
 
 void TestClaZariadenie::newFileGetsTheUmaskMode()
