@@ -1,6 +1,7 @@
 #include "model/claDennik.h"
 
 #include "platform/BoundedFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/NaPreklad.h"
 #include "platform/TeboClock.h"
 #include "platform/modLokalizacia2_0.h"
@@ -29,14 +30,6 @@ constexpr qint64 kMaxVelkost = 1024LL * 1024 * 1024;
 QString systemovaChyba(int err)
 {
     return QString::fromLocal8Bit(std::strerror(err));
-}
-
-QString cielOdkazu(const QString &fileName)
-{
-    QFileInfo fi(fileName);
-    for (int i = 0; i < 40 && fi.isSymLink(); ++i)
-        fi.setFile(fi.symLinkTarget());
-    return fi.isSymLink() ? fileName : fi.filePath();
 }
 
 QString chybaCitania(const QString &cesta, const QString &dovod)
@@ -134,7 +127,7 @@ claDennik::claDennik(const claOperatorDennika &kto)
 
 QString claDennik::CestaPre(const QString &databaza)
 {
-    return databaza.isEmpty() ? QString() : cielOdkazu(databaza) + QStringLiteral(".dennik");
+    return databaza.isEmpty() ? QString() : AtomicFile::target(databaza) + QStringLiteral(".dennik");
 }
 
 bool claDennik::JeZmena(const QString &akcia)
@@ -187,7 +180,7 @@ bool claDennik::Zapisat(claUdalostDennika udalost, QString *chyba)
 
 bool claDennik::zapisatRiadky(const QByteArray &riadky, bool odoslanie, QString *chyba)
 {
-    const QString databaza = cielOdkazu(m_databaza);
+    const QString databaza = AtomicFile::target(m_databaza);
     const QString cesta = databaza + QStringLiteral(".dennik");
     auto zlyhanie = [&](int err) {
         if (chyba)

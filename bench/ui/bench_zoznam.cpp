@@ -60,6 +60,19 @@ double median5(F f)
     return t[2];
 }
 
+// A database of n identifiers saved at db; null (and why) when the save fails.
+std::shared_ptr<claZariadenie> ulozenaDatabaza(const QString &db, int n)
+{
+    auto z = std::make_shared<claZariadenie>();
+    naplnit(*z, n);
+    QString chyba;
+    if (!z->SaveToFile(db, &chyba)) {
+        std::printf("save failed: %s\n", qPrintable(chyba));
+        return nullptr;
+    }
+    return z;
+}
+
 // A database of 10,000 identifiers and a journal of 100,000 events as a
 // door's years give them: edits with their records, a verified send of the
 // whole list every 5,000 events, a few changes after the last one.
@@ -68,13 +81,9 @@ void stavDveri(const QString &adresar)
     constexpr int kIdentifikatorov = 10000;
     constexpr int kUdalosti = 100000;
     const QString db = adresar + QStringLiteral("/dvere.qz.xml");
-    auto z = std::make_shared<claZariadenie>();
-    naplnit(*z, kIdentifikatorov);
-    QString chyba;
-    if (!z->SaveToFile(db, &chyba)) {
-        std::printf("save failed: %s\n", qPrintable(chyba));
+    const std::shared_ptr<claZariadenie> z = ulozenaDatabaza(db, kIdentifikatorov);
+    if (!z)
         return;
-    }
     QJsonArray vsetky;
     for (const IdentifikatorPtr &id : z->Identifikatory())
         if (!id->FlagStrateny())
@@ -165,13 +174,9 @@ void jednaUprava(const QString &adresar)
 {
     constexpr int kIdentifikatorov = 10000;
     const QString db = adresar + QStringLiteral("/uprava.qz.xml");
-    auto z = std::make_shared<claZariadenie>();
-    naplnit(*z, kIdentifikatorov);
-    QString chyba;
-    if (!z->SaveToFile(db, &chyba)) {
-        std::printf("save failed: %s\n", qPrintable(chyba));
+    const std::shared_ptr<claZariadenie> z = ulozenaDatabaza(db, kIdentifikatorov);
+    if (!z)
         return;
-    }
     claUpravyDatabazy upravy(z);
     int i = 0;
     std::vector<double> t;
