@@ -24,6 +24,7 @@
 #include "model/modImportKlucov.h"
 #include "model/modZoznamAdresarov.h"
 #include "app/claUlozenieDatabazy.h"
+#include "app/claZamokDatabazy.h"
 #include "app/modDennikUloh.h"
 #include "app/claUpravyDatabazy.h"
 #include "model/claDennik.h"
@@ -110,6 +111,46 @@ std::shared_ptr<claZariadenie> nacitat(const QString &subor)
     if (!z->LoadFile(subor))
         return nullptr;
     return z;
+}
+
+// The lock of the database for the time a command that writes it works:
+// while another program has it open, the command waits --wait seconds (5
+// by default), then fails (1) naming who has it; null then, with *vysledok
+// the exit status.
+std::unique_ptr<claZamokDatabazy> zamknut(const QString &subor, const Volby &v, int *vysledok)
+{
+    bool ok = true;
+    const double sekundy = v.hodnoty.contains(QStringLiteral("--wait"))
+                               ? v.hodnoty.value(QStringLiteral("--wait")).trimmed().toDouble(&ok)
+                               : 5.0;
+    if (!ok || !(sekundy >= 0) || sekundy > 24 * 3600) {
+        hlasenie(LokalizujText(QStringLiteral("Neznáma alebo neúplná voľba:")) + QStringLiteral(" --wait ")
+                 + v.hodnoty.value(QStringLiteral("--wait")));
+        *vysledok = ChybaPouzitia;
+        return nullptr;
+    }
+    auto zamok = std::make_unique<claZamokDatabazy>(QFileInfo(subor).absoluteFilePath());
+    claZamokDatabazy::Stav s = zamok->Ziskat();
+    if (s == claZamokDatabazy::Stav::Obsadeny && sekundy > 0) {
+        hlasenie(claZamokDatabazy::Popis(zamok->DrzitelZamku()) + QStringLiteral(". ")
+                 + LokalizujText(QStringLiteral("Čaká sa najviac ~!1 s, kým ju zatvorí."), {sekundy}));
+        s = zamok->Cakat(int(sekundy * 1000));
+    }
+    if (s == claZamokDatabazy::Stav::Ziskany)
+        return zamok;
+    if (s == claZamokDatabazy::Stav::Chyba) {
+        hlasenie(SpravaSuboru(NA_PREKLAD("Databázu nie je možné zamknúť"), subor, zamok->Chyba()));
+        *vysledok = ChybaPouzitia;
+        return nullptr;
+    }
+    QString text = claZamokDatabazy::Popis(zamok->DrzitelZamku()) + QLatin1Char('.');
+    if (s == claZamokDatabazy::Stav::Zastaraly)
+        text += QLatin1Char(' ') + LokalizujText(QStringLiteral("Zámok je z iného počítača a starší ako deň: program, "
+                                                                "ktorý ho vytvoril, už asi nebeží."));
+    hlasenie(text);
+    hlasenie(LokalizujText(QStringLiteral("Databáza ~!1 sa nezmenila."), {subor}));
+    *vysledok = Problem;
+    return nullptr;
 }
 
 // Messages shown while a database loads, kept for the report of check.
@@ -347,6 +388,10 @@ int import(const Volby &v)
         hlasenie(SpravaSuboru(NA_PREKLAD("Neexistuje súbor"), vstup));
         return ChybaPouzitia;
     }
+    int vysledokZamku = Hotovo;
+    const std::unique_ptr<claZamokDatabazy> zamok = zamknut(v.pozicne.front(), v, &vysledokZamku);
+    if (!zamok)
+        return vysledokZamku;
     const std::shared_ptr<claZariadenie> z =
         nacitatAleboZalozit(v.pozicne.front(), v.hodnoty.contains(QStringLiteral("--new")));
     if (!z)
@@ -694,6 +739,14 @@ int ulohaZariadenia(const Volby &v, int uloha, const std::function<QString()> &p
     nastavenia.terminalVystup = ::isatty(STDERR_FILENO) == 1;
     nastavenia.terminalVstup = ::isatty(STDIN_FILENO) == 1;
 
+    // Every task but the comparison may save the database.
+    std::unique_ptr<claZamokDatabazy> zamok;
+    if (!porovnat) {
+        int vysledokZamku = Hotovo;
+        zamok = zamknut(v.pozicne.front(), v, &vysledokZamku);
+        if (!zamok)
+            return vysledokZamku;
+    }
     const std::shared_ptr<claZariadenie> z =
         uloha == claUlohaKomunikacie::UlohaNacitat
             ? nacitatAleboZalozit(v.pozicne.front(), v.hodnoty.contains(QStringLiteral("--new")))
@@ -908,6 +961,8 @@ QString pomocCelkova()
                   NA_PREKLAD("Databázu, ktorú medzičasom zmenil iný program, prepíše len --overwrite (nie --yes);"),
                   NA_PREKLAD("bez neho sa neuloží a návratový kód je 1. Odkaz, priečinok ani FIFO namiesto"),
                   NA_PREKLAD("načítaného súboru sa neprepíše nikdy. --new nikdy neprepíše existujúci súbor."),
+                  NA_PREKLAD("Príkazy, ktoré databázu zapisujú (import, send, read, chip), čakajú --wait S sekúnd"),
+                  NA_PREKLAD("(predvolene 5), kým ju iný program zatvorí; potom skončia s kódom 1 a vypíšu, kto ju má otvorenú."),
                   NA_PREKLAD("--appdir: priečinok s tebo.ini a lokalizacia.txt (inak TEBO_APPDIR alebo priečinok programu)."),
                   NA_PREKLAD("Návratový kód: 0 hotovo, 1 nájdený problém, 2 chyba použitia alebo súboru.")});
 }
@@ -917,16 +972,17 @@ const std::vector<Prikaz> &prikazy()
     static const std::vector<Prikaz> p = {
         {"check", {}, {}, pomocCheck, check},
         {"list", {QStringLiteral("--format")}, {}, pomocList, list},
-        {"import", {QStringLiteral("--csv"), QStringLiteral("--legacy")}, {QStringLiteral("--new")}, pomocImport,
+        {"import", {QStringLiteral("--csv"), QStringLiteral("--legacy"), QStringLiteral("--wait")}, {QStringLiteral("--new")}, pomocImport,
          import},
         {"export", {QStringLiteral("--csv"), QStringLiteral("--separator")}, {}, pomocExport, exportovat},
         {"find", {QStringLiteral("--format")}, {}, pomocFind, find},
-        {"send", {QStringLiteral("--port"), QStringLiteral("--retries")},
+        {"send", {QStringLiteral("--port"), QStringLiteral("--retries"), QStringLiteral("--wait")},
          {QStringLiteral("--only-new"), QStringLiteral("--full")}, [] { return pomocSend() + pomocUloh(); }, send},
-        {"read", {QStringLiteral("--port"), QStringLiteral("--retries")}, {QStringLiteral("--merge"), QStringLiteral("--new")},
+        {"read", {QStringLiteral("--port"), QStringLiteral("--retries"), QStringLiteral("--wait")}, {QStringLiteral("--merge"), QStringLiteral("--new")},
          [] { return pomocRead() + pomocUloh(); }, read},
         {"chip",
-         {QStringLiteral("--port"), QStringLiteral("--retries"), QStringLiteral("--family"), QStringLiteral("--chip-wait")},
+         {QStringLiteral("--port"), QStringLiteral("--retries"), QStringLiteral("--family"), QStringLiteral("--chip-wait"),
+          QStringLiteral("--wait")},
          {},
          [] { return pomocChip() + pomocUloh(); },
          chip},

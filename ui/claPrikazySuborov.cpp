@@ -4,6 +4,7 @@
 #include "app/modMain.h"
 #include "app/claUlozenieDatabazy.h"
 #include "app/claUpravyDatabazy.h"
+#include "app/claZamokDatabazy.h"
 #include "model/claZariadenie.h"
 #include "model/modCsvIdentifikatorov.h"
 #include "platform/HourglassGuard.h"
@@ -62,14 +63,58 @@ void claPrikazySuborov::zapisatZmenu(const char *akcia, claZmenaDatabazy zmena, 
         upozornit(chyba, m_okno);
 }
 
+claPrikazySuborov::~claPrikazySuborov() = default;
+
 bool claPrikazySuborov::Ulozit()
 {
-    return claUlozenieDatabazy::Ulozit(*Zariadenie, m_okno, &claUpravyDatabazy::Aktualne()->Dennik());
+    if (m_lenNaCitanie && !Zariadenie->FileName().trimmed().isEmpty()) {
+        upozornit(LokalizujText(QStringLiteral("Databáza je otvorená len na čítanie. Uložiť ju možno len ako iný "
+                                               "súbor (Uložiť ako).")),
+                  m_okno);
+        return false;
+    }
+    const bool ok = claUlozenieDatabazy::Ulozit(*Zariadenie, m_okno, &claUpravyDatabazy::Aktualne()->Dennik());
+    sledovatSubor();
+    return ok;
 }
 
 bool claPrikazySuborov::UlozitAko()
 {
-    return claUlozenieDatabazy::UlozitAko(*Zariadenie, m_okno, &claUpravyDatabazy::Aktualne()->Dennik());
+    const QString predtym = Zariadenie->FileName();
+    const bool ok = claUlozenieDatabazy::UlozitAko(*Zariadenie, m_okno, &claUpravyDatabazy::Aktualne()->Dennik());
+    if (ok && Zariadenie->FileName() != predtym)
+        m_lenNaCitanie = false;
+    sledovatSubor();
+    return ok;
+}
+
+void claPrikazySuborov::Zavriet()
+{
+    m_zamok.reset();
+    m_lenNaCitanie = false;
+}
+
+void claPrikazySuborov::sledovatSubor()
+{
+    const QString subor = Zariadenie->FileName();
+    if (subor.trimmed().isEmpty()) {
+        Zavriet();
+        return;
+    }
+    if (m_lenNaCitanie || (m_zamok && m_zamok->Databaza() == QFileInfo(subor).absoluteFilePath()))
+        return;
+    auto zamok = std::make_unique<claZamokDatabazy>(QFileInfo(subor).absoluteFilePath());
+    if (zamok->Ziskat() == claZamokDatabazy::Stav::Ziskany) {
+        m_zamok = std::move(zamok);
+        return;
+    }
+    // Saved over a file another program has open: that program's own save
+    // checks what it would replace; this window leaves the file to it.
+    m_zamok.reset();
+    m_lenNaCitanie = true;
+    upozornit(claZamokDatabazy::Popis(zamok->DrzitelZamku()) + QLatin1Char('.') + kCrLf
+                  + LokalizujText(QStringLiteral("Databáza zostáva otvorená len na čítanie.")),
+              m_okno);
 }
 
 QString claPrikazySuborov::PociatocnyAdresar()
@@ -87,9 +132,32 @@ bool claPrikazySuborov::VolbaDatabazy()
 bool claPrikazySuborov::OtvoritSubor(const QString &subor)
 {
     auto novy = std::make_shared<claZariadenie>();
+    // Asked before a long load; a file that is not there is the loader's
+    // message alone.
+    const QString cesta = QFileInfo(subor).absoluteFilePath();
+    std::unique_ptr<claZamokDatabazy> zamok;
+    bool lenNaCitanie = false;
+    const bool ten = m_zamok && !m_lenNaCitanie && m_zamok->Databaza() == cesta;
+    if (!ten && QFileInfo::exists(subor)) {
+        zamok = std::make_unique<claZamokDatabazy>(cesta);
+        switch (zamok->OtvoritVOkne(m_okno)) {
+        case claZamokDatabazy::Otvorenie::Zrusene:
+            return false;
+        case claZamokDatabazy::Otvorenie::LenNaCitanie:
+            zamok.reset();
+            lenNaCitanie = true;
+            break;
+        case claZamokDatabazy::Otvorenie::Zamknuta:
+            break;
+        }
+    }
     if (!novy->LoadFile(subor))
         return false;
     Zariadenie = novy;
+    if (!ten) {
+        m_zamok = std::move(zamok);
+        m_lenNaCitanie = lenNaCitanie;
+    }
     m_prekreslenie->Prekreslit(QString());
     return true;
 }

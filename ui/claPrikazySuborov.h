@@ -7,8 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QWidget;
 class claZariadenie;
+class claZamokDatabazy;
 class timPrekresliIdentifikatory;
 
 // The commands of the main window that work with files and the clipboard:
@@ -25,6 +28,7 @@ public:
     // okno owns the dialogs (may be null); prekreslenie is the window's
     // redraw request.
     claPrikazySuborov(QWidget *okno, timPrekresliIdentifikatory *prekreslenie, QObject *parent = nullptr);
+    ~claPrikazySuborov() override;
 
     // Where the file dialogs of the commands open: the open database's
     // folder, else the application directory.
@@ -34,7 +38,16 @@ public:
     // the place of Zariadenie; true when it did. A file that cannot be
     // loaded is reported by the loader and changes nothing.
     bool VolbaDatabazy();
+    // The open database is locked for this window while it is open; when
+    // another program has it open, the user chooses to open it read-only,
+    // open it anyway or cancel.
     bool OtvoritSubor(const QString &subor);
+    // The database was opened read-only: saving is refused, saving under
+    // another name works and ends it.
+    bool LenNaCitanie() const { return m_lenNaCitanie; }
+    // The window no longer shows the database (another one, a new one, the
+    // window closes): its lock goes.
+    void Zavriet();
 
 public Q_SLOTS:
     bool Ulozit();
@@ -50,6 +63,10 @@ public Q_SLOTS:
 private:
     // Journals the change of an action and hands it to the undo steps.
     void zapisatZmenu(const char *akcia, claZmenaDatabazy zmena, const QJsonObject &detaily);
+    // After a save: a database saved under another name is locked there.
+    void sledovatSubor();
     QWidget *m_okno;
     timPrekresliIdentifikatory *m_prekreslenie;
+    std::unique_ptr<claZamokDatabazy> m_zamok;
+    bool m_lenNaCitanie = false;
 };

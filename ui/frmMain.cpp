@@ -453,9 +453,9 @@ void frmMain::Form_Load(const QString &subor)
             m_prikazy->OtvoritSubor(subor);
     } else {
         const QString name = Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")).trimmed();
-        if (!name.isEmpty()) {
-            auto z = std::make_shared<claZariadenie>();
-            Zariadenie = z->LoadFile(name) ? z : std::make_shared<claZariadenie>();
+        if (!name.isEmpty() && !m_prikazy->OtvoritSubor(name)) {
+            Zariadenie = std::make_shared<claZariadenie>();
+            m_prikazy->Zavriet();
         }
     }
     m_stlpecTriedenia = -1;
@@ -595,6 +595,11 @@ void frmMain::AktualizovatTitulok()
         t += QLatin1Char('*');
     if (!Zariadenie->FileName().trimmed().isEmpty())
         t += QLatin1Char('[') + Zariadenie->FileName() + QLatin1Char(']');
+    // Opened while another program has it: saving only under another name.
+    const bool lenNaCitanie = m_prikazy->LenNaCitanie();
+    if (lenNaCitanie)
+        t += QStringLiteral(" (") + LokalizujText(QStringLiteral("len na čítanie")) + QLatin1Char(')');
+    mnuSave->setEnabled(!lenNaCitanie);
     setWindowTitle(t);
     // Whatever changes the caption (a redraw, a save, another database)
     // may change the door's state too.
@@ -705,6 +710,7 @@ void frmMain::Form_Unload()
                                         subor),
                            UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
     UlozitGeometriu();
+    m_prikazy->Zavriet();
 }
 
 void frmMain::UlozitGeometriu()
@@ -851,6 +857,7 @@ void frmMain::mnuNovaInstalacia_Click()
     if (!Form_QueryUnload())
         return;
     Zariadenie = std::make_shared<claZariadenie>();
+    m_prikazy->Zavriet();
     m_timPrekresliIdentifikatory->Prekreslit(QString());
 }
 
