@@ -1,6 +1,7 @@
 #include "modWysiwig.h"
 
 #include "RichTextBox.h"
+#include "StrankyTlace.h"
 #include "modKomponent.h"
 #include "platform/NaPreklad.h"
 
@@ -138,11 +139,14 @@ bool VytlacitRichText(RichTextBox *rtf, int lavyOkraj, int hornyOkraj, int pravy
     const qreal pageW = (pravy - lavy) * unitsPerTwip;
     const qreal pageH = std::max<qreal>(1.0, textHeightTw * unitsPerTwip);
 
+    // Laid out as one long page at the line width; the pages are cut from
+    // it so that no line or table row is split at a page's foot.
     std::unique_ptr<QTextDocument> doc(rtf->document()->clone(rtf->document()));
     doc->setUseDesignMetrics(true);
     doc->setDocumentMargin(0);
-    doc->setPageSize(QSizeF(pageW, pageH));
-    const int pages = std::max(1, doc->pageCount());
+    doc->setTextWidth(pageW);
+    const StrankyTlace strany(doc.get(), pageH);
+    const int pages = std::max(1, strany.pocet());
 
     const qreal scale = printer.resolution() / upi;
     for (int page = 0; page < pages; ++page) {
@@ -159,17 +163,13 @@ bool VytlacitRichText(RichTextBox *rtf, int lavyOkraj, int hornyOkraj, int pravy
             painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
             painter.restore();
         }
-        painter.save();
-        painter.translate(lavy * devPerTwip, horny * devPerTwip);
-        painter.scale(scale, scale);
-        painter.setClipRect(QRectF(0, 0, pageW, pageH));
-        painter.translate(0, -page * pageH);
-        QAbstractTextDocumentLayout::PaintContext ctx;
-        // Lines that start exactly on the boundary belong to the next page.
-        ctx.clip = QRectF(0, page * pageH + 0.25, pageW, pageH - 0.5);
-        ctx.palette.setColor(QPalette::Text, Qt::black);
-        doc->documentLayout()->draw(&painter, ctx);
-        painter.restore();
+        if (page < strany.pocet()) {
+            painter.save();
+            painter.translate(lavy * devPerTwip, horny * devPerTwip);
+            painter.scale(scale, scale);
+            strany.kresli(&painter, page);
+            painter.restore();
+        }
     }
     const bool ok = painter.end();
     if (g_jobHook)

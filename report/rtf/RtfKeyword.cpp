@@ -26,7 +26,7 @@ const std::unordered_map<std::string, K> &keywords()
             {"qj", K::Qj}, {"li", K::Li}, {"ri", K::Ri}, {"fi", K::Fi}, {"sb", K::Sb},
             {"sa", K::Sa}, {"sl", K::Sl}, {"slmult", K::SlMult}, {"pagebb", K::PageBB},
             {"tx", K::Tx}, {"tqr", K::Tqr}, {"tqc", K::Tqc}, {"tqdec", K::Tqdec},
-            {"trowd", K::Trowd}, {"trgaph", K::Trgaph}, {"trleft", K::Trleft}, {"trqc", K::Trqc},
+            {"trowd", K::Trowd}, {"trhdr", K::Trhdr}, {"trgaph", K::Trgaph}, {"trleft", K::Trleft}, {"trqc", K::Trqc},
             {"trqr", K::Trqr}, {"cellx", K::Cellx}, {"intbl", K::Intbl}, {"cell", K::Cell},
             {"row", K::Row}, {"nestcell", K::NestCell}, {"nestrow", K::NestRow}, {"itap", K::Itap},
             {"clmgf", K::Clmgf}, {"clmrg", K::Clmrg}, {"clvmgf", K::Clvmgf}, {"clvmrg", K::Clvmrg},

@@ -10,7 +10,7 @@ enum class RtfKeyword {
     Plain, B, I, Ul, UlNone, Strike, Fs, Cf, Cb, Highlight, Super, Sub, NoSuperSub, V, Caps, Scaps,
     Par, Line, Tab, Page, Sect, Pard, Ql, Qr, Qc, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, PageBB,
     Tx, Tqr, Tqc, Tqdec,
-    Trowd, Trgaph, Trleft, Trqc, Trqr, Cellx, Intbl, Cell, Row, NestCell, NestRow, Itap,
+    Trowd, Trhdr, Trgaph, Trleft, Trqc, Trqr, Cellx, Intbl, Cell, Row, NestCell, NestRow, Itap,
     Clmgf, Clmrg, Clvmgf, Clvmrg, Clcbpat, Clvertalt, Clvertalc, Clvertalb,
     Clbrdrt, Clbrdrl, Clbrdrb, Clbrdrr, Trbrdrt, Trbrdrl, Trbrdrb, Trbrdrr, Trbrdrh, Trbrdrv,
     BrdrNone, BrdrStyle, Brdrw, Brdrcf,

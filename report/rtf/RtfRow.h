@@ -26,6 +26,7 @@ struct RtfRowDef {
     int left = 0, gap = 108;
     int pad[4] = {-1, -1, -1, -1}; // left, right, top, bottom; -1: the gap, or none
     Qt::Alignment align = Qt::AlignLeft;
+    bool header = false; // repeated at the top of each page the table continues on
     std::vector<RtfCellDef> cells;
     RtfBorder borders[6]; // top, left, bottom, right, inner horizontal, inner vertical
 };

@@ -20,6 +20,7 @@ bool RtfTableBuilder::rowWord(RtfKeyword kw, int param)
         m_cellDef = RtfCellDef();
         m_borderTarget = -1;
         return true;
+    case K::Trhdr: m_rowDef.header = true; return true;
     case K::Trgaph: m_rowDef.gap = std::clamp(param, 0, 1440); return true;
     case K::Trleft: m_rowDef.left = std::clamp(param, -kMaxTwips, kMaxTwips); return true;
     case K::Trqc: m_rowDef.align = Qt::AlignHCenter; return true;

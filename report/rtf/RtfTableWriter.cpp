@@ -73,6 +73,10 @@ void RtfTableWriter::write(const std::vector<RtfRow> &rows, const RtfTableGrid &
     for (int c = 0; c < grid.columns(); ++c)
         widths.append(QTextLength(QTextLength::FixedLength, grid.width(c) * k));
     tf.setColumnWidthConstraints(widths);
+    int header = 0;
+    while (header < static_cast<int>(rows.size()) && rows[header].def.header)
+        ++header;
+    tf.setHeaderRowCount(header);
     if (m_out.takePageBreak())
         tf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
 

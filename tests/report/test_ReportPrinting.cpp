@@ -55,6 +55,37 @@ QByteArray paragraphs(int count)
     return rtf + "}";
 }
 
+QByteArray fixture(const QString &relative)
+{
+    QFile f(qEnvironmentVariable("TEBO_TEST_DATA") + QLatin1Char('/') + relative);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The bulk template with one filled item row per identifier, joined as the
+// handover protocol joins them.
+QByteArray bulkProtocol(int items)
+{
+    const QByteArray tpl = fixture(QStringLiteral("../../scripts/demo/hromadny_preberaci_protokol_vzor.rtf"));
+    const qsizetype a = tpl.indexOf("$polozka_prolog$"), b = tpl.indexOf("$polozka_epilog$");
+    if (a < 0 || b < a)
+        return {};
+    const QByteArray item = tpl.mid(a + 16, b - a - 16);
+    QByteArray body;
+    for (int i = 1; i <= items; ++i) {
+        QByteArray copy = item;
+        copy.replace("$pc$", QByteArray::number(i))
+            .replace("$identifikator$", QByteArray::number(0x0a00000123456789LL + i, 16))
+            .replace("$meno$", "Vlastnik " + QByteArray::number(i))
+            .replace("$poschodie$", "2")
+            .replace("$cislobytu$", "14")
+            .replace("$poznamka30$", QByteArray(30, '.'));
+        if (!body.isEmpty())
+            body += "\\par\r\n";
+        body += copy;
+    }
+    return tpl.left(a) + body + tpl.mid(b + 16);
+}
+
 void usePdf(const QString &file)
 {
     QPrinter &p = modKomponent::Printer();
@@ -81,6 +112,10 @@ private Q_SLOTS:
     void marginsRelativeToPrintableArea();
     void previewWidthFollowsPrinter();
     void narrowWindow();
+    void nothingCutAtPageFoot_data();
+    void nothingCutAtPageFoot();
+    void headingRowsRepeat_data();
+    void headingRowsRepeat();
     void copiesAreSeparateJobs();
     void printCancelledDoesNothing();
 
@@ -269,6 +304,121 @@ void TestReportPrinting::narrowWindow()
     QCOMPARE(w->rtfReport->x(), 0);
     // The text still wraps at the printer's line, not at the window.
     QCOMPARE(w->rtfReport->targetLineWidth(), 11906 - 1540);
+}
+
+// Prints with page numbers; the words of every page, the page count.
+static QList<Word> printed(const QByteArray &rtf, const QString &pdf, int *pages)
+{
+    usePdf(pdf);
+    modKomponent::PageNumEnabled = true;
+    RichTextBox box;
+    box.SetTextRTF(rtf);
+    modWysiwig::NastavitCielovuSirku(&box, 770, 770);
+    QString error;
+    if (!modWysiwig::VytlacitRichText(&box, 770, 770, 770, 770, &error))
+        return {};
+    return pdfWords(pdf, pages);
+}
+
+void TestReportPrinting::nothingCutAtPageFoot_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("count");
+    // Headings, paragraphs and tables of multi-line rows over three pages.
+    QTest::newRow("headings and rows") << fixture(QStringLiteral("report/zlom-strany.rtf")) << 3
+                                       << QStringLiteral("Bod") << 18;
+    // A page full to its foot, then the paragraph mark of the last line.
+    QTest::newRow("page full to its foot") << fixture(QStringLiteral("report/prazdny-koniec.rtf")) << 1
+                                           << QStringLiteral("Riadok") << 66;
+    QTest::newRow("two-page protocol") << fixture(QStringLiteral("report/protokol-dve-strany.rtf")) << 2
+                                       << QStringLiteral("Identifikátor") << 15;
+    QTest::newRow("bulk protocol of 60") << bulkProtocol(60) << 2 << QStringLiteral("Vlastnik") << 60;
+}
+
+// No line is cut at a page's foot: every word lies within the text area
+// above the page number, and each is printed once.
+void TestReportPrinting::nothingCutAtPageFoot()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, pages);
+    QFETCH(QString, word);
+    QFETCH(int, count);
+    QVERIFY(!rtf.isEmpty());
+    int pdfPages = 0;
+    const QList<Word> words = printed(rtf, m_dir.filePath(QStringLiteral("cut.pdf")), &pdfPages);
+    QCOMPARE(pdfPages, pages);
+    const double top = 770 / 20.0;
+    int seen = 0;
+    for (int page = 1; page <= pdfPages; ++page) {
+        const Word *number = nullptr;
+        for (const Word &w : words)
+            if (w.page == page && (!number || w.yMax > number->yMax))
+                number = &w;
+        QVERIFY(number);
+        QCOMPARE(number->text, QString::number(page));
+        for (const Word &w : words) {
+            if (w.page != page || &w == number)
+                continue;
+            QVERIFY2(w.yMin >= top - 0.5 && w.yMax <= number->yMin + 0.5,
+                     qPrintable(QStringLiteral("page %1: %2 at %3..%4").arg(page).arg(w.text).arg(w.yMin).arg(w.yMax)));
+        }
+    }
+    for (const Word &w : words)
+        seen += w.text == word;
+    QCOMPARE(seen, count);
+}
+
+void TestReportPrinting::headingRowsRepeat_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("items");
+    QTest::newRow("heading row") << fixture(QStringLiteral("report/hlavicka-tabulky.rtf")) << QStringLiteral("Poradie")
+                                 << QStringLiteral("Vlastník") << 80;
+    QTest::newRow("bulk protocol of 60") << bulkProtocol(60) << QStringLiteral("Podpis")
+                                         << QStringLiteral("Vlastnik") << 60;
+}
+
+// A table's heading rows open every page it continues on, and no page
+// carries a single row of it.
+void TestReportPrinting::headingRowsRepeat()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, head);
+    QFETCH(QString, item);
+    QFETCH(int, items);
+    QVERIFY(!rtf.isEmpty());
+    int pages = 0;
+    const QList<Word> words = printed(rtf, m_dir.filePath(QStringLiteral("heads.pdf")), &pages);
+    QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
+    int total = 0;
+    for (int page = 1; page <= pages; ++page) {
+        int rows = 0;
+        double headY = -1, firstRowY = -1;
+        for (const Word &w : words) {
+            if (w.page != page)
+                continue;
+            if (w.text == head && headY < 0)
+                headY = w.yMin;
+            if (w.text == item) {
+                ++rows;
+                if (firstRowY < 0 || w.yMin < firstRowY)
+                    firstRowY = w.yMin;
+            }
+        }
+        total += rows;
+        if (rows == 0)
+            continue;
+        QVERIFY2(rows >= 2, qPrintable(QStringLiteral("page %1 carries %2 row").arg(page).arg(rows)));
+        // The heads stand above the page's first row.
+        QVERIFY2(headY >= 0 && headY < firstRowY, qPrintable(QStringLiteral("page %1 has no heading").arg(page)));
+        if (page > 1)
+            QVERIFY2(headY < 770 / 20.0 + 20, qPrintable(QStringLiteral("page %1 heading at %2").arg(page).arg(headY)));
+    }
+    QCOMPARE(total, items);
 }
 
 void TestReportPrinting::copiesAreSeparateJobs()
