@@ -278,6 +278,7 @@ QString PopisUdalostiDennika(const claUdalostDennika &u, const QString &kod)
         const QString zdroj = pole(d, "source");
         const QString nazov = zdroj == QLatin1String("csv")      ? QStringLiteral("CSV")
                               : zdroj == QLatin1String("legacy") ? QStringLiteral("*.zm, *.am")
+                              : zdroj == QLatin1String("ibtn")   ? QStringLiteral("*.ibtn")
                                                                  : zdroj;
         return LokalizujText(QStringLiteral("~!1 zo súboru ~!2 (~!3)"),
                              {PocetIdentifikatorov(d.value(QStringLiteral("count")).toInteger()), pole(d, "file"), nazov});

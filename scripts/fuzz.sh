@@ -3,7 +3,7 @@
 # its seeds (tests/data/fuzz/NAME) and the corpus it grew before.
 # Usage: scripts/fuzz.sh NAME SECONDS [libFuzzer options...]
 # NAME is a folder of tests/data/fuzz: rtf, database, settings, localization,
-# keyfile, clipboard, reader, device, chipwriter, journal.
+# keyfile, ibtn, clipboard, reader, device, chipwriter, journal.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 if [ $# -lt 2 ]; then

@@ -22,6 +22,7 @@
 #include "model/claPorovnanieZoznamov.h"
 #include "model/claZoznamIdentifikatorov.h"
 #include "model/modImportKlucov.h"
+#include "model/modKluceIbtn.h"
 #include "model/modZoznamAdresarov.h"
 #include "app/claUlozenieDatabazy.h"
 #include "app/claZamokDatabazy.h"
@@ -337,6 +338,8 @@ QString pomocImport()
 {
     return pomoc({NA_PREKLAD("Použitie: tebo-cli import SÚBOR --csv VSTUP.csv [--new] [--yes]"),
                   NA_PREKLAD("        tebo-cli import SÚBOR --legacy KĽÚČE.zm [--new]"),
+                  NA_PREKLAD("        tebo-cli import SÚBOR --ibtn KĽÚČ.ibtn [KĽÚČ.ibtn...] [--new] [--yes]"),
+                  NA_PREKLAD("--ibtn: súbory kľúčov iButton (1-Wire DS1990); každý prejde kontrolou kódu a testom duplicity."),
                   NA_PREKLAD("Pridá identifikátory zo súboru CSV (po súhrne, ktorý sa pýta; bez --yes sa nepridá nič)"),
                   NA_PREKLAD("alebo zo starého súboru kľúčov a databázu uloží tak ako program (so zálohou .bak)."),
                   NA_PREKLAD("--new založí databázu SÚBOR, ak ešte neexistuje; súbor, ktorý medzičasom vytvoril"),
@@ -375,10 +378,52 @@ int ulozit(claZariadenie &z, claDennik &dennik)
     return ChybaPouzitia;
 }
 
+// The key files follow the database: --ibtn A B C gives A as its value
+// and B, C as further arguments.
+int importIbtn(const Volby &v)
+{
+    const QStringList subory = QStringList{v.hodnoty.value(QStringLiteral("--ibtn"))} + v.pozicne.mid(1);
+    int vysledokZamku = Hotovo;
+    const std::unique_ptr<claZamokDatabazy> zamok = zamknut(v.pozicne.front(), v, &vysledokZamku);
+    if (!zamok)
+        return vysledokZamku;
+    const std::shared_ptr<claZariadenie> z =
+        nacitatAleboZalozit(v.pozicne.front(), v.hodnoty.contains(QStringLiteral("--new")));
+    if (!z)
+        return ChybaPouzitia;
+    claUpravyDatabazy upravy(z);
+    claZmenaDatabazy zmena = claZmenaDatabazy::PredVsetkymi(*z);
+    VysledokIbtn precitane;
+    const int pridane = ImportovatIbtn(subory, *z, nullptr, &precitane);
+    zmena.Po(*z);
+    QStringList absolutne;
+    for (const QString &s : subory)
+        absolutne << QFileInfo(s).absoluteFilePath();
+    QString chybaDennika;
+    upravy.Zapisat(QLatin1String(claDennik::kImport), std::move(zmena),
+                   {{"source", QStringLiteral("ibtn")}, {"file", absolutne.join(QStringLiteral(", "))}, {"count", pridane}},
+                   &chybaDennika);
+    if (!chybaDennika.isEmpty())
+        hlasenie(chybaDennika);
+    if (pridane > 0) {
+        const int ulozenie = ulozit(*z, upravy.Dennik());
+        if (ulozenie != Hotovo)
+            return ulozenie;
+    }
+    return precitane.preskocene.empty() && pridane == int(precitane.nove.size()) && pridane > 0 ? Hotovo : Problem;
+}
+
 int import(const Volby &v)
 {
     const bool csv = v.hodnoty.contains(QStringLiteral("--csv"));
     const bool legacy = v.hodnoty.contains(QStringLiteral("--legacy"));
+    if (v.hodnoty.contains(QStringLiteral("--ibtn"))) {
+        if (csv || legacy || v.pozicne.isEmpty()) {
+            hlasenie(pomocImport());
+            return ChybaPouzitia;
+        }
+        return importIbtn(v);
+    }
     if (v.pozicne.size() != 1 || csv == legacy) {
         hlasenie(pomocImport());
         return ChybaPouzitia;
@@ -444,12 +489,54 @@ int import(const Volby &v)
 QString pomocExport()
 {
     return pomoc({NA_PREKLAD("Použitie: tebo-cli export SÚBOR --csv VÝSTUP.csv [--separator ';'|','|tab]"),
+                  NA_PREKLAD("        tebo-cli export SÚBOR --ibtn PRIEČINOK [--code KÓD...]"),
+                  NA_PREKLAD("--ibtn: jeden súbor kľúča iButton (verzia 2) na identifikátor, pomenovaný podľa vlastníka"),
+                  NA_PREKLAD("a kódu; --code ich obmedzí na dané kódy. Existujúci súbor sa neprepíše (návratový kód 1)."),
                   NA_PREKLAD("Zapíše identifikátory databázy do súboru CSV (UTF-8 so značkou BOM). Oddeľovač je ';',"),
                   NA_PREKLAD("keď desatinná čiarka miestnych nastavení je ',', inak ','; --separator ho určí.")});
 }
 
+int exportovatIbtn(const Volby &v)
+{
+    const QString adresar = v.hodnoty.value(QStringLiteral("--ibtn"));
+    QStringList kody;
+    if (v.hodnoty.contains(QStringLiteral("--code")))
+        kody = QStringList{v.hodnoty.value(QStringLiteral("--code"))} + v.pozicne.mid(1);
+    if (v.pozicne.isEmpty() || adresar.isEmpty() || (kody.isEmpty() && v.pozicne.size() != 1)) {
+        hlasenie(pomocExport());
+        return ChybaPouzitia;
+    }
+    if (!QFileInfo(adresar).isDir()) {
+        hlasenie(SpravaSuboru(NA_PREKLAD("Neexistuje adresár"), adresar));
+        return ChybaPouzitia;
+    }
+    const std::shared_ptr<claZariadenie> z = nacitat(v.pozicne.front());
+    if (!z)
+        return ChybaPouzitia;
+    std::vector<IdentifikatorPtr> vybrane;
+    if (kody.isEmpty()) {
+        for (const IdentifikatorPtr &id : z->Identifikatory())
+            vybrane.push_back(id);
+    }
+    for (const QString &kod : kody) {
+        const IdentifikatorPtr id = z->Identifikatory().Item(kod.trimmed().toLower());
+        if (!id) {
+            hlasenie(LokalizujText(QStringLiteral("Identifikátor ~!1 nie je v databáze"), {kod}));
+            return ChybaPouzitia;
+        }
+        vybrane.push_back(id);
+    }
+    const VysledokExportuIbtn vysledok = ExportovatIbtn(vybrane, adresar);
+    for (const QString &s : vysledok.zapisane)
+        vypis(s);
+    hlasenie(SuhrnExportuIbtn(vysledok));
+    return vysledok.preskocene.empty() ? Hotovo : Problem;
+}
+
 int exportovat(const Volby &v)
 {
+    if (v.hodnoty.contains(QStringLiteral("--ibtn")) && !v.hodnoty.contains(QStringLiteral("--csv")))
+        return exportovatIbtn(v);
     const QString vystup = v.hodnoty.value(QStringLiteral("--csv"));
     QChar oddelovac = OddelovacCsv();
     if (v.hodnoty.contains(QStringLiteral("--separator"))) {
@@ -947,7 +1034,9 @@ QString pomocCelkova()
                   NA_PREKLAD("  list SÚBOR [--format table|csv|json]   identifikátory v poradí hlavného okna"),
                   NA_PREKLAD("  import SÚBOR --csv VSTUP.csv           pridanie zo súboru CSV"),
                   NA_PREKLAD("  import SÚBOR --legacy KĽÚČE.zm         pridanie zo starého súboru kľúčov"),
+                  NA_PREKLAD("  import SÚBOR --ibtn KĽÚČ.ibtn...       pridanie zo súborov kľúčov iButton"),
                   NA_PREKLAD("  export SÚBOR --csv VÝSTUP.csv          zápis do súboru CSV"),
+                  NA_PREKLAD("  export SÚBOR --ibtn PRIEČINOK          súbory kľúčov iButton"),
                   NA_PREKLAD("  find KÓD [PRIEČINOK...]                hľadanie identifikátora v súboroch"),
                   NA_PREKLAD("  send SÚBOR --port PORT                 poslanie zoznamu na zariadenie"),
                   NA_PREKLAD("  read SÚBOR --port PORT [--merge]       načítanie zoznamu zo zariadenia"),
@@ -972,9 +1061,10 @@ const std::vector<Prikaz> &prikazy()
     static const std::vector<Prikaz> p = {
         {"check", {}, {}, pomocCheck, check},
         {"list", {QStringLiteral("--format")}, {}, pomocList, list},
-        {"import", {QStringLiteral("--csv"), QStringLiteral("--legacy"), QStringLiteral("--wait")}, {QStringLiteral("--new")}, pomocImport,
-         import},
-        {"export", {QStringLiteral("--csv"), QStringLiteral("--separator")}, {}, pomocExport, exportovat},
+        {"import", {QStringLiteral("--csv"), QStringLiteral("--legacy"), QStringLiteral("--ibtn"), QStringLiteral("--wait")},
+         {QStringLiteral("--new")}, pomocImport, import},
+        {"export", {QStringLiteral("--csv"), QStringLiteral("--separator"), QStringLiteral("--ibtn"), QStringLiteral("--code")},
+         {}, pomocExport, exportovat},
         {"find", {QStringLiteral("--format")}, {}, pomocFind, find},
         {"send", {QStringLiteral("--port"), QStringLiteral("--retries"), QStringLiteral("--wait")},
          {QStringLiteral("--only-new"), QStringLiteral("--full")}, [] { return pomocSend() + pomocUloh(); }, send},

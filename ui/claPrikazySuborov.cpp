@@ -10,6 +10,7 @@
 #include "platform/HourglassGuard.h"
 #include "platform/UiDialogs.h"
 #include "model/modImportKlucov.h"
+#include "model/modKluceIbtn.h"
 #include "model/modSchrankaIdentifikatorov.h"
 #include "app/timPrekresliIdentifikatory.h"
 
@@ -236,6 +237,51 @@ void claPrikazySuborov::ExportCsv()
     oznamit(LokalizujText(QStringLiteral("Počet exportovaných identifikátorov:")) + QLatin1Char(' ')
                 + QString::number(Zariadenie->Identifikatory().Count()),
             m_okno);
+}
+
+void claPrikazySuborov::ImportIbtn()
+{
+    UiDialogs::FileRequest req;
+    req.kind = UiDialogs::OpenFiles;
+    req.initialDir = PociatocnyAdresar();
+    req.filter = QStringLiteral("iButton (*.ibtn)|*.ibtn|") + LokalizujText(QStringLiteral("Všetky súbory"))
+                 + QStringLiteral(" (*.*)|*.*");
+    const UiDialogs::FileResult vyber = UiDialogs::fileDialog(req, m_okno);
+    if (!vyber.accepted || vyber.files.isEmpty())
+        return;
+    claZmenaDatabazy zmena = claZmenaDatabazy::PredVsetkymi(*Zariadenie);
+    const int pocet = ImportovatIbtn(vyber.files, *Zariadenie, m_okno);
+    zmena.Po(*Zariadenie);
+    zapisatZmenu(claDennik::kImport, std::move(zmena),
+                 {{"source", QStringLiteral("ibtn")}, {"file", vyber.files.join(QStringLiteral(", "))}, {"count", pocet}});
+    if (pocet > 0)
+        m_prekreslenie->Prekreslit(QString());
+}
+
+void claPrikazySuborov::ExportIbtn(const QStringList &kody)
+{
+    std::vector<IdentifikatorPtr> identifikatory;
+    for (const QString &kod : kody)
+        if (IdentifikatorPtr id = Zariadenie->Identifikatory().Item(kod))
+            identifikatory.push_back(id);
+    if (identifikatory.empty())
+        return;
+    UiDialogs::FileRequest req;
+    req.kind = UiDialogs::PickFolder;
+    req.initialDir = PociatocnyAdresar();
+    const QString adresar = UiDialogs::chosenFile(req, m_okno);
+    if (adresar.isEmpty())
+        return;
+    VysledokExportuIbtn v;
+    {
+        HourglassGuard hodiny;
+        v = ExportovatIbtn(identifikatory, adresar);
+    }
+    const QString suhrn = SuhrnExportuIbtn(v);
+    if (v.preskocene.empty())
+        oznamit(suhrn, m_okno);
+    else
+        upozornit(suhrn, m_okno);
 }
 
 void claPrikazySuborov::Kopirovat(const QStringList &kody)

@@ -55,6 +55,10 @@ public Q_SLOTS:
     void ImportKlucov();
     void ImportCsv();
     void ExportCsv();
+    // Key files of pocket 1-Wire readers: one or many in, one per
+    // identifier out (into a folder the operator picks).
+    void ImportIbtn();
+    void ExportIbtn(const QStringList &kody);
     // Puts the identifiers with these codes on the clipboard; nothing
     // selected leaves the clipboard as it is.
     void Kopirovat(const QStringList &kody);

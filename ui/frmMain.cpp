@@ -139,6 +139,10 @@ void frmMain::vytvoritPrikazy()
             m_prikazy, &claPrikazySuborov::ImportCsv);
     connect(akcia(&frmMain::mnuExportCsv, "mnuExportCsv", "Export do súboru CSV...", nullptr), &QAction::triggered,
             m_prikazy, &claPrikazySuborov::ExportCsv);
+    connect(akcia(&frmMain::mnuImportIbtn, "mnuImportIbtn", "Import kľúčov iButton (*.ibtn)...", nullptr),
+            &QAction::triggered, m_prikazy, &claPrikazySuborov::ImportIbtn);
+    akcia(&frmMain::mnuExportIbtn, "mnuExportIbtn", "Export označených do súborov iButton (*.ibtn)...",
+          &frmMain::ExportIbtn);
     akcia(&frmMain::mnuKoniec, "mnuKoniec", "&Koniec", &frmMain::mnuKoniec_Click);
     akcia(&frmMain::mnuDennik, "mnuDennik", "Denník zmien...", &frmMain::mnuDennik_Click);
     akcia(&frmMain::mnuHistoriaIdentifikatora, "mnuHistoriaIdentifikatora", "História identifikátora",
@@ -199,6 +203,7 @@ void frmMain::vytvoritMenu()
     mnuSubor->addActions({mnuSave, mnuSaveAs});
     ciara(mnuSubor, "mnuSuborLine4");
     mnuSubor->addActions({mnuNastaveniaAplikacie, mnuImportModulTav, mnuImportCsv, mnuExportCsv});
+    mnuSubor->addActions({mnuImportIbtn, mnuExportIbtn});
     mnuSubor->addAction(mnuDennik);
     ciara(mnuSubor, "mnuSuborLine3");
     mnuSubor->addAction(mnuKoniec);
@@ -629,7 +634,7 @@ void frmMain::AktualizovatStavDveri()
 QList<QAction *> frmMain::prikazyVyberu() const
 {
     return {mnuVlastnostiIdentifikatora, mnuVymazatIdentifikator, mnuKopirovatDoSchranky, mnuPreberaciProtokol,
-            mnuHistoriaIdentifikatora};
+            mnuHistoriaIdentifikatora, mnuExportIbtn};
 }
 
 void frmMain::AktualizovatStavPrikazov()
@@ -754,6 +759,11 @@ bool frmMain::ObnovitGeometriu()
 void frmMain::KopirovatDoSchranky()
 {
     m_prikazy->Kopirovat(OznaceneKody());
+}
+
+void frmMain::ExportIbtn()
+{
+    m_prikazy->ExportIbtn(OznaceneKody());
 }
 
 void frmMain::cmdUlozit_Click()

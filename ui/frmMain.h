@@ -118,6 +118,7 @@ private:
     void Form_Activate();
     void Form_Unload();
     void KopirovatDoSchranky();
+    void ExportIbtn();
     // The steps belong to the database open now: another one clears them,
     // and each change made on it becomes a step.
     void pripojitUpravy();
@@ -187,6 +188,8 @@ private:
     QAction *mnuImportModulTav = nullptr;
     QAction *mnuImportCsv = nullptr;
     QAction *mnuExportCsv = nullptr;
+    QAction *mnuImportIbtn = nullptr;
+    QAction *mnuExportIbtn = nullptr;
     QAction *mnuKoniec = nullptr;
     QAction *mnuDennik = nullptr;
     QAction *mnuHistoriaIdentifikatora = nullptr;

@@ -32,8 +32,9 @@ public:
             const QString f = files.front();
             files.pop_front();
             res.accepted = !f.isEmpty();
+            // Several files of one choice are given one per line.
             if (res.accepted)
-                res.files << f;
+                res.files << (r.kind == UiDialogs::OpenFiles ? f.split(QLatin1Char('\n')) : QStringList{f});
             return res;
         });
     }
@@ -59,6 +60,7 @@ public:
     // Queued answers; an empty queue answers OK (or Cancel where OK is not offered).
     std::deque<UiDialogs::Answer> answers;
     // Queued file dialog results; an empty string (or an empty queue) cancels.
+    // Several files of one choice (OpenFiles) are separated by newlines.
     std::deque<QString> files;
     QList<UiDialogs::MessageRequest> messages;
     QList<UiDialogs::FileRequest> fileRequests;

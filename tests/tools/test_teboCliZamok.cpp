@@ -44,6 +44,8 @@ void TestTeboCliZamok::initTestCase()
     QVERIFY(QDir().mkpath(cesta(QStringLiteral("app"))));
     QVERIFY(writeFile(cesta(QStringLiteral("a.csv")), "Kód;Meno\r\n" + kKod + ";A\r\n"));
     QVERIFY(writeFile(cesta(QStringLiteral("a.zm")), "[Inicializacia]\r\nPocetKlucov=1\r\n1=" + kKod.toUpper() + " A\r\n"));
+    QVERIFY(writeFile(cesta(QStringLiteral("a.ibtn")),
+                      "Filetype: Flipper iButton key\nVersion: 2\nProtocol: DS1990\nRom Data: 01 A5 4D CA 18 25 00 FC\n"));
     m_db = cesta(QStringLiteral("db.qz.xml"));
 }
 
@@ -57,6 +59,7 @@ void TestTeboCliZamok::writingCommandNamesTheHolder_data()
     QTest::addColumn<QStringList>("argumenty");
     QTest::newRow("import csv") << QStringList{"--yes", "import", "db.qz.xml", "--csv", "a.csv", "--wait", "0"};
     QTest::newRow("import legacy") << QStringList{"import", "db.qz.xml", "--legacy", "a.zm", "--wait=0"};
+    QTest::newRow("import ibtn") << QStringList{"--yes", "import", "db.qz.xml", "--ibtn", "a.ibtn", "--wait", "0"};
     QTest::newRow("import, short wait") << QStringList{"--yes", "import", "db.qz.xml", "--csv", "a.csv", "--wait", "0.2"};
     QTest::newRow("read") << QStringList{"read", "db.qz.xml", "--port", "/nonexistent/tty", "--merge", "--wait", "0"};
     QTest::newRow("send") << QStringList{"send", "db.qz.xml", "--port", "/nonexistent/tty", "--wait", "0"};
