@@ -7,8 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 class claZariadenie;
+class claZlucenieDatabaz;
 class timPrekresliIdentifikatory;
 
 // The commands of the main window that work with files and the clipboard:
@@ -36,12 +39,19 @@ public:
     bool VolbaDatabazy();
     bool OtvoritSubor(const QString &subor);
 
+    // Who answers the conflicts of a merge (the save's and the merge
+    // command's): the conflict dialog, or a test. False cancels the merge.
+    using RiesenieKonfliktov = std::function<bool(claZlucenieDatabaz &, QWidget *okno)>;
+    void setRiesenieKonfliktov(RiesenieKonfliktov f) { m_riesenie = std::move(f); }
+
 public Q_SLOTS:
     bool Ulozit();
     bool UlozitAko();
     void ImportKlucov();
     void ImportCsv();
     void ExportCsv();
+    // Merges another database file into the open one (an unsaved change).
+    void ZlucitSDatabazou();
     // Puts the identifiers with these codes on the clipboard; nothing
     // selected leaves the clipboard as it is.
     void Kopirovat(const QStringList &kody);
@@ -52,4 +62,5 @@ private:
     void zapisatZmenu(const char *akcia, claZmenaDatabazy zmena, const QJsonObject &detaily);
     QWidget *m_okno;
     timPrekresliIdentifikatory *m_prekreslenie;
+    RiesenieKonfliktov m_riesenie;
 };

@@ -139,6 +139,8 @@ void frmMain::vytvoritPrikazy()
             m_prikazy, &claPrikazySuborov::ImportCsv);
     connect(akcia(&frmMain::mnuExportCsv, "mnuExportCsv", "Export do súboru CSV...", nullptr), &QAction::triggered,
             m_prikazy, &claPrikazySuborov::ExportCsv);
+    connect(akcia(&frmMain::mnuZlucit, "mnuZlucit", "Zlúčiť s databázou…", nullptr), &QAction::triggered, m_prikazy,
+            &claPrikazySuborov::ZlucitSDatabazou);
     akcia(&frmMain::mnuKoniec, "mnuKoniec", "&Koniec", &frmMain::mnuKoniec_Click);
     akcia(&frmMain::mnuDennik, "mnuDennik", "Denník zmien...", &frmMain::mnuDennik_Click);
     akcia(&frmMain::mnuHistoriaIdentifikatora, "mnuHistoriaIdentifikatora", "História identifikátora",
@@ -196,7 +198,7 @@ void frmMain::vytvoritMenu()
     ciara(mnuSubor, "mnuSuborLine1");
     mnuSubor->addAction(mnuVolbaDatabazy);
     ciara(mnuSubor, "mnuSuborLine2");
-    mnuSubor->addActions({mnuSave, mnuSaveAs});
+    mnuSubor->addActions({mnuSave, mnuSaveAs, mnuZlucit});
     ciara(mnuSubor, "mnuSuborLine4");
     mnuSubor->addActions({mnuNastaveniaAplikacie, mnuImportModulTav, mnuImportCsv, mnuExportCsv});
     mnuSubor->addAction(mnuDennik);

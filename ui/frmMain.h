@@ -186,6 +186,7 @@ private:
     QAction *mnuNastaveniaAplikacie = nullptr;
     QAction *mnuImportModulTav = nullptr;
     QAction *mnuImportCsv = nullptr;
+    QAction *mnuZlucit = nullptr;
     QAction *mnuExportCsv = nullptr;
     QAction *mnuKoniec = nullptr;
     QAction *mnuDennik = nullptr;
