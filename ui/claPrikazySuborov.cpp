@@ -76,7 +76,10 @@ bool claPrikazySuborov::Ulozit()
         m_prekreslenie->Prekreslit(QString());
     };
     claUlozenieDatabazy::setZlucovanie(zlucovanie);
-    return claUlozenieDatabazy::Ulozit(*Zariadenie, m_okno, &claUpravyDatabazy::Aktualne()->Dennik());
+    const bool ulozene = claUlozenieDatabazy::Ulozit(*Zariadenie, m_okno, &claUpravyDatabazy::Aktualne()->Dennik());
+    // The hooks hold this window's commands: none once the save is over.
+    claUlozenieDatabazy::setZlucovanie({});
+    return ulozene;
 }
 
 bool claPrikazySuborov::UlozitAko()

@@ -19,8 +19,8 @@ frmKonfliktyZlucenia::frmKonfliktyZlucenia(claZlucenieDatabaz &zlucenie, QWidget
     setObjectName(QStringLiteral("frmKonfliktyZlucenia"));
     setWindowTitle(UiDialogs::applicationTitle());
     auto *vrstva = new QVBoxLayout(this);
-    auto *popis = new QLabel(LokalizujText(QStringLiteral("Databázu medzitým zmenil aj niekto iný. Pri každom "
-                                                          "konflikte zvoľte, ktorá hodnota platí.")),
+    auto *popis = new QLabel(LokalizujText(QStringLiteral("Tieto údaje sa v oboch verziách databázy zmenili inak. "
+                                                          "Pri každom konflikte zvoľte, ktorá hodnota platí.")),
                              this);
     popis->setWordWrap(true);
     vrstva->addWidget(popis);

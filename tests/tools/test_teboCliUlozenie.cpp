@@ -269,6 +269,10 @@ void TestTeboCliUlozenie::conflictingSaveNeedsPrefer()
         QCOMPARE(obsah, ich);
     QVERIFY2(obsah.contains(meno), obsah.constData());
     QVERIFY(obsah.contains(kKodB));
+    // A merge saved is one event of the journal, before the save's.
+    const Beh j = SpustitCli(m_dir.path(), cesta(QStringLiteral("app")), {"journal", db, "--format", "json"});
+    QCOMPARE(j.out.count(QStringLiteral("\"merged\"")), kod == 0 ? 1 : 0);
+    QFile::remove(db + QStringLiteral(".dennik"));
 }
 
 void TestTeboCliUlozenie::mergeCommand_data()
@@ -299,7 +303,7 @@ void TestTeboCliUlozenie::mergeCommand()
     QVERIFY(writeFile(db, moje));
     QVERIFY(writeFile(iny, "<Root><Identifikatory><Id><Kod>" + kKodA + "</Kod><Meno>Z</Meno></Id>"
                            "<Id><Kod>" + kKodB + "</Kod></Id></Identifikatory></Root>"));
-    QFile::remove(db + QStringLiteral(".journal"));
+    QFile::remove(db + QStringLiteral(".dennik"));
     const Beh b = SpustitCli(m_dir.path(), cesta(QStringLiteral("app")), volby + QStringList{"merge", db, iny});
     QCOMPARE(b.kod, kod);
     QVERIFY2(b.out.contains("Konflikt: " + QString::fromLatin1(kKodA) + ", Meno: moje A, ich Z"), qPrintable(b.out));

@@ -66,6 +66,9 @@ void TestFrmKonfliktyZlucenia::answers()
     QCOMPARE(tabulka->item(1, 1)->text(), QStringLiteral("Heslo"));
     auto *tlacidla = d.findChild<QDialogButtonBox *>();
     QVERIFY(!tlacidla->button(QDialogButtonBox::Ok)->isEnabled());
+    // A screenshot for a person to look at, when asked for.
+    if (const QString dir = qEnvironmentVariable("TEBO_SCREENSHOT_DIR"); !dir.isEmpty() && kliky.size() == 3)
+        d.grab().save(dir + QStringLiteral("/konflikty-zlucenia.png"));
 
     for (const QString &k : kliky) {
         if (k == QLatin1String("ok"))
