@@ -34,6 +34,8 @@ private Q_SLOTS:
     void changedBehindOurBackMerges_data();
     void changedBehindOurBackMerges();
     void changedAgainWhileConflictsAreAnswered();
+    void mergeSummaryCounts_data();
+    void mergeSummaryCounts();
 
 private:
     static claZariadenie sample();
@@ -452,6 +454,40 @@ void TestClaUlozenieDatabazy::changedAgainWhileConflictsAreAnswered()
     QCOMPARE(asked, 1); // the password was answered already
     const QByteArray obsah = readFile(db);
     QVERIFY2(obsah.contains("<PmHeslo>mine</PmHeslo>") && obsah.contains(kB), obsah.constData());
+}
+
+void TestClaUlozenieDatabazy::mergeSummaryCounts_data()
+{
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("3, 1, 1") << 3 << 1 << 1 << "" << "Zlúčené: 3 pridané, 1 zmenený a 1 vymazaný iným programom";
+    QTest::newRow("0, 2, 5") << 0 << 2 << 5 << "" << "Zlúčené: 0 pridaných, 2 zmenené a 5 vymazaných iným programom";
+    QTest::newRow("from a file") << 1 << 0 << 4 << "/d/iny.qz.xml"
+                                 << "Zlúčené zo súboru /d/iny.qz.xml: 1 pridaný, 0 zmenených a 4 vymazané";
+}
+
+void TestClaUlozenieDatabazy::mergeSummaryCounts()
+{
+    QFETCH(int, added);
+    QFETCH(int, changed);
+    QFETCH(int, deleted);
+    QFETCH(QString, source);
+    QFETCH(QString, text);
+    claZariadenie z;
+    for (int i = 0; i < changed + deleted; ++i)
+        z.Identifikatory().Add(QStringLiteral("%1").arg(i, 16, 10, QLatin1Char('0')), false, 0, {}, {}, {}, {}, {});
+    claZmenaDatabazy zmena = claZmenaDatabazy::PredVsetkymi(z);
+    for (int i = 0; i < changed; ++i)
+        z.Identifikatory().Item(QStringLiteral("%1").arg(i, 16, 10, QLatin1Char('0')))->setPriezvisko(QStringLiteral("x"));
+    for (int i = 0; i < deleted; ++i)
+        z.Identifikatory().Remove(QStringLiteral("%1").arg(changed + i, 16, 10, QLatin1Char('0')));
+    for (int i = 0; i < added; ++i)
+        z.Identifikatory().Add(QStringLiteral("%1").arg(100 + i, 16, 10, QLatin1Char('0')), false, 0, {}, {}, {}, {}, {});
+    zmena.Po(z);
+    QCOMPARE(claUlozenieDatabazy::SuhrnZlucenia(zmena, source), text);
 }
 
 QTEST_MAIN(TestClaUlozenieDatabazy)
