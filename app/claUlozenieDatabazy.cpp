@@ -3,6 +3,9 @@
 #include "app/modMain.h"
 #include "model/claDennik.h"
 #include "model/claZariadenie.h"
+#include "model/claZlucenieDatabaz.h"
+#include "model/claZmenaDatabazy.h"
+#include "model/modTextyDennika.h"
 #include "platform/BoundedFile.h"
 #include "platform/UiDialogs.h"
 #include "platform/modLokalizacia2_0.h"
@@ -59,6 +62,34 @@ bool ulozitAleboVybratInyNazov(claZariadenie &z, QString subor, QString navrh, Q
 
 } // namespace
 
+claUlozenieDatabazy::Zlucovanie &claUlozenieDatabazy::zlucovanie()
+{
+    static Zlucovanie z;
+    return z;
+}
+
+void claUlozenieDatabazy::setZlucovanie(Zlucovanie z)
+{
+    zlucovanie() = std::move(z);
+}
+
+QString claUlozenieDatabazy::SuhrnZlucenia(const claZmenaDatabazy &zmena, const QString &zdroj)
+{
+    const QString pridane = TvarPoctu(zmena.PocetPridanych(), NA_PREKLAD("~!1 pridaný"), NA_PREKLAD("~!1 pridané"),
+                                      NA_PREKLAD("~!1 pridaných"));
+    const QString zmenene = TvarPoctu(zmena.PocetUpravenych(), NA_PREKLAD("~!1 zmenený"), NA_PREKLAD("~!1 zmenené"),
+                                      NA_PREKLAD("~!1 zmenených"));
+    const QString vymazane = TvarPoctu(zmena.PocetVymazanych(), NA_PREKLAD("~!1 vymazaný"),
+                                       NA_PREKLAD("~!1 vymazané"), NA_PREKLAD("~!1 vymazaných"));
+    QString t = zdroj.isEmpty()
+                    ? LokalizujText(QStringLiteral("Zlúčené: ~!1, ~!2 a ~!3 iným programom"), {pridane, zmenene, vymazane})
+                    : LokalizujText(QStringLiteral("Zlúčené zo súboru ~!4: ~!1, ~!2 a ~!3"),
+                                    {pridane, zmenene, vymazane, zdroj});
+    if (zmena.VlastnostiZmenene())
+        t += kCrLf + LokalizujText(QStringLiteral("Zmenené vlastnosti zariadenia."));
+    return t;
+}
+
 QString &claUlozenieDatabazy::otazka()
 {
     static QString text;
@@ -94,6 +125,40 @@ bool claUlozenieDatabazy::Ulozit(claZariadenie &z, QWidget *okno, claDennik *den
         if (u == claZariadenie::Ulozenie::Chyba) {
             UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, okno);
             return ulozitAleboVybratInyNazov(z, QString(), subor, okno, dennik);
+        }
+        // Another program's save is merged in: read the file as it is now,
+        // merge, and save only while it is still that file.
+        if (!zlucovanie().bezZlucenia) {
+            claZariadenie ich;
+            if (ich.LoadFile(subor) && !ich.FileName().isEmpty()) {
+                claZlucenieDatabaz zlucenie(z.Zaklad().get(), z, ich);
+                const bool vyriesene = zlucenie.Konflikty().empty()
+                                       || (zlucovanie().riesit && zlucovanie().riesit(zlucenie, okno)
+                                           && zlucenie.Vyriesene());
+                if (!vyriesene) {
+                    if (neprepisany)
+                        *neprepisany = true;
+                    return false;
+                }
+                claZmenaDatabazy zmena = zlucenie.Pouzit(z);
+                z.PrevzatSubor(ich);
+                const QString suhrn = SuhrnZlucenia(zmena);
+                if (!zmena.Prazdna()) {
+                    if (zlucovanie().zapisat) {
+                        zlucovanie().zapisat(std::move(zmena));
+                    } else if (dennik) {
+                        QJsonObject d = zmena.Detaily(QLatin1String(claDennik::kZlucenie));
+                        d.insert(QStringLiteral("source"), QString());
+                        QString chybaDennika;
+                        if (!dennik->Zapisat(QLatin1String(claDennik::kZlucenie), d, &chybaDennika))
+                            UiDialogs::message(chybaDennika, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None,
+                                               okno);
+                    }
+                }
+                UiDialogs::message(suhrn, UiDialogs::Ok, UiDialogs::Information, UiDialogs::None, okno);
+                prepisat = false;
+                continue;
+            }
         }
         otazka() = LokalizujText(QStringLiteral("Súbor ~!1 medzičasom zmenil iný program. Prepísať ho?"), {subor});
         const UiDialogs::Answer a =

@@ -46,7 +46,9 @@ QString claUpravyDatabazy::TextKroku(const QString &akcia, const claZmenaDatabaz
         return LokalizujText(QStringLiteral("import ~!1 identifikátorov"), {zmena.PocetPridanych()});
     if (akcia == QLatin1String(claDennik::kVlozenie))
         return LokalizujText(QStringLiteral("vloženie ~!1 identifikátorov"), {zmena.PocetPridanych()});
-    if (akcia == QLatin1String(claDennik::kNacitanie) || akcia == QLatin1String(claDennik::kZlucenie))
+    if (akcia == QLatin1String(claDennik::kZlucenie))
+        return LokalizujText(QStringLiteral("zlúčenie databáz"));
+    if (akcia == QLatin1String(claDennik::kNacitanie))
         return LokalizujText(QStringLiteral("načítanie ~!1 identifikátorov zo zariadenia"), {zmena.PocetPridanych()});
     if (akcia == QLatin1String(claDennik::kVlastnosti))
         return LokalizujText(QStringLiteral("zmena vlastností zariadenia"));

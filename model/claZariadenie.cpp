@@ -1,6 +1,7 @@
 #include "model/claZariadenie.h"
 
 #include "model/claDennik.h"
+#include "model/claZmenaDatabazy.h"
 
 #include "platform/modLokalizacia2_0.h"
 #include "model/StavbaZaznamov.h"
@@ -339,6 +340,7 @@ bool claZariadenie::LoadFile(BoundedFile subor, const QString &fname)
                 struct stat odkaz{};
                 m_bolOdkaz = ::lstat(QFile::encodeName(fname).constData(), &odkaz) == 0 && S_ISLNK(odkaz.st_mode);
                 m_novy = false;
+                zapamatatZaklad();
                 result = true;
             }
         }
@@ -542,6 +544,22 @@ void claZariadenie::ulozeneDo(const QString &path)
     m_fileName = path;
     m_identitaSuboru = path;
     m_zmenyBoli = false;
+    zapamatatZaklad();
+}
+
+void claZariadenie::zapamatatZaklad()
+{
+    // The records' texts are shared, not copied, until one is edited.
+    m_zaklad = std::make_shared<const claZmenaDatabazy>(claZmenaDatabazy::PredVsetkymi(*this));
+}
+
+void claZariadenie::PrevzatSubor(const claZariadenie &ich)
+{
+    m_identita = ich.m_identita;
+    m_identitaSuboru = ich.m_identitaSuboru;
+    m_bolOdkaz = ich.m_bolOdkaz;
+    m_novy = false;
+    m_zaklad = ich.m_zaklad;
 }
 
 void claZariadenie::ZalozitNovy(const QString &path)
@@ -551,6 +569,7 @@ void claZariadenie::ZalozitNovy(const QString &path)
     m_identita = BoundedFile::Identity();
     m_bolOdkaz = false;
     m_novy = true;
+    m_zaklad.reset();
 }
 
 claZariadenie::Ulozenie claZariadenie::UlozitAkNezmeneny(const QString &path, const BoundedFile::Identity *ocakavana,

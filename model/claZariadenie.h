@@ -5,11 +5,14 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 // A door device: its transfer password, opening time, notes and identifiers,
 // loaded from and saved to one XML database file.
+class claZmenaDatabazy;
+
 class claZariadenie
 {
 public:
@@ -52,6 +55,14 @@ public:
     // another program (another operator on a shared folder) has written it
     // since: saving over it would lose that program's content.
     bool ChangedByAnotherProgram() const;
+    // The database as it was at the last load or save here (a snapshot of
+    // all records and the properties): what a merge with another program's
+    // save compares both sides with. Null before either.
+    std::shared_ptr<const claZmenaDatabazy> Zaklad() const { return m_zaklad; }
+    // The file ich (loaded from FileName) was merged into this record: it
+    // is the file loaded here now, and its content the base of the next
+    // merge.
+    void PrevzatSubor(const claZariadenie &ich);
     // Reads a database file into this (fresh) record; shows its own message.
     bool LoadFile(const QString &fname);
     // The same for a file read already (the search reads names that are no
@@ -110,4 +121,6 @@ private:
     bool m_bolOdkaz = false;
     // m_identitaSuboru is still to be created.
     bool m_novy = false;
+    std::shared_ptr<const claZmenaDatabazy> m_zaklad;
+    void zapamatatZaklad();
 };

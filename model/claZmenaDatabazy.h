@@ -57,7 +57,6 @@ public:
     void Spat(claZariadenie &z) const;
     void Znova(claZariadenie &z) const;
 
-private:
     struct Zaznam
     {
         int pozicia = 0; // 0-based place in the list
@@ -68,6 +67,14 @@ private:
         claIdentifikator pred;
         claIdentifikator po;
     };
+    // What differs, after Po (a merge compares two changes of one base).
+    const std::vector<Zaznam> &Pridane() const { return m_pridane; }
+    const std::vector<Zaznam> &Vymazane() const { return m_vymazane; }
+    const std::vector<Uprava> &Upravene() const { return m_upravene; }
+    const Vlastnosti &VlastnostiPred() const { return m_vlPred; }
+    const Vlastnosti &VlastnostiPo() const { return m_vlPo; }
+
+private:
     static Vlastnosti vlastnosti(const claZariadenie &z);
     static void nastavit(claZariadenie &z, const Vlastnosti &v);
     static void prestavat(claZariadenie &z, const std::vector<Zaznam> &odobrat, const std::vector<Zaznam> &vlozit);

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Two tebo-cli imports of different codes into one database at once, ROUNDS
-# times. A round is lost when a process ended with 0 and its code is not in
-# the file; a process that could not save must end non-zero.
+# times. The later save merges the earlier one's: a round is good only when
+# both processes ended with 0 and both codes are in the file.
 #   scripts/save-race.sh TEBO_CLI [ROUNDS] [csv|legacy]
 set -u
 cli=$1; rounds=${2:-50}; mode=${3:-csv}
@@ -23,14 +23,13 @@ for ((r = 1; r <= rounds; r++)); do
         "$cli" --appdir "$dir" import "$db" --legacy "$dir/b.zm" >/dev/null 2>"$dir/eb" & pb=$!
     fi
     wait $pa; ka=$?; wait $pb; kb=$?
-    [ $ka -ne 0 ] && [ $r -eq 1 ] && [ -n "${VERBOSE:-}" ] && cat "$dir/ea"
     bad=0
-    if [ $ka -eq 0 ] && ! grep -q 013f721fcb1971d2 "$db"; then bad=1; fi
-    if [ $kb -eq 0 ] && ! grep -q 021cb801000000a2 "$db"; then bad=1; fi
-    if [ $ka -ne 0 ] && ! [ -s "$dir/ea" ]; then bad=1; fi
-    if [ $kb -ne 0 ] && ! [ -s "$dir/eb" ]; then bad=1; fi
+    grep -q 013f721fcb1971d2 "$db" || bad=1
+    grep -q 021cb801000000a2 "$db" || bad=1
     { [ $ka -ne 0 ] || [ $kb -ne 0 ]; } && refused=$((refused + 1))
+    [ $ka -ne 0 ] && [ -n "${VERBOSE:-}" ] && cat "$dir/ea"
+    [ $kb -ne 0 ] && [ -n "${VERBOSE:-}" ] && cat "$dir/eb"
     lost=$((lost + bad))
 done
-echo "$mode: $rounds rounds, $lost lost, $refused with a refused save"
-[ $lost -eq 0 ]
+echo "$mode: $rounds rounds, $lost with a code lost, $refused with a process that did not end with 0"
+[ $lost -eq 0 ] && [ $refused -eq 0 ]

@@ -28,6 +28,7 @@
 #include "app/claZamokDatabazy.h"
 #include "app/modDennikUloh.h"
 #include "app/claUpravyDatabazy.h"
+#include "model/claZlucenieDatabaz.h"
 #include "model/claDennik.h"
 #include "model/claStavDveri.h"
 #include "model/claZoznamDennika.h"
@@ -91,6 +92,7 @@ QString pomoc(std::initializer_list<const char *> riadky)
 struct Volby {
     bool ano = false;                 // --yes
     bool prepisat = false;            // --overwrite
+    QString prednost;                 // --prefer mine|theirs
     QStringList pozicne;              // arguments that are no option
     QHash<QString, QString> hodnoty;  // --name VALUE
     bool pomoc = false;
@@ -370,8 +372,9 @@ int ulozit(claZariadenie &z, claDennik &dennik)
     if (claUlozenieDatabazy::Ulozit(z, nullptr, &dennik, &neprepisany))
         return Hotovo;
     if (neprepisany) {
-        hlasenie(LokalizujText(QStringLiteral("Databáza ~!1 sa neuložila: medzičasom ju zmenil iný program "
-                                              "(prepíše ju len --overwrite)."),
+        hlasenie(LokalizujText(QStringLiteral("Databáza ~!1 sa neuložila: medzičasom ju zmenil iný program a "
+                                              "zlúčenie má konflikty (rozhodne --prefer mine|theirs, prepíše ju "
+                                              "len --overwrite)."),
                                {z.FileName()}));
         return Problem;
     }
@@ -482,6 +485,72 @@ int import(const Volby &v)
             return ulozenie;
     }
     return vysledok;
+}
+
+// ------------------------------------------------------------------ merge
+
+QString pomocMerge()
+{
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli merge SÚBOR INÝ [--prefer mine|theirs] [--yes]"),
+                  NA_PREKLAD("Zlúči do databázy SÚBOR databázu INÝ: pridá identifikátory, ktoré má len INÝ; každý"),
+                  NA_PREKLAD("rozdiel je konflikt, ktorý rozhodne --prefer (mine: SÚBOR, theirs: INÝ)."),
+                  NA_PREKLAD("Bez --yes len vypíše, čo by sa zmenilo, a nezapíše nič."),
+                  NA_PREKLAD("Návratový kód: 0 hotovo, 1 konflikty bez --prefer alebo neuložené, 2 chyba súboru.")});
+}
+
+QString &prednostVolba()
+{
+    static QString p;
+    return p;
+}
+
+int merge(const Volby &v)
+{
+    if (v.pozicne.size() != 2) {
+        hlasenie(pomocMerge());
+        return ChybaPouzitia;
+    }
+    // Only a merge that writes waits for the database to be closed elsewhere.
+    int vysledokZamku = Hotovo;
+    std::unique_ptr<claZamokDatabazy> zamok;
+    if (v.ano) {
+        zamok = zamknut(v.pozicne[0], v, &vysledokZamku);
+        if (!zamok)
+            return vysledokZamku;
+    }
+    const std::shared_ptr<claZariadenie> z = nacitat(v.pozicne[0]);
+    if (!z)
+        return ChybaPouzitia;
+    claZariadenie iny;
+    if (!iny.LoadFile(v.pozicne[1]))
+        return ChybaPouzitia;
+    claZlucenieDatabaz zlucenie(nullptr, *z, iny);
+    const QStringList konflikty = zlucenie.PopisKonfliktov();
+    for (const QString &k : konflikty)
+        vypis(LokalizujText(QStringLiteral("Konflikt:")) + QLatin1Char(' ') + k);
+    if (!konflikty.isEmpty() && prednostVolba().isEmpty()) {
+        hlasenie(LokalizujText(QStringLiteral("Konflikty rozhodne --prefer mine|theirs; nič sa nezapísalo.")));
+        return Problem;
+    }
+    zlucenie.ZvolitVsetky(prednostVolba() == QLatin1String("theirs") ? claZlucenieDatabaz::Volba::Ich
+                                                                     : claZlucenieDatabaz::Volba::Moje);
+    const QString zdroj = QFileInfo(v.pozicne[1]).absoluteFilePath();
+    claZmenaDatabazy zmena = zlucenie.Pouzit(*z);
+    vypis(claUlozenieDatabazy::SuhrnZlucenia(zmena, zdroj));
+    for (const QString &kod : zmena.Kody())
+        vypis(QStringLiteral("  ") + kod);
+    if (!v.ano) {
+        vypis(LokalizujText(QStringLiteral("Bez --yes sa nič nezapísalo.")));
+        return Hotovo;
+    }
+    if (zmena.Prazdna())
+        return Hotovo;
+    claUpravyDatabazy upravy(z);
+    QString chybaDennika;
+    upravy.Zapisat(QLatin1String(claDennik::kZlucenie), std::move(zmena), {{"source", zdroj}}, &chybaDennika);
+    if (!chybaDennika.isEmpty())
+        hlasenie(chybaDennika);
+    return ulozit(*z, upravy.Dennik());
 }
 
 // ------------------------------------------------------------------ export
@@ -1027,7 +1096,7 @@ int status(const Volby &v)
 
 QString pomocCelkova()
 {
-    return pomoc({NA_PREKLAD("Použitie: tebo-cli [--appdir PRIEČINOK] [--yes] [--overwrite] PRÍKAZ ..."),
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli [--appdir PRIEČINOK] [--yes] [--overwrite] [--prefer mine|theirs] PRÍKAZ ..."),
                   "",
                   NA_PREKLAD("Príkazy:"),
                   NA_PREKLAD("  check SÚBOR...                         kontrola databáz, nič nezapíše"),
@@ -1037,6 +1106,7 @@ QString pomocCelkova()
                   NA_PREKLAD("  import SÚBOR --ibtn KĽÚČ.ibtn...       pridanie zo súborov kľúčov iButton"),
                   NA_PREKLAD("  export SÚBOR --csv VÝSTUP.csv          zápis do súboru CSV"),
                   NA_PREKLAD("  export SÚBOR --ibtn PRIEČINOK          súbory kľúčov iButton"),
+                  NA_PREKLAD("  merge SÚBOR INÝ [--prefer mine|theirs] zlúčenie inej databázy do databázy"),
                   NA_PREKLAD("  find KÓD [PRIEČINOK...]                hľadanie identifikátora v súboroch"),
                   NA_PREKLAD("  send SÚBOR --port PORT                 poslanie zoznamu na zariadenie"),
                   NA_PREKLAD("  read SÚBOR --port PORT [--merge]       načítanie zoznamu zo zariadenia"),
@@ -1047,10 +1117,11 @@ QString pomocCelkova()
                   "",
                   NA_PREKLAD("Každý príkaz má --help. Hlásenia idú na štandardný chybový výstup; otázky dostanú"),
                   NA_PREKLAD("bezpečnú odpoveď (Nie, Zrušiť), ak nie je zadané --yes."),
-                  NA_PREKLAD("Databázu, ktorú medzičasom zmenil iný program, prepíše len --overwrite (nie --yes);"),
-                  NA_PREKLAD("bez neho sa neuloží a návratový kód je 1. Odkaz, priečinok ani FIFO namiesto"),
+                  NA_PREKLAD("Databázu, ktorú medzičasom zmenil iný program, uloženie zlúči s ňou; konflikty rozhodne"),
+                  NA_PREKLAD("--prefer mine|theirs, inak sa neuloží, vypíšu sa a návratový kód je 1. Bez zlúčenia"),
+                  NA_PREKLAD("ju prepíše len --overwrite (nie --yes). Odkaz, priečinok ani FIFO namiesto"),
                   NA_PREKLAD("načítaného súboru sa neprepíše nikdy. --new nikdy neprepíše existujúci súbor."),
-                  NA_PREKLAD("Príkazy, ktoré databázu zapisujú (import, send, read, chip), čakajú --wait S sekúnd"),
+                  NA_PREKLAD("Príkazy, ktoré databázu zapisujú (import, merge --yes, send, read, chip), čakajú --wait S sekúnd"),
                   NA_PREKLAD("(predvolene 5), kým ju iný program zatvorí; potom skončia s kódom 1 a vypíšu, kto ju má otvorenú."),
                   NA_PREKLAD("--appdir: priečinok s tebo.ini a lokalizacia.txt (inak TEBO_APPDIR alebo priečinok programu)."),
                   NA_PREKLAD("Návratový kód: 0 hotovo, 1 nájdený problém, 2 chyba použitia alebo súboru.")});
@@ -1065,6 +1136,7 @@ const std::vector<Prikaz> &prikazy()
          {QStringLiteral("--new")}, pomocImport, import},
         {"export", {QStringLiteral("--csv"), QStringLiteral("--separator"), QStringLiteral("--ibtn"), QStringLiteral("--code")},
          {}, pomocExport, exportovat},
+        {"merge", {QStringLiteral("--wait")}, {}, pomocMerge, merge},
         {"find", {QStringLiteral("--format")}, {}, pomocFind, find},
         {"send", {QStringLiteral("--port"), QStringLiteral("--retries"), QStringLiteral("--wait")},
          {QStringLiteral("--only-new"), QStringLiteral("--full")}, [] { return pomocSend() + pomocUloh(); }, send},
@@ -1135,10 +1207,33 @@ int main(int argc, char *argv[])
             volby.prepisat = true;
         else if (a == QLatin1String("--appdir"))
             ++i;
+        else if (a == QLatin1String("--prefer") || a.startsWith(QLatin1String("--prefer="))) {
+            volby.prednost = a.contains(QLatin1Char('=')) ? a.section(QLatin1Char('='), 1)
+                                                         : (i + 1 < argumenty.size() ? argumenty[++i] : QString());
+            if (volby.prednost != QLatin1String("mine") && volby.prednost != QLatin1String("theirs")) {
+                hlasenie(LokalizujText(QStringLiteral("Neznáma alebo neúplná voľba:")) + QLatin1Char(' ') + a);
+                zapisat(stderr, pomocCelkova());
+                return ChybaPouzitia;
+            }
+        }
         else if (!a.startsWith(QLatin1String("--appdir=")))
             zvysok << a;
     }
     nastavitDialogy(volby.ano, volby.prepisat);
+    prednostVolba() = volby.prednost;
+    claUlozenieDatabazy::Zlucovanie zlucovanie;
+    zlucovanie.bezZlucenia = volby.prepisat;
+    zlucovanie.riesit = [](claZlucenieDatabaz &zlucenie, QWidget *) {
+        if (prednostVolba().isEmpty()) {
+            for (const QString &k : zlucenie.PopisKonfliktov())
+                hlasenie(LokalizujText(QStringLiteral("Konflikt:")) + QLatin1Char(' ') + k);
+            return false;
+        }
+        zlucenie.ZvolitVsetky(prednostVolba() == QLatin1String("theirs") ? claZlucenieDatabaz::Volba::Ich
+                                                                         : claZlucenieDatabaz::Volba::Moje);
+        return true;
+    };
+    claUlozenieDatabazy::setZlucovanie(zlucovanie);
 
     if (zvysok.isEmpty()) {
         zapisat(stderr, pomocCelkova());

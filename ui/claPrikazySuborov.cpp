@@ -6,6 +6,8 @@
 #include "app/claUpravyDatabazy.h"
 #include "app/claZamokDatabazy.h"
 #include "model/claZariadenie.h"
+#include "model/claZlucenieDatabaz.h"
+#include "ui/frmKonfliktyZlucenia.h"
 #include "model/modCsvIdentifikatorov.h"
 #include "platform/HourglassGuard.h"
 #include "platform/UiDialogs.h"
@@ -54,6 +56,7 @@ claPrikazySuborov::claPrikazySuborov(QWidget *okno, timPrekresliIdentifikatory *
     : QObject(parent), m_okno(okno), m_prekreslenie(prekreslenie)
 {
     setObjectName(QStringLiteral("claPrikazySuborov"));
+    m_riesenie = &frmKonfliktyZlucenia::Riesit;
 }
 
 void claPrikazySuborov::zapisatZmenu(const char *akcia, claZmenaDatabazy zmena, const QJsonObject &detaily)
@@ -74,9 +77,20 @@ bool claPrikazySuborov::Ulozit()
                   m_okno);
         return false;
     }
-    const bool ok = claUlozenieDatabazy::Ulozit(*Zariadenie, m_okno, &claUpravyDatabazy::Aktualne()->Dennik());
+    // What another program saved meanwhile is merged in: one undo step and
+    // one journal event, and the list shows it.
+    claUlozenieDatabazy::Zlucovanie zlucovanie;
+    zlucovanie.riesit = m_riesenie;
+    zlucovanie.zapisat = [this](claZmenaDatabazy zmena) {
+        zapisatZmenu(claDennik::kZlucenie, std::move(zmena), {{"source", QString()}});
+        m_prekreslenie->Prekreslit(QString());
+    };
+    claUlozenieDatabazy::setZlucovanie(zlucovanie);
+    const bool ulozene = claUlozenieDatabazy::Ulozit(*Zariadenie, m_okno, &claUpravyDatabazy::Aktualne()->Dennik());
+    // The hooks hold this window's commands: none once the save is over.
+    claUlozenieDatabazy::setZlucovanie({});
     sledovatSubor();
-    return ok;
+    return ulozene;
 }
 
 bool claPrikazySuborov::UlozitAko()
@@ -191,6 +205,26 @@ void claPrikazySuborov::ImportKlucov()
         upozornit(sprava, m_okno);
     else
         oznamit(sprava, m_okno);
+}
+
+void claPrikazySuborov::ZlucitSDatabazou()
+{
+    const QString subor = otvorit(claZariadenie::FilterSuborov(), m_okno);
+    if (subor.isEmpty())
+        return;
+    claZariadenie iny;
+    if (!iny.LoadFile(subor))
+        return;
+    claZlucenieDatabaz zlucenie(nullptr, *Zariadenie, iny);
+    if (!zlucenie.Konflikty().empty() && !(m_riesenie && m_riesenie(zlucenie, m_okno) && zlucenie.Vyriesene()))
+        return;
+    claZmenaDatabazy zmena = zlucenie.Pouzit(*Zariadenie);
+    const QString suhrn = claUlozenieDatabazy::SuhrnZlucenia(zmena, subor);
+    if (!zmena.Prazdna()) {
+        zapisatZmenu(claDennik::kZlucenie, std::move(zmena), {{"source", subor}});
+        m_prekreslenie->Prekreslit(QString());
+    }
+    oznamit(suhrn, m_okno);
 }
 
 void claPrikazySuborov::ImportCsv()

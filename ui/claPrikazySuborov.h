@@ -7,11 +7,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
 class claZariadenie;
 class claZamokDatabazy;
+class claZlucenieDatabaz;
 class timPrekresliIdentifikatory;
 
 // The commands of the main window that work with files and the clipboard:
@@ -49,6 +51,11 @@ public:
     // window closes): its lock goes.
     void Zavriet();
 
+    // Who answers the conflicts of a merge (the save's and the merge
+    // command's): the conflict dialog, or a test. False cancels the merge.
+    using RiesenieKonfliktov = std::function<bool(claZlucenieDatabaz &, QWidget *okno)>;
+    void setRiesenieKonfliktov(RiesenieKonfliktov f) { m_riesenie = std::move(f); }
+
 public Q_SLOTS:
     bool Ulozit();
     bool UlozitAko();
@@ -59,6 +66,8 @@ public Q_SLOTS:
     // identifier out (into a folder the operator picks).
     void ImportIbtn();
     void ExportIbtn(const QStringList &kody);
+    // Merges another database file into the open one (an unsaved change).
+    void ZlucitSDatabazou();
     // Puts the identifiers with these codes on the clipboard; nothing
     // selected leaves the clipboard as it is.
     void Kopirovat(const QStringList &kody);
@@ -73,4 +82,5 @@ private:
     timPrekresliIdentifikatory *m_prekreslenie;
     std::unique_ptr<claZamokDatabazy> m_zamok;
     bool m_lenNaCitanie = false;
+    RiesenieKonfliktov m_riesenie;
 };

@@ -143,6 +143,8 @@ void frmMain::vytvoritPrikazy()
             &QAction::triggered, m_prikazy, &claPrikazySuborov::ImportIbtn);
     akcia(&frmMain::mnuExportIbtn, "mnuExportIbtn", "Export označených do súborov iButton (*.ibtn)...",
           &frmMain::ExportIbtn);
+    connect(akcia(&frmMain::mnuZlucit, "mnuZlucit", "Zlúčiť s databázou…", nullptr), &QAction::triggered, m_prikazy,
+            &claPrikazySuborov::ZlucitSDatabazou);
     akcia(&frmMain::mnuKoniec, "mnuKoniec", "&Koniec", &frmMain::mnuKoniec_Click);
     akcia(&frmMain::mnuDennik, "mnuDennik", "Denník zmien...", &frmMain::mnuDennik_Click);
     akcia(&frmMain::mnuHistoriaIdentifikatora, "mnuHistoriaIdentifikatora", "História identifikátora",
@@ -200,7 +202,7 @@ void frmMain::vytvoritMenu()
     ciara(mnuSubor, "mnuSuborLine1");
     mnuSubor->addAction(mnuVolbaDatabazy);
     ciara(mnuSubor, "mnuSuborLine2");
-    mnuSubor->addActions({mnuSave, mnuSaveAs});
+    mnuSubor->addActions({mnuSave, mnuSaveAs, mnuZlucit});
     ciara(mnuSubor, "mnuSuborLine4");
     mnuSubor->addActions({mnuNastaveniaAplikacie, mnuImportModulTav, mnuImportCsv, mnuExportCsv});
     mnuSubor->addActions({mnuImportIbtn, mnuExportIbtn});

@@ -187,6 +187,7 @@ private:
     QAction *mnuNastaveniaAplikacie = nullptr;
     QAction *mnuImportModulTav = nullptr;
     QAction *mnuImportCsv = nullptr;
+    QAction *mnuZlucit = nullptr;
     QAction *mnuExportCsv = nullptr;
     QAction *mnuImportIbtn = nullptr;
     QAction *mnuExportIbtn = nullptr;

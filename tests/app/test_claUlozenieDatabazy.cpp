@@ -1,6 +1,8 @@
 #include "app/modMain.h"
 #include "model/claZariadenie.h"
 #include "app/claUlozenieDatabazy.h"
+#include "model/claZlucenieDatabaz.h"
+#include "model/claZmenaDatabazy.h"
 
 #include "DialogScript.h"
 #include "TestFiles.h"
@@ -29,6 +31,11 @@ private Q_SLOTS:
     void changedBehindOurBackAsks();
     void changedWhileAsked_data();
     void changedWhileAsked();
+    void changedBehindOurBackMerges_data();
+    void changedBehindOurBackMerges();
+    void changedAgainWhileConflictsAreAnswered();
+    void mergeSummaryCounts_data();
+    void mergeSummaryCounts();
 
 private:
     static claZariadenie sample();
@@ -45,7 +52,23 @@ void TestClaUlozenieDatabazy::initTestCase()
 void TestClaUlozenieDatabazy::cleanup()
 {
     claZariadenie::setSaveFault({});
+    claUlozenieDatabazy::setZlucovanie({});
 }
+
+namespace {
+
+// The overwrite question instead of a merge, as tebo-cli's --overwrite.
+void bezZlucenia()
+{
+    claUlozenieDatabazy::Zlucovanie z;
+    z.bezZlucenia = true;
+    claUlozenieDatabazy::setZlucovanie(z);
+}
+
+const QByteArray kA = "013f721fcb1971d2";
+const QByteArray kB = "021cb801000000a2";
+
+} // namespace
 
 claZariadenie TestClaUlozenieDatabazy::sample()
 {
@@ -194,6 +217,7 @@ void TestClaUlozenieDatabazy::changedBehindOurBackAsks()
     QFETCH(int, answer);
     QFETCH(bool, overwritten);
     QFETCH(bool, savedAs);
+    bezZlucenia();
     QTemporaryDir dir;
     const QString db = dir.filePath(QStringLiteral("spolocna.qz.xml"));
     const QString other = dir.filePath(QStringLiteral("moja.qz.xml"));
@@ -261,6 +285,7 @@ void TestClaUlozenieDatabazy::changedWhileAsked_data()
 void TestClaUlozenieDatabazy::changedWhileAsked()
 {
     QFETCH(QString, swap);
+    bezZlucenia();
     QTemporaryDir dir;
     const QString db = dir.filePath(QStringLiteral("spolocna.qz.xml"));
     const QString elsewhere = dir.filePath(QStringLiteral("inde.qz.xml"));
@@ -304,6 +329,165 @@ void TestClaUlozenieDatabazy::changedWhileAsked()
         QCOMPARE(QFileInfo(db).isSymLink(), swap == QLatin1String("link"));
         QVERIFY(z.ZmenyBoli());
     }
+}
+
+void TestClaUlozenieDatabazy::changedBehindOurBackMerges_data()
+{
+    QTest::addColumn<QByteArray>("theirs");  // what another program saved meanwhile
+    QTest::addColumn<QString>("resolve");    // "", "mine", "theirs", "cancel", "none" (no resolver)
+    QTest::addColumn<int>("conflicts");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QByteArray>("password"); // in the file afterwards
+    QTest::addColumn<bool>("hasB");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray pridane = "<Root><PmHeslo>old</PmHeslo><Identifikatory><Id><Kod>" + kA
+                               + "</Kod></Id><Id><Kod>" + kB + "</Kod></Id></Identifikatory></Root>";
+    const QByteArray heslo = "<Root><PmHeslo>theirs</PmHeslo><Identifikatory><Id><Kod>" + kA
+                             + "</Kod></Id></Identifikatory></Root>";
+    QTest::newRow("other changes: merged without a question")
+        << pridane << "" << 0 << true << QByteArray("mine") << true
+        << "Zlúčené: 1 pridaný, 0 zmenených a 0 vymazaných iným programom";
+    QTest::newRow("conflict, mine") << heslo << "mine" << 1 << true << QByteArray("mine") << false
+                                    << "Zlúčené: 0 pridaných, 0 zmenených a 0 vymazaných iným programom";
+    QTest::newRow("conflict, theirs") << heslo << "theirs" << 1 << true << QByteArray("theirs") << false
+                                      << "Zlúčené: 0 pridaných, 0 zmenených a 0 vymazaných iným programom\r\n"
+                                         "Zmenené vlastnosti zariadenia.";
+    QTest::newRow("conflict, cancel") << heslo << "cancel" << 1 << false << QByteArray("theirs") << false << "";
+    QTest::newRow("conflict, nobody to answer") << heslo << "none" << 0 << false << QByteArray("theirs") << false << "";
+    QTest::newRow("unreadable: the overwrite question") << QByteArray("<Root") << "" << 0 << false
+                                                        << QByteArray() << false
+                                                        << "medzičasom zmenil iný program. Prepísať ho?";
+}
+
+// Another program saved the database after it was loaded: the save merges
+// its content and asks only about conflicts; nothing is written until they
+// are answered.
+void TestClaUlozenieDatabazy::changedBehindOurBackMerges()
+{
+    QFETCH(QByteArray, theirs);
+    QFETCH(QString, resolve);
+    QFETCH(int, conflicts);
+    QFETCH(bool, saved);
+    QFETCH(QByteArray, password);
+    QFETCH(bool, hasB);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("spolocna.qz.xml"));
+    QVERIFY(writeFile(db, "<Root><PmHeslo>old</PmHeslo><Identifikatory><Id><Kod>" + kA
+                              + "</Kod></Id></Identifikatory></Root>"));
+    claZariadenie z;
+    QVERIFY(z.LoadFile(db));
+    z.setPmHeslo(QStringLiteral("mine"));
+    z.setZmenyBoli(true);
+    QVERIFY(writeFile(db, theirs));
+
+    int asked = 0;
+    std::vector<claZmenaDatabazy> merges;
+    claUlozenieDatabazy::Zlucovanie zl;
+    if (resolve != QLatin1String("none"))
+        zl.riesit = [&](claZlucenieDatabaz &m, QWidget *) {
+            asked += int(m.Konflikty().size());
+            if (resolve == QLatin1String("cancel"))
+                return false;
+            m.ZvolitVsetky(resolve == QLatin1String("theirs") ? claZlucenieDatabaz::Volba::Ich
+                                                              : claZlucenieDatabaz::Volba::Moje);
+            return true;
+        };
+    zl.zapisat = [&](claZmenaDatabazy zmena) { merges.push_back(std::move(zmena)); };
+    claUlozenieDatabazy::setZlucovanie(zl);
+
+    DialogScript script;
+    script.answers = {UiDialogs::AnswerCancel};
+    bool neprepisany = false;
+    QCOMPARE(claUlozenieDatabazy::Ulozit(z, nullptr, nullptr, &neprepisany), saved);
+    QCOMPARE(asked, conflicts);
+    QCOMPARE(neprepisany, !saved);
+    QCOMPARE(z.ZmenyBoli(), !saved);
+    if (!message.isEmpty()) {
+        QVERIFY2(script.texts().join(QLatin1Char('|')).contains(message), qPrintable(script.texts().join(QLatin1Char('|'))));
+    }
+    if (!saved) {
+        QCOMPARE(readFile(db), theirs); // nothing written
+        QCOMPARE(z.PmHeslo(), QStringLiteral("mine"));
+        QVERIFY(merges.empty());
+        return;
+    }
+    const QByteArray obsah = readFile(db);
+    QVERIFY2(obsah.contains("<PmHeslo>" + password + "</PmHeslo>"), obsah.constData());
+    QCOMPARE(obsah.contains(kB), hasB);
+    QVERIFY(obsah.contains(kA));
+    // One change from the other side when something came.
+    QCOMPARE(merges.size(), size_t(hasB || password == "theirs" ? 1 : 0));
+    // The merged file is the one loaded now: the next save asks nothing.
+    z.setPoznamky(QStringLiteral("again"));
+    DialogScript again;
+    QVERIFY(claUlozenieDatabazy::Ulozit(z, nullptr));
+    QVERIFY(again.messages.isEmpty());
+    QVERIFY(readFile(db).contains(kB) == hasB);
+}
+
+// While the operator answers the conflicts, the other program saves again:
+// the save merges that too instead of replacing it.
+void TestClaUlozenieDatabazy::changedAgainWhileConflictsAreAnswered()
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("spolocna.qz.xml"));
+    QVERIFY(writeFile(db, "<Root><PmHeslo>old</PmHeslo></Root>"));
+    claZariadenie z;
+    QVERIFY(z.LoadFile(db));
+    z.setPmHeslo(QStringLiteral("mine"));
+    z.setZmenyBoli(true);
+    QVERIFY(writeFile(db, "<Root><PmHeslo>theirs</PmHeslo></Root>"));
+    int asked = 0;
+    claUlozenieDatabazy::Zlucovanie zl;
+    zl.riesit = [&](claZlucenieDatabaz &m, QWidget *) {
+        if (asked++ == 0)
+            writeFile(db, "<Root><PmHeslo>theirs</PmHeslo><Identifikatory><Id><Kod>" + kB
+                              + "</Kod></Id></Identifikatory></Root>");
+        m.ZvolitVsetky(claZlucenieDatabaz::Volba::Moje);
+        return true;
+    };
+    claUlozenieDatabazy::setZlucovanie(zl);
+    DialogScript script;
+    QVERIFY(claUlozenieDatabazy::Ulozit(z, nullptr));
+    QCOMPARE(asked, 1); // the password was answered already
+    const QByteArray obsah = readFile(db);
+    QVERIFY2(obsah.contains("<PmHeslo>mine</PmHeslo>") && obsah.contains(kB), obsah.constData());
+}
+
+void TestClaUlozenieDatabazy::mergeSummaryCounts_data()
+{
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("3, 1, 1") << 3 << 1 << 1 << "" << "Zlúčené: 3 pridané, 1 zmenený a 1 vymazaný iným programom";
+    QTest::newRow("0, 2, 5") << 0 << 2 << 5 << "" << "Zlúčené: 0 pridaných, 2 zmenené a 5 vymazaných iným programom";
+    QTest::newRow("from a file") << 1 << 0 << 4 << "/d/iny.qz.xml"
+                                 << "Zlúčené zo súboru /d/iny.qz.xml: 1 pridaný, 0 zmenených a 4 vymazané";
+}
+
+void TestClaUlozenieDatabazy::mergeSummaryCounts()
+{
+    QFETCH(int, added);
+    QFETCH(int, changed);
+    QFETCH(int, deleted);
+    QFETCH(QString, source);
+    QFETCH(QString, text);
+    claZariadenie z;
+    for (int i = 0; i < changed + deleted; ++i)
+        z.Identifikatory().Add(QStringLiteral("%1").arg(i, 16, 10, QLatin1Char('0')), false, 0, {}, {}, {}, {}, {});
+    claZmenaDatabazy zmena = claZmenaDatabazy::PredVsetkymi(z);
+    for (int i = 0; i < changed; ++i)
+        z.Identifikatory().Item(QStringLiteral("%1").arg(i, 16, 10, QLatin1Char('0')))->setPriezvisko(QStringLiteral("x"));
+    for (int i = 0; i < deleted; ++i)
+        z.Identifikatory().Remove(QStringLiteral("%1").arg(changed + i, 16, 10, QLatin1Char('0')));
+    for (int i = 0; i < added; ++i)
+        z.Identifikatory().Add(QStringLiteral("%1").arg(100 + i, 16, 10, QLatin1Char('0')), false, 0, {}, {}, {}, {}, {});
+    zmena.Po(z);
+    QCOMPARE(claUlozenieDatabazy::SuhrnZlucenia(zmena, source), text);
 }
 
 QTEST_MAIN(TestClaUlozenieDatabazy)

@@ -57,6 +57,10 @@ private Q_SLOTS:
     void fileChangedBeforeTheSave_data();
     void fileChangedBeforeTheSave();
     void newNeverReplacesAFileCreatedMeanwhile();
+    void conflictingSaveNeedsPrefer_data();
+    void conflictingSaveNeedsPrefer();
+    void mergeCommand_data();
+    void mergeCommand();
 
 private:
     QString cesta(const QString &meno) const { return m_dir.filePath(meno); }
@@ -95,9 +99,9 @@ void TestTeboCliUlozenie::parallelImportsLoseNothing_data()
                             << QStringList{"import", "db.qz.xml", "--legacy", "b.zm"};
 }
 
-// Two imports of different codes at once: each code is in the file, or the
-// process that could not save it says so and ends non-zero. Many rounds, as
-// the two meet at a different moment each time.
+// Two imports of different codes at once: the second save merges the
+// first's, so both end with 0 and both codes are in the file. Many rounds,
+// as the two meet at a different moment each time.
 void TestTeboCliUlozenie::parallelImportsLoseNothing()
 {
     QFETCH(QStringList, prvy);
@@ -112,13 +116,9 @@ void TestTeboCliUlozenie::parallelImportsLoseNothing()
         const Beh bb = DokoncitCli(b);
         const QByteArray obsah = readFile(db);
         for (const auto &[beh, kod] : {std::pair(ba, kKodA), std::pair(bb, kKodB)}) {
-            QVERIFY2(beh.kod == 0 || beh.kod == 1 || beh.kod == 2, qPrintable(beh.err));
-            if (beh.kod == 0)
-                QVERIFY2(obsah.contains(kod), qPrintable(QStringLiteral("round %1: %2 lost").arg(kolo).arg(QString::fromLatin1(kod))));
-            else
-                QVERIFY2(beh.err.contains(QStringLiteral("medzičasom zmenil iný program")), qPrintable(beh.err));
+            QVERIFY2(beh.kod == 0, qPrintable(QStringLiteral("round %1: %2").arg(kolo).arg(beh.err)));
+            QVERIFY2(obsah.contains(kod), qPrintable(QStringLiteral("round %1: %2 lost").arg(kolo).arg(QString::fromLatin1(kod))));
         }
-        QVERIFY(obsah.contains(kKodA) || obsah.contains(kKodB));
     }
 }
 
@@ -129,14 +129,15 @@ void TestTeboCliUlozenie::fileChangedBeforeTheSave_data()
     QTest::addColumn<int>("kod");
     QTest::addColumn<QString>("hlasenie");
 
-    const QString zmenil = QStringLiteral("Súbor %1 medzičasom zmenil iný program. Prepísať ho?\nOdpoveď: Nie");
-    const QString neulozila = QStringLiteral("Databáza %1 sa neuložila: medzičasom ju zmenil iný program");
     const QString odmietnuty = QStringLiteral("Súbor %1 nahradil iný program odkazom, priečinkom alebo iným "
                                               "neobyčajným súborom. Databáza sa doň neuloží.");
-    QTest::newRow("--yes does not overwrite") << QStringList{"--yes"} << "file" << 1 << zmenil;
-    QTest::newRow("--yes, the refusal named") << QStringList{"--yes"} << "file" << 1 << neulozila;
+    QTest::newRow("--yes merges") << QStringList{"--yes"} << "file" << 0
+                                  << "Zlúčené: 1 pridaný, 0 zmenených a 0 vymazaných iným programom";
     QTest::newRow("--overwrite") << QStringList{"--yes", "--overwrite"} << "file" << 0
                                  << "Súbor %1 medzičasom zmenil iný program. Prepísať ho?\nOdpoveď: Áno";
+    QTest::newRow("link") << QStringList{"--yes"} << "link" << 2 << odmietnuty;
+    QTest::newRow("fifo") << QStringList{"--yes"} << "fifo" << 2 << odmietnuty;
+    QTest::newRow("folder") << QStringList{"--yes"} << "folder" << 2 << odmietnuty;
     QTest::newRow("link, --overwrite") << QStringList{"--yes", "--overwrite"} << "link" << 2 << odmietnuty;
     QTest::newRow("fifo, --overwrite") << QStringList{"--yes", "--overwrite"} << "fifo" << 2 << odmietnuty;
     QTest::newRow("folder, --overwrite") << QStringList{"--yes", "--overwrite"} << "folder" << 2 << odmietnuty;
@@ -180,12 +181,15 @@ void TestTeboCliUlozenie::fileChangedBeforeTheSave()
     zamok.uvolnit();
     Beh b = DokoncitCli(p);
     b.err.prepend(QString::fromUtf8(err));
-    QVERIFY2(b.err.contains(hlasenie.arg(db)), qPrintable(b.err));
+    if (hlasenie.contains(QLatin1String("%1")))
+        hlasenie = hlasenie.arg(db);
+    QVERIFY2(b.err.contains(hlasenie), qPrintable(b.err));
     QCOMPARE(b.kod, kod);
     QFileInfo info(db);
     if (nahrada == QLatin1String("file")) {
-        QCOMPARE(readFile(db).contains(kKodA), kod == 0);
-        QCOMPARE(readFile(db).contains(kKodB), kod != 0);
+        // Merged: both; overwritten: only this import's.
+        QVERIFY(readFile(db).contains(kKodA));
+        QCOMPARE(readFile(db).contains(kKodB), !volby.contains(QStringLiteral("--overwrite")));
     } else {
         // The swapped thing and what a link points to stay as they are.
         QCOMPARE(readFile(ciel), ich);
@@ -218,6 +222,102 @@ void TestTeboCliUlozenie::newNeverReplacesAFileCreatedMeanwhile()
              qPrintable(b.err));
     QCOMPARE(readFile(db), cudzi);
     QVERIFY(!QFileInfo::exists(db + QStringLiteral(".bak")));
+}
+
+void TestTeboCliUlozenie::conflictingSaveNeedsPrefer_data()
+{
+    QTest::addColumn<QStringList>("volby");
+    QTest::addColumn<int>("kod");
+    QTest::addColumn<QByteArray>("meno"); // the name the file ends with
+    QTest::addColumn<QString>("hlasenie");
+    QTest::newRow("no --prefer") << QStringList{"--yes"} << 1 << QByteArray("<Meno>Z</Meno>")
+                                 << "Konflikt: " + QString::fromLatin1(kKodA) + ", Meno: moje A, ich Z";
+    QTest::newRow("--prefer mine") << QStringList{"--yes", "--prefer", "mine"} << 0 << QByteArray("<Meno>A</Meno>")
+                                   << "Zlúčené: 1 pridaný, 0 zmenených a 0 vymazaných iným programom";
+    QTest::newRow("--prefer=theirs") << QStringList{"--yes", "--prefer=theirs"} << 0 << QByteArray("<Meno>Z</Meno>")
+                                     << "Zlúčené: 1 pridaný, 1 zmenený a 0 vymazaných iným programom";
+}
+
+// Another program saves the same code with another name while tebo-cli
+// imports it: the merge has a conflict, which only --prefer decides; without
+// it nothing is written and the conflict is listed.
+void TestTeboCliUlozenie::conflictingSaveNeedsPrefer()
+{
+    QFETCH(QStringList, volby);
+    QFETCH(int, kod);
+    QFETCH(QByteArray, meno);
+    QFETCH(QString, hlasenie);
+    const QString db = cesta(QStringLiteral("konflikt.qz.xml"));
+    QVERIFY(writeFile(db, kPrazdna));
+    const QByteArray ich = "<Root><Identifikatory><Id><Kod>" + kKodA + "</Kod><Meno>Z</Meno></Id>"
+                           "<Id><Kod>" + kKodB + "</Kod></Id></Identifikatory></Root>";
+    CudziZamok zamok(db);
+    QVERIFY(zamok.drzany());
+    QProcess p;
+    spustit(p, volby + QStringList{"import", db, "--csv", "a.csv"});
+    QByteArray err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += p.readAllStandardError()).contains("Odpoveď: Áno"), 30000);
+    QVERIFY(writeFile(db + QStringLiteral(".x"), ich));
+    QCOMPARE(::rename(QFile::encodeName(db + QStringLiteral(".x")).constData(), QFile::encodeName(db).constData()), 0);
+    zamok.uvolnit();
+    Beh b = DokoncitCli(p);
+    b.err.prepend(QString::fromUtf8(err));
+    QVERIFY2(b.err.contains(hlasenie), qPrintable(b.err));
+    QCOMPARE(b.kod, kod);
+    const QByteArray obsah = readFile(db);
+    if (kod != 0)
+        QCOMPARE(obsah, ich);
+    QVERIFY2(obsah.contains(meno), obsah.constData());
+    QVERIFY(obsah.contains(kKodB));
+    // A merge saved is one event of the journal, before the save's.
+    const Beh j = SpustitCli(m_dir.path(), cesta(QStringLiteral("app")), {"journal", db, "--format", "json"});
+    QCOMPARE(j.out.count(QStringLiteral("\"merged\"")), kod == 0 ? 1 : 0);
+    QFile::remove(db + QStringLiteral(".dennik"));
+}
+
+void TestTeboCliUlozenie::mergeCommand_data()
+{
+    QTest::addColumn<QStringList>("volby");
+    QTest::addColumn<int>("kod");
+    QTest::addColumn<bool>("zapisane");
+    QTest::addColumn<QByteArray>("meno");
+    QTest::newRow("dry run, conflicts") << QStringList{} << 1 << false << QByteArray("<Meno>A</Meno>");
+    QTest::newRow("dry run, --prefer theirs") << QStringList{"--prefer", "theirs"} << 0 << false << QByteArray("<Meno>A</Meno>");
+    QTest::newRow("--yes, conflicts") << QStringList{"--yes"} << 1 << false << QByteArray("<Meno>A</Meno>");
+    QTest::newRow("--yes --prefer mine") << QStringList{"--yes", "--prefer", "mine"} << 0 << true << QByteArray("<Meno>A</Meno>");
+    QTest::newRow("--yes --prefer theirs") << QStringList{"--yes", "--prefer", "theirs"} << 0 << true
+                                           << QByteArray("<Meno>Z</Meno>");
+}
+
+// Another database merged in: what only it holds is added, differences are
+// conflicts; without --yes it only prints what it would change.
+void TestTeboCliUlozenie::mergeCommand()
+{
+    QFETCH(QStringList, volby);
+    QFETCH(int, kod);
+    QFETCH(bool, zapisane);
+    QFETCH(QByteArray, meno);
+    const QString db = cesta(QStringLiteral("hlavna.qz.xml"));
+    const QString iny = cesta(QStringLiteral("iny.qz.xml"));
+    const QByteArray moje = "<Root><Identifikatory><Id><Kod>" + kKodA + "</Kod><Meno>A</Meno></Id></Identifikatory></Root>";
+    QVERIFY(writeFile(db, moje));
+    QVERIFY(writeFile(iny, "<Root><Identifikatory><Id><Kod>" + kKodA + "</Kod><Meno>Z</Meno></Id>"
+                           "<Id><Kod>" + kKodB + "</Kod></Id></Identifikatory></Root>"));
+    QFile::remove(db + QStringLiteral(".dennik"));
+    const Beh b = SpustitCli(m_dir.path(), cesta(QStringLiteral("app")), volby + QStringList{"merge", db, iny});
+    QCOMPARE(b.kod, kod);
+    QVERIFY2(b.out.contains("Konflikt: " + QString::fromLatin1(kKodA) + ", Meno: moje A, ich Z"), qPrintable(b.out));
+    if (kod == 0)
+        QVERIFY2(b.out.contains(QStringLiteral("Zlúčené zo súboru %1: 1 pridaný").arg(iny)), qPrintable(b.out));
+    const QByteArray obsah = readFile(db);
+    if (!zapisane) {
+        QCOMPARE(obsah, moje);
+        return;
+    }
+    QVERIFY(obsah.contains(kKodB));
+    QVERIFY2(obsah.contains(meno), obsah.constData());
+    const Beh j = SpustitCli(m_dir.path(), cesta(QStringLiteral("app")), {"journal", db, "--format", "json"});
+    QVERIFY2(j.out.contains("\"merged\"") && j.out.contains(QFileInfo(iny).fileName()), qPrintable(j.out));
 }
 
 QTEST_GUILESS_MAIN(TestTeboCliUlozenie)

@@ -4,6 +4,7 @@
 #include "platform/modLokalizacia2_0.h"
 #include "comm/frmNastavenia.h"
 #include "ui/frmHladanieMain.h"
+#include "ui/frmKonfliktyZlucenia.h"
 #include "comm/frmUrcenieSeriovejLinky.h"
 #include "comm/frmKomunikacia.h"
 #include "comm/modKomunikacnyPort.h"
@@ -23,6 +24,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QRadioButton>
+#include <QUndoStack>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +95,7 @@ private Q_SLOTS:
     void saveAsThroughTheMenu();
     void saveOfAFileChangedByAnotherProgram_data();
     void saveOfAFileChangedByAnotherProgram();
+    void mergeWithAnotherDatabase();
     void deleteAsks_data();
     void deleteAsks();
     void deleteKeyWithNothingSelectedAsksNothing();
@@ -578,38 +583,123 @@ void TestFrmMain::saveAsThroughTheMenu()
     QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")), novy);
 }
 
-void TestFrmMain::saveOfAFileChangedByAnotherProgram_data()
+namespace {
+
+// The database as another program saved it after the window loaded it:
+// 0002's surname changed, 0004's name (zmenit deletes it) changed,
+// 00aa added.
+QByteArray cudziaZmena()
 {
-    QTest::addColumn<int>("odpoved");
-    QTest::addColumn<QString>("ulozeny"); // the file saved to: "" none, "dom" or "ina"
-    QTest::newRow("yes overwrites") << int(UiDialogs::AnswerYes) << "dom";
-    QTest::newRow("no chooses another name") << int(UiDialogs::AnswerNo) << "ina";
-    QTest::newRow("cancel keeps the changes") << int(UiDialogs::AnswerCancel) << "";
+    QByteArray d = kDatabaza;
+    d.replace("<Priezvisko>Novák</Priezvisko>", "<Priezvisko>Nováková</Priezvisko>");
+    d.replace("<Meno>Adam</Meno>", "<Meno>Adamko</Meno>");
+    d.replace("</Identifikatory>", "<Id><Kod>00000000000000aa</Kod><Priezvisko>Žitňan</Priezvisko></Id></Identifikatory>");
+    return d;
 }
 
+// Answers the conflict dialog: the side chosen in each row, then OK; an
+// empty choice cancels it.
+void odpovedat(frmKonfliktyZlucenia *d, const QString &strana)
+{
+    if (strana.isEmpty()) {
+        d->reject();
+        return;
+    }
+    auto *ok = d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    if (ok->isEnabled()) { // nothing may be chosen before the operator chose
+        d->reject();
+        return;
+    }
+    for (int i = 0;; ++i) {
+        auto *r = d->findChild<QRadioButton *>((strana == QLatin1String("mine") ? QStringLiteral("optMoje%1")
+                                                                                : QStringLiteral("optIch%1"))
+                                               .arg(i));
+        if (!r)
+            break;
+        r->click();
+    }
+    if (ok->isEnabled())
+        ok->click();
+}
+
+} // namespace
+
+void TestFrmMain::saveOfAFileChangedByAnotherProgram_data()
+{
+    QTest::addColumn<QString>("strana"); // the conflict's answer: "mine", "theirs", "" cancels
+    QTest::addColumn<int>("riadky");     // in the list afterwards
+    QTest::addColumn<QString>("sprava");
+    QTest::newRow("mine") << "mine" << 5 << "Zlúčené: 1 pridaný, 1 zmenený a 0 vymazaných iným programom";
+    QTest::newRow("theirs") << "theirs" << 6 << "Zlúčené: 2 pridané, 1 zmenený a 0 vymazaných iným programom";
+    QTest::newRow("cancel keeps the changes") << "" << 4 << "";
+}
+
+// Another program saved the open database: the save merges its changes, the
+// conflict dialog decides where both changed one identifier, and the merge
+// is one undo step that the list shows.
 void TestFrmMain::saveOfAFileChangedByAnotherProgram()
 {
-    QFETCH(int, odpoved);
-    QFETCH(QString, ulozeny);
+    QFETCH(QString, strana);
+    QFETCH(int, riadky);
+    QFETCH(QString, sprava);
     otvorit();
     zmenit();
-    const QByteArray cudzi = kDruhaDatabaza;
+    const QByteArray cudzi = cudziaZmena();
     QVERIFY(writeFile(m_subor, cudzi));
-    m_script->answers = {UiDialogs::Answer(odpoved)};
-    const QString ina = m_dir->filePath(QStringLiteral("ina.qz.xml"));
-    m_script->files = {ina};
+    const int krokyPred = m_w->ZasobnikUprav()->count();
+    ModalScript<frmKonfliktyZlucenia> konflikty;
+    konflikty.then([strana](frmKonfliktyZlucenia *d) { odpovedat(d, strana); });
 
     QTest::keyClick(m_list, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(m_script->messages.size(), 1);
-    QCOMPARE(m_script->messages[0].text,
-             QStringLiteral("Súbor ") + m_subor + QStringLiteral(" medzičasom zmenil iný program. Prepísať ho?"));
-    QCOMPARE(m_script->fileRequests.size(), ulozeny == QLatin1String("ina") ? 1 : 0);
-    QCOMPARE(Zariadenie->ZmenyBoli(), ulozeny.isEmpty());
-    QCOMPARE(readFile(m_subor) == cudzi, ulozeny != QLatin1String("dom"));
-    const QString subor = ulozeny == QLatin1String("ina") ? ina : m_subor;
-    QCOMPARE(Zariadenie->FileName(), subor);
-    QCOMPARE(m_w->windowTitle(), verzia() + (ulozeny.isEmpty() ? QStringLiteral("*[") : QStringLiteral("["))
-                                     + subor + QLatin1Char(']'));
+    QCOMPARE(konflikty.shown(), 1);
+    QCOMPARE(m_script->texts(), sprava.isEmpty() ? QStringList() : QStringList{sprava});
+    QCOMPARE(Zariadenie->ZmenyBoli(), strana.isEmpty());
+    QTRY_COMPARE(m_list->model()->rowCount(), riadky);
+    QCOMPARE(Zariadenie->FileName(), m_subor);
+    if (strana.isEmpty()) {
+        QCOMPARE(readFile(m_subor), cudzi);
+        QCOMPARE(m_w->ZasobnikUprav()->count(), krokyPred);
+        return;
+    }
+    const QByteArray obsah = readFile(m_subor);
+    QVERIFY(obsah.contains("Nováková") && obsah.contains("00000000000000aa"));
+    QCOMPARE(obsah.contains("0000000000000004"), strana == QLatin1String("theirs"));
+    QCOMPARE(m_w->ZasobnikUprav()->count(), krokyPred + 1);
+    QCOMPARE(m_w->ZasobnikUprav()->text(krokyPred), QStringLiteral("zlúčenie databáz"));
+    // Undone, the list is as before the save, and unsaved.
+    m_w->ZasobnikUprav()->undo();
+    QTRY_COMPARE(m_list->model()->rowCount(), 4);
+    QVERIFY(Zariadenie->ZmenyBoli());
+}
+
+// Another database file merged in: two versions, what only it holds is
+// added, differences ask; an unsaved change of one undo step and one event.
+void TestFrmMain::mergeWithAnotherDatabase()
+{
+    otvorit();
+    const QString iny = m_dir->filePath(QStringLiteral("iny.qz.xml"));
+    QVERIFY(writeFile(iny, cudziaZmena()));
+    m_script->files = {iny};
+    const int krokyPred = m_w->ZasobnikUprav()->count();
+    ModalScript<frmKonfliktyZlucenia> konflikty;
+    konflikty.then([](frmKonfliktyZlucenia *d) { odpovedat(d, QStringLiteral("theirs")); });
+    auto *prikaz = m_w->findChild<QAction *>(QStringLiteral("mnuZlucit"));
+    QVERIFY(prikaz);
+    QCOMPARE(prikaz->text(), QStringLiteral("Zlúčiť s databázou…"));
+    prikaz->trigger();
+    QCOMPARE(konflikty.shown(), 1);
+    QCOMPARE(m_script->texts(),
+             QStringList{QStringLiteral("Zlúčené zo súboru %1: 1 pridaný, 2 zmenené a 0 vymazaných").arg(iny)});
+    QTRY_COMPARE(m_list->model()->rowCount(), 6);
+    QVERIFY(Zariadenie->ZmenyBoli());
+    QCOMPARE(Zariadenie->Identifikatory().Item(QStringLiteral("0000000000000002"))->Priezvisko(),
+             QStringLiteral("Nováková"));
+    QCOMPARE(m_w->ZasobnikUprav()->count(), krokyPred + 1);
+    QCOMPARE(readFile(m_subor), kDatabaza); // not saved
+    m_w->ZasobnikUprav()->undo();
+    QTRY_COMPARE(m_list->model()->rowCount(), 5);
+    QCOMPARE(Zariadenie->Identifikatory().Item(QStringLiteral("0000000000000002"))->Priezvisko(),
+             QStringLiteral("Novák"));
 }
 
 void TestFrmMain::deleteAsks_data()
