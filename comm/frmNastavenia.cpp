@@ -1,5 +1,7 @@
 #include "comm/frmNastavenia.h"
 
+#include "comm/claOwfsCitacka.h"
+
 #include "app/modJazyk.h"
 #include "platform/modLokalizacia2_0.h"
 #include "ui/modLokalizaciaFormularov.h"
@@ -120,7 +122,11 @@ void frmNastavenia::ObnovitPopisy()
 void frmNastavenia::ZmenitPort(int typ_portu, bool flag_povoleny_nocom)
 {
     // Only the proof that the port opens is needed; it is already stored.
-    if (auto port = OtvoritKomunikacnyPort(typ_portu, true, flag_povoleny_nocom, this))
+    // An OWFS source (the reader's only) is stored unopened: its reader
+    // opens it and reports one that does not answer.
+    std::unique_ptr<claOwfsCitacka> owfs;
+    if (auto port = OtvoritKomunikacnyPort(typ_portu, true, flag_povoleny_nocom, this,
+                                           typ_portu == TypPortuCitacka ? &owfs : nullptr))
         port->ClosePort();
     ObnovitPopisy();
 }

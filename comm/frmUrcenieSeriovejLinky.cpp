@@ -3,6 +3,7 @@
 #include "platform/modLokalizacia2_0.h"
 #include "ui/modLokalizaciaFormularov.h"
 #include "comm/claComm6_9.h"
+#include "comm/claOwfsCitacka.h"
 #include "comm/modSerioveLinky.h"
 #include "platform/HourglassGuard.h"
 #include "platform/NumberText.h"
@@ -153,6 +154,19 @@ QString frmUrcenieSeriovejLinky::KandidatZNazvu(const QString &text, bool flag_p
     const QString velke = s.toUpper();
     if (flag_povoleny_nocom && velke == QLatin1String("NOCOM"))
         return QStringLiteral("NOCOM");
+    // An OWFS source serves keys only; the reader is the one role that may
+    // go without a port, so the same flag tells it.
+    if (claOwfsCitacka::IsOwfsPort(s)) {
+        if (!flag_povoleny_nocom) {
+            *chyba = NA_PREKLAD(QStringLiteral("Zdroj OWFS (owfs:...) môže slúžiť len ako čítačka identifikátorov"));
+            return QString();
+        }
+        if (claOwfsCitacka::OwfsArguments(s).isEmpty()) {
+            *chyba = NA_PREKLAD(QStringLiteral("Za owfs: chýba argument zariadenia OWFS (napr. owfs:-u, owfs:-d /dev/ttyUSB0, owfs:localhost:4304)."));
+            return QString();
+        }
+        return QStringLiteral("owfs:") + claOwfsCitacka::OwfsArguments(s);
+    }
     if (velke.startsWith(QLatin1String("COM"))) {
         // Halves go to the even number, as the number was always rounded.
         qint64 n = 0;
@@ -183,7 +197,8 @@ void frmUrcenieSeriovejLinky::cmdOk_Click()
         UiDialogs::message(LokalizujText(chyba), UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
         return;
     }
-    if (kandidat != QLatin1String("NOCOM")) {
+    // An OWFS source may take seconds to answer; it is opened by its reader.
+    if (kandidat != QLatin1String("NOCOM") && !claOwfsCitacka::IsOwfsPort(kandidat)) {
         const QString cesta = claComm6_9::DevicePathFor(kandidat);
         int err = 0;
         {
@@ -243,6 +258,8 @@ void frmUrcenieSeriovejLinky::closeEvent(QCloseEvent *event)
 void frmUrcenieSeriovejLinky::timAktualizovatZoznam_Timer()
 {
     lstTmpZoznamPortov = ZoznamSeriovychLiniek();
+    if (m_povolenyNocom)
+        lstTmpZoznamPortov += ZoznamZdrojovOwfs();
     bool zmena = lstTmpZoznamPortov.size() != lstZoznamPortov->count();
     QStringList doterajsie;
     for (int i = 0; i < lstZoznamPortov->count(); ++i)

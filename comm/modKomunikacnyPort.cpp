@@ -2,6 +2,7 @@
 
 #include "platform/modLokalizacia2_0.h"
 #include "platform/claIni1_3.h"
+#include "comm/claOwfsCitacka.h"
 
 #include <QFileInfo>
 
@@ -45,9 +46,27 @@ QString SpravaNeotvorenehoPortu(const QString &port, const QString &kluc, int sy
     return riadky.join(QStringLiteral("\r\n"));
 }
 
+QString SpravaPortuOwfs(const QString &port, const QString &kluc, bool citacka, const QString &suborNastaveni)
+{
+    QStringList riadky;
+    if (!citacka)
+        riadky << LokalizujText(QStringLiteral("Zdroj OWFS ~!1 môže slúžiť len ako čítačka identifikátorov, nie ako sériová linka tejto úlohy."),
+                                {port});
+    else
+        riadky << LokalizujText(QStringLiteral("Za owfs: chýba argument zariadenia OWFS (napr. owfs:-u, owfs:-d /dev/ttyUSB0, owfs:localhost:4304)."));
+    riadky << QString() << suborNastaveni << QStringLiteral("[") + kSekciaPortov + QStringLiteral("]")
+           << QStringLiteral("...") << kluc + QLatin1Char('=') + port << QStringLiteral("...");
+    return riadky.join(QStringLiteral("\r\n"));
+}
+
 std::unique_ptr<claComm6_9> OtvoritPortLinky(const QString &port, const QString &kluc, claIni1_3 &nastavenia,
                                              QString *sprava)
 {
+    if (claOwfsCitacka::IsOwfsPort(port)) {
+        if (sprava)
+            *sprava = SpravaPortuOwfs(port, kluc, false, nastavenia.FileName());
+        return nullptr;
+    }
     auto comm = std::make_unique<claComm6_9>();
     comm->setBaudRate(9600);
     comm->setPortname(port);

@@ -23,10 +23,15 @@ QString PromptPortu(int typ_portu);
 // The section of the settings file that holds the ports.
 extern const QString kSekciaPortov;
 
+// The message for an OWFS source ("owfs:...") where it cannot serve: a role
+// other than the reader (citacka false), or no device argument after "owfs:".
+QString SpravaPortuOwfs(const QString &port, const QString &kluc, bool citacka, const QString &suborNastaveni);
+
 // Opens one named line as every role uses it: 9600 8N1, DTR and RTS on, the
 // traffic log as DEBUG_FILE_ON of the settings says, in the settings' folder.
 // Null when it does not open, with the failure message (see
-// SpravaNeotvorenehoPortu) in sprava. Nothing is stored in the settings.
+// SpravaNeotvorenehoPortu) in sprava; an OWFS source is no line and is
+// refused with SpravaPortuOwfs. Nothing is stored in the settings.
 std::unique_ptr<claComm6_9> OtvoritPortLinky(const QString &port, const QString &kluc, claIni1_3 &nastavenia,
                                              QString *sprava);
 

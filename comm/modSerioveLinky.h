@@ -18,3 +18,16 @@ QStringList ZoznamSeriovychLiniek();
 // Replaces the system's list (tests; pseudo-terminals are not in it). An
 // empty function restores the system's list.
 void NastavitZdrojZoznamuLiniek(std::function<QStringList()> zdroj);
+
+// The OWFS key sources present now, each as "owfs:ARGS (description)": the
+// USB adapter (DS2490) when one is plugged in, a local owserver when one
+// listens on its port.
+QStringList ZoznamZdrojovOwfs();
+// Replaces the system's look (tests); an empty function restores it.
+void NastavitZdrojZoznamuOwfs(std::function<QStringList()> zdroj);
+// Whether a USB device folder (as /sys/bus/usb/devices) holds a DS2490.
+bool JeAdapterDs2490(const QString &usbZariadenia);
+// Whether something accepts connections on this port of the local host.
+bool PocuvaLokalne(quint16 port);
+// The port an owserver listens on by default.
+constexpr quint16 kPortOwserver = 4304;

@@ -6,6 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-serialport-dev libgl-dev qt6-translations-l10n
   libpugixml-dev
+  libow-dev
   xvfb xauth poppler-utils fonts-dejavu-core
   fonts-liberation2
   clang libclang-rt-14-dev

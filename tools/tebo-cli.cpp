@@ -11,6 +11,8 @@
 #include "comm/claUlohaKomunikacie.h"
 #include "comm/claUlohaPorovnanie.h"
 #include "comm/modKomunikacnyPort.h"
+#include "comm/claOwfsCitacka.h"
+#include "comm/modRiadkyCitacky.h"
 #include "model/claZariadenie.h"
 #include "model/modCsvIdentifikatorov.h"
 #include "model/modDowCRC.h"
@@ -34,6 +36,8 @@
 #include "model/claZoznamDennika.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -685,6 +689,8 @@ int find(const Volby &v)
         for (const QString &adresar : v.pozicne.mid(1)) {
             if (QFileInfo(adresar).isDir())
                 hladanie.PrehladatAdresar(adresar, true);
+            else if (QFileInfo(adresar).isFile())
+                hladanie.PrehladatSubor(adresar);
             else
                 chybaju << adresar;
         }
@@ -708,6 +714,101 @@ int find(const Volby &v)
     }
     hlasenie(LokalizujText(QStringLiteral("Požadovaný identifikátor nebol nájdený v súboroch")));
     return chyba ? ChybaPouzitia : Problem;
+}
+
+// ------------------------------------------------------------------ identify
+
+QString pomocIdentify()
+{
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli identify [--port PORT] [--timeout S] [SÚBOR|PRIEČINOK...]"),
+                  NA_PREKLAD("Čaká na jeden kľúč priložený k čítačke identifikátorov (sériová linka alebo zdroj owfs:...),"),
+                  NA_PREKLAD("vypíše jeho kód a s databázami alebo priečinkami aj súbory a vlastníkov ako find."),
+                  NA_PREKLAD("--port: čítačka (inak COM_PORT_IDREADER z nastavení), napr. ttyUSB0, owfs:-u, owfs:localhost:4304."),
+                  NA_PREKLAD("--timeout: najdlhšie čakanie na kľúč v sekundách (inak bez obmedzenia)."),
+                  NA_PREKLAD("Návratový kód: 0 kód prečítaný (a nájdený), 1 žiadny kľúč v čase alebo nenájdený,"),
+                  NA_PREKLAD("2 chyba použitia, súboru alebo čítačky.")});
+}
+
+int identify(const Volby &v)
+{
+    const QString kluc = KlucPortu(TypPortuCitacka);
+    double sekundy = -1;
+    if (v.hodnoty.contains(QStringLiteral("--timeout"))) {
+        bool ok = false;
+        sekundy = v.hodnoty.value(QStringLiteral("--timeout")).trimmed().toDouble(&ok);
+        if (!ok || !(sekundy >= 0) || sekundy > 24 * 3600) {
+            hlasenie(LokalizujText(QStringLiteral("Neznáma alebo neúplná voľba:")) + QStringLiteral(" --timeout ")
+                     + v.hodnoty.value(QStringLiteral("--timeout")));
+            hlasenie(pomocIdentify());
+            return ChybaPouzitia;
+        }
+    }
+    QStringList chybaju;
+    for (const QString &miesto : v.pozicne)
+        if (!QFileInfo::exists(miesto))
+            chybaju << miesto;
+    if (!chybaju.isEmpty()) {
+        // Known before the wait, not after a key was held to the reader.
+        hlasenie(SpravaSuboru(NA_PREKLAD("Neexistuje súbor ani priečinok"), chybaju.join(kCrLf)));
+        return ChybaPouzitia;
+    }
+    const QString port = v.hodnoty.value(QStringLiteral("--port"), Ini.IniString(kSekciaPortov, kluc)).trimmed();
+    if (port.isEmpty() || port.compare(QLatin1String("NOCOM"), Qt::CaseInsensitive) == 0) {
+        hlasenie(LokalizujText(QStringLiteral("Čítačka identifikátorov nie je určená; zadajte --port.")));
+        return ChybaPouzitia;
+    }
+
+    std::unique_ptr<claComm6_9> linka;
+    std::unique_ptr<claOwfsCitacka> owfs;
+    if (claOwfsCitacka::IsOwfsPort(port)) {
+        if (claOwfsCitacka::OwfsArguments(port).isEmpty()) {
+            hlasenie(SpravaPortuOwfs(port, kluc, true, Ini.FileName()));
+            return ChybaPouzitia;
+        }
+        owfs = std::make_unique<claOwfsCitacka>(port);
+        owfs->OpenPort();
+    } else {
+        QString sprava;
+        linka = OtvoritPortLinky(port, kluc, Ini, &sprava);
+        if (!linka) {
+            hlasenie(sprava);
+            return ChybaPouzitia;
+        }
+    }
+    hlasenie(LokalizujText(QStringLiteral("Priložte kľúč k čítačke ~!1."), {port}));
+
+    QElapsedTimer cas;
+    cas.start();
+    QString prijate;
+    QString kod;
+    for (;;) {
+        prijate += linka ? linka->CommInput() : owfs->CommInput();
+        kod = NajnovsiKodCitacky(prijate);
+        if (!kod.isEmpty())
+            break;
+        if (linka ? linka->Lost() : owfs->Lost()) {
+            hlasenie(LokalizujText(QStringLiteral("Čítačka identifikátorov bola odpojená")) + QStringLiteral(" [")
+                     + port + QLatin1Char(']'));
+            return ChybaPouzitia;
+        }
+        if (sekundy >= 0 && cas.elapsed() >= qint64(sekundy * 1000)) {
+            hlasenie(LokalizujText(QStringLiteral("K čítačke nebol priložený žiadny kľúč.")));
+            return Problem;
+        }
+        QThread::msleep(10);
+    }
+    if (linka)
+        linka->ClosePort();
+    if (owfs)
+        owfs->ClosePort();
+    kod = kod.toLower();
+    vypis(kod);
+    std::fflush(stdout);
+    if (v.pozicne.isEmpty())
+        return Hotovo;
+    Volby hladanie;
+    hladanie.pozicne = QStringList{kod} + v.pozicne;
+    return find(hladanie);
 }
 
 // ------------------------------------------------------------------ device tasks
@@ -1108,6 +1209,7 @@ QString pomocCelkova()
                   NA_PREKLAD("  export SÚBOR --ibtn PRIEČINOK          súbory kľúčov iButton"),
                   NA_PREKLAD("  merge SÚBOR INÝ [--prefer mine|theirs] zlúčenie inej databázy do databázy"),
                   NA_PREKLAD("  find KÓD [PRIEČINOK...]                hľadanie identifikátora v súboroch"),
+                  NA_PREKLAD("  identify [--port PORT] [SÚBOR...]      kód kľúča z čítačky a jeho vlastníci"),
                   NA_PREKLAD("  send SÚBOR --port PORT                 poslanie zoznamu na zariadenie"),
                   NA_PREKLAD("  read SÚBOR --port PORT [--merge]       načítanie zoznamu zo zariadenia"),
                   NA_PREKLAD("  chip SÚBOR --port PORT --family F      príprava prenosového čipu"),
@@ -1138,6 +1240,7 @@ const std::vector<Prikaz> &prikazy()
          {}, pomocExport, exportovat},
         {"merge", {QStringLiteral("--wait")}, {}, pomocMerge, merge},
         {"find", {QStringLiteral("--format")}, {}, pomocFind, find},
+        {"identify", {QStringLiteral("--port"), QStringLiteral("--timeout")}, {}, pomocIdentify, identify},
         {"send", {QStringLiteral("--port"), QStringLiteral("--retries"), QStringLiteral("--wait")},
          {QStringLiteral("--only-new"), QStringLiteral("--full")}, [] { return pomocSend() + pomocUloh(); }, send},
         {"read", {QStringLiteral("--port"), QStringLiteral("--retries"), QStringLiteral("--wait")}, {QStringLiteral("--merge"), QStringLiteral("--new")},

@@ -2,7 +2,7 @@
 
 #include "platform/modLokalizacia2_0.h"
 #include "comm/modOtvoreniePortu.h"
-#include "model/modDowCRC.h"
+#include "comm/modRiadkyCitacky.h"
 
 #include <QLineEdit>
 #include <QTimer>
@@ -10,13 +10,6 @@
 
 #include <utility>
 
-namespace {
-// Passes the checksum test, but readers send it when nothing real was read.
-const QString kZahodenyKod = QStringLiteral("0000ffffff0000f0");
-constexpr qsizetype kDlzkaKodu = 16;
-// A reader that never ends its lines must not grow the buffer forever.
-constexpr qsizetype kMaxPrijatyText = 64 * 1024;
-}
 
 claCitackaIdentifikatorov::claCitackaIdentifikatorov(QLineEdit *txtIdentifikator, QObject *parent)
     : QObject(parent), m_txtIdentifikator(txtIdentifikator)
@@ -34,12 +27,17 @@ claCitackaIdentifikatorov::~claCitackaIdentifikatorov()
 
 bool claCitackaIdentifikatorov::Otvorit(QWidget *okno)
 {
-    auto port = OtvoritKomunikacnyPort(TypPortuCitacka, false, true, okno);
-    if (!port)
+    std::unique_ptr<claOwfsCitacka> owfs;
+    auto port = OtvoritKomunikacnyPort(TypPortuCitacka, false, true, okno, &owfs);
+    if (!port && !owfs)
         return false;
+    const QString nazov = port ? port->portname() : owfs->portname();
     if (okno)
-        okno->setWindowTitle(okno->windowTitle() + QStringLiteral(" [") + port->portname() + QLatin1Char(']'));
-    NastavitPort(std::move(port));
+        okno->setWindowTitle(okno->windowTitle() + QStringLiteral(" [") + nazov + QLatin1Char(']'));
+    if (port)
+        NastavitPort(std::move(port));
+    else
+        NastavitZdrojOwfs(std::move(owfs));
     return true;
 }
 
@@ -52,6 +50,21 @@ void claCitackaIdentifikatorov::NastavitPort(std::unique_ptr<claComm6_9> port)
         m_timer->start();
 }
 
+void claCitackaIdentifikatorov::NastavitZdrojOwfs(std::unique_ptr<claOwfsCitacka> zdroj)
+{
+    Zatvorit();
+    m_owfs = std::move(zdroj);
+    m_stratena = false;
+    if (m_owfs) {
+        if (!m_owfs->Opened()) {
+            if (m_owfs->portname() == m_poslednyOwfs)
+                m_owfs->SetHeldEntries(m_drzaneOwfs);
+            m_owfs->OpenPort();
+        }
+        m_timer->start();
+    }
+}
+
 void claCitackaIdentifikatorov::Zatvorit()
 {
     m_timer->stop();
@@ -60,64 +73,44 @@ void claCitackaIdentifikatorov::Zatvorit()
         m_port->ClosePort();
         m_port.reset();
     }
+    if (m_owfs) {
+        m_owfs->ClosePort();
+        m_drzaneOwfs = m_owfs->HeldEntries();
+        m_poslednyOwfs = m_owfs->portname();
+        m_owfs.reset();
+    }
+}
+
+QString claCitackaIdentifikatorov::NazovCitacky() const
+{
+    return m_port ? m_port->portname() : m_owfs ? m_owfs->portname() : QString();
 }
 
 QString claCitackaIdentifikatorov::SpravaOStrate() const
 {
     return LokalizujText(QStringLiteral("Čítačka identifikátorov bola odpojená")) + QStringLiteral(" [")
-           + (m_port ? m_port->portname() : QString()) + QLatin1Char(']');
+           + NazovCitacky() + QLatin1Char(']');
 }
 
 QString claCitackaIdentifikatorov::KodZRiadku(const QString &riadok)
 {
-    static const QString znacky[] = {QStringLiteral("K="), QStringLiteral("K1="), QStringLiteral("K2="),
-                                     QStringLiteral("K0")};
-    for (const QString &znacka : znacky) {
-        const qsizetype i = riadok.indexOf(znacka, 0, Qt::CaseInsensitive);
-        if (i < 0)
-            continue;
-        const QString kod = riadok.mid(i + znacka.size(), kDlzkaKodu);
-        if (!KontrolaIdentifikatora(kod, false))
-            return QString();
-        if (kod.compare(kZahodenyKod, Qt::CaseInsensitive) == 0)
-            return QString();
-        return kod;
-    }
-    return QString();
+    return KodZRiadkuCitacky(riadok);
 }
 
 QString claCitackaIdentifikatorov::NajnovsiKod(QString &prijatyText)
 {
-    const QStringView crlf = u"\r\n";
-    const qsizetype posledny = prijatyText.lastIndexOf(crlf);
-    QString kod;
-    if (posledny >= 0) {
-        // From the newest line back to the first that carries a code; the
-        // older ones came faster than a person can hold keys.
-        qsizetype koniec = posledny;
-        while (kod.isEmpty()) {
-            const qsizetype predosly = koniec >= 2 ? prijatyText.lastIndexOf(crlf, koniec - 2) : -1;
-            const qsizetype zaciatok = predosly < 0 ? 0 : predosly + 2;
-            kod = KodZRiadku(prijatyText.mid(zaciatok, koniec - zaciatok));
-            if (predosly < 0)
-                break;
-            koniec = predosly;
-        }
-        prijatyText.remove(0, posledny + 2);
-    }
-    if (prijatyText.size() > kMaxPrijatyText)
-        prijatyText = prijatyText.right(kMaxPrijatyText);
-    return kod;
+    return NajnovsiKodCitacky(prijatyText);
 }
 
 void claCitackaIdentifikatorov::timZadanieIdentifikatora_Timer()
 {
-    if (!m_port || !m_txtIdentifikator)
+    if ((!m_port && !m_owfs) || !m_txtIdentifikator)
         return;
     if (m_txtIdentifikator->isReadOnly())
         return;
-    m_prijatyText += m_port->CommInput();
-    if (m_port->Lost() && !m_stratena) {
+    m_prijatyText += m_port ? m_port->CommInput() : m_owfs->CommInput();
+    const bool stratena = m_port ? m_port->Lost() : m_owfs->Lost();
+    if (stratena && !m_stratena) {
         // Nothing more will come; a line that was complete is still handled.
         m_stratena = true;
         m_timer->stop();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/claComm6_9.h"
+#include "comm/claOwfsCitacka.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -33,10 +34,16 @@ public:
     bool Otvorit(QWidget *okno = nullptr);
     // Takes a port opened elsewhere and starts polling it.
     void NastavitPort(std::unique_ptr<claComm6_9> port);
+    // Takes an OWFS source instead of a serial port; its keys come as the
+    // serial reader's lines do.
+    void NastavitZdrojOwfs(std::unique_ptr<claOwfsCitacka> zdroj);
     // The dialog's unload: closes the port and stops polling.
     void Zatvorit();
 
     claComm6_9 *PortCitacky() const { return m_port.get(); }
+    claOwfsCitacka *ZdrojOwfs() const { return m_owfs.get(); }
+    // The name of the open reader: the serial port's or the OWFS source's.
+    QString NazovCitacky() const;
     QString PrijatyText() const { return m_prijatyText; }
     QTimer *timZadanieIdentifikatora() const { return m_timer; }
     // True once the port's device went away while polling; polling stopped.
@@ -70,6 +77,11 @@ Q_SIGNALS:
 private:
     QPointer<QLineEdit> m_txtIdentifikator;
     std::unique_ptr<claComm6_9> m_port;
+    std::unique_ptr<claOwfsCitacka> m_owfs;
+    // The keys on the bus when the last OWFS source closed, and its name: a
+    // reload of the dialog must not deliver a held key again.
+    QStringList m_drzaneOwfs;
+    QString m_poslednyOwfs;
     QString m_prijatyText;
     QTimer *m_timer = nullptr;
     bool m_stratena = false;

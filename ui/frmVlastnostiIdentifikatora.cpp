@@ -275,7 +275,7 @@ void frmVlastnostiIdentifikatora::cmdOk_Click()
         {
             d->m_potvrdzuje = false;
             QTimer *t = d->m_citacka->timZadanieIdentifikatora();
-            if (bezala && d->m_citacka->PortCitacky() && !d->m_citacka->Stratena() && !t->isActive())
+            if (bezala && (d->m_citacka->PortCitacky() || d->m_citacka->ZdrojOwfs()) && !d->m_citacka->Stratena() && !t->isActive())
                 t->start();
         }
     } koniec{this, citackaBezala};

@@ -113,6 +113,21 @@ private Q_SLOTS:
         QCOMPARE(sel.unanswered(), 0);
     }
 
+    // The reader's port may be an OWFS source; it is stored as chosen.
+    void owfsSourceForTheReader()
+    {
+        DialogScript msgs;
+        ModalScript<Sel> sel;
+        frmNastavenia dlg;
+        sel.then([&](Sel *d) { choose(d, QStringLiteral("owfs:-d /dev/ttyUSB0")); });
+        button(&dlg, "cmdPortNaZadavanieIdentifikatorov")->click();
+        QCOMPARE(button(&dlg, "cmdPortNaZadavanieIdentifikatorov")->text(), QStringLiteral("owfs:-d /dev/ttyUSB0"));
+        QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_IDREADER")),
+                 QStringLiteral("owfs:-d /dev/ttyUSB0"));
+        QVERIFY(msgs.messages.isEmpty());
+        QCOMPARE(sel.shown(), 1);
+    }
+
     void portHeldByAnotherProgram()
     {
         PtyPair old, busy;

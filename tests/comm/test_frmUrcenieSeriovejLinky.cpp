@@ -8,6 +8,7 @@
 #include "PtyPair.h"
 #include "TestFiles.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +16,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +39,9 @@ QStringList items(QListWidget *l)
 const QString kNameWarning = QStringLiteral("Názov komunikačného portu musí začínať písmenami 'com' (napr. com1)");
 const QString kNumberWarning = QStringLiteral("Číslo komunikačného portu musí byť číslo (napr. com1)");
 const QString kTrialWarning = QStringLiteral("Nie je možné inicializovať zadaný komunikačný port");
+const QString kOwfsWarning = QStringLiteral("Zdroj OWFS (owfs:...) môže slúžiť len ako čítačka identifikátorov");
+const QString kOwfsArgument = QStringLiteral(
+    "Za owfs: chýba argument zariadenia OWFS (napr. owfs:-u, owfs:-d /dev/ttyUSB0, owfs:localhost:4304).");
 
 } // namespace
 
@@ -47,7 +56,11 @@ private Q_SLOTS:
         m_ports.clear();
         NastavitZdrojZoznamuLiniek([this] { return m_ports; });
     }
-    void cleanup() { NastavitZdrojZoznamuLiniek({}); }
+    void cleanup()
+    {
+        NastavitZdrojZoznamuLiniek({});
+        NastavitZdrojZoznamuOwfs({});
+    }
 
     void nameChecks_data()
     {
@@ -69,6 +82,12 @@ private Q_SLOTS:
         QTest::newRow("native acm") << "ttyACM1" << false << "ttyACM1" << "";
         QTest::newRow("device path") << "/dev/serial/by-id/usb-x" << false << "/dev/serial/by-id/usb-x" << "";
         QTest::newRow("relative path") << "pts/3" << false << "" << kNameWarning;
+        // OWFS sources serve the reader, the one role that may go without a port.
+        QTest::newRow("owfs usb, reader") << " owfs:-u " << true << "owfs:-u" << "";
+        QTest::newRow("owfs serial adapter, reader") << "OWFS:-d /dev/ttyUSB0" << true << "owfs:-d /dev/ttyUSB0" << "";
+        QTest::newRow("owfs server, reader") << "owfs: localhost:4304" << true << "owfs:localhost:4304" << "";
+        QTest::newRow("owfs, other role") << "owfs:-u" << false << "" << kOwfsWarning;
+        QTest::newRow("owfs without argument") << "owfs:" << true << "" << kOwfsArgument;
     }
     void nameChecks()
     {
@@ -251,6 +270,100 @@ private Q_SLOTS:
         QCOMPARE(removedCurrent, (QStringList{QStringLiteral("ttyS0 (/dev/ttyS0)"),
                                               QStringLiteral("pts (") + pty.path() + QStringLiteral(", simulator)")}));
         QCOMPARE(removedNew, QStringList());
+    }
+
+    // The OWFS sources found are offered for the reader only; a chosen one
+    // is confirmed without a trial opening (the adapter may take seconds).
+    void owfsSourcesOfferedToTheReader_data()
+    {
+        QTest::addColumn<bool>("citacka");
+        QTest::addColumn<QStringList>("ponuka");
+        QTest::addColumn<QString>("vysledok");
+        const QStringList owfs{QStringLiteral("owfs:-u (adaptér 1-Wire USB DS2490)"),
+                               QStringLiteral("owfs:localhost:4304 (owserver)")};
+        QTest::newRow("reader") << true << QStringList{QStringLiteral("ttyS0 (/dev/ttyS0)")} + owfs
+                                << QStringLiteral("owfs:-u");
+        QTest::newRow("other role") << false << QStringList{QStringLiteral("ttyS0 (/dev/ttyS0)")} << QString();
+    }
+    void owfsSourcesOfferedToTheReader()
+    {
+        QFETCH(bool, citacka);
+        QFETCH(QStringList, ponuka);
+        QFETCH(QString, vysledok);
+        m_ports = QStringList{QStringLiteral("ttyS0 (/dev/ttyS0)")};
+        NastavitZdrojZoznamuOwfs([] {
+            return QStringList{QStringLiteral("owfs:-u (adaptér 1-Wire USB DS2490)"),
+                               QStringLiteral("owfs:localhost:4304 (owserver)")};
+        });
+        ModalScript<Dlg> script;
+        DialogScript msgs;
+        QStringList videne;
+        script.then([&](Dlg *d) {
+            QListWidget *cur = list(d, "lstZoznamPortov");
+            QVERIFY(QTest::qWaitFor([&] { return cur->count() == ponuka.size(); }, 30000));
+            videne = items(cur);
+            const int posledna = cur->count() - 1;
+            QTest::mouseClick(cur->viewport(), Qt::LeftButton, {},
+                              cur->visualItemRect(cur->item(citacka ? 1 : posledna)).center());
+            if (!citacka) {
+                // Typed by hand for another role: refused.
+                field(d)->setText(QStringLiteral("owfs:-u"));
+            }
+            d->findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
+            if (d->isVisible()) {
+                msgs.answers.push_back(UiDialogs::AnswerYes);
+                d->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+            }
+        });
+        Dlg dlg;
+        const QString result = dlg.Ukaz(QStringLiteral("COM1"), QStringLiteral("p"), citacka);
+        QCOMPARE(videne, ponuka);
+        QCOMPARE(result, vysledok);
+        if (citacka)
+            QVERIFY(msgs.messages.isEmpty());
+        else
+            QCOMPARE(msgs.messages.value(0).text, kOwfsWarning);
+    }
+
+    void ds2490Detection_data()
+    {
+        QTest::addColumn<QStringList>("zariadenia"); // "folder vendor product"
+        QTest::addColumn<bool>("najdeny");
+        QTest::newRow("adapter") << QStringList{"1-1 0bda 8153", "1-2 04fa 2490"} << true;
+        QTest::newRow("capital hex") << QStringList{"2-1 04FA 2490"} << true;
+        QTest::newRow("other devices") << QStringList{"1-1 0bda 8153", "1-3 04fa 2491"} << false;
+        QTest::newRow("none") << QStringList{} << false;
+    }
+    void ds2490Detection()
+    {
+        QFETCH(QStringList, zariadenia);
+        QFETCH(bool, najdeny);
+        QTemporaryDir usb;
+        for (const QString &z : zariadenia) {
+            const QStringList c = z.split(QLatin1Char(' '));
+            QVERIFY(QDir().mkpath(usb.filePath(c[0])));
+            QVERIFY(writeFile(usb.filePath(c[0] + QStringLiteral("/idVendor")), c[1].toLatin1() + "\n"));
+            QVERIFY(writeFile(usb.filePath(c[0] + QStringLiteral("/idProduct")), c[2].toLatin1() + "\n"));
+        }
+        QCOMPARE(JeAdapterDs2490(usb.path()), najdeny);
+    }
+
+    void localListenerDetection()
+    {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(s >= 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QCOMPARE(::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+        socklen_t n = sizeof a;
+        QCOMPARE(::getsockname(s, reinterpret_cast<sockaddr *>(&a), &n), 0);
+        const quint16 port = ntohs(a.sin_port);
+        // Bound but not listening: refused.
+        QVERIFY(!PocuvaLokalne(port));
+        QCOMPARE(::listen(s, 1), 0);
+        QVERIFY(PocuvaLokalne(port));
+        ::close(s);
     }
 
     void itemNames_data()

@@ -1,6 +1,7 @@
 #include "app/modMain.h"
 #include "comm/frmUrcenieSeriovejLinky.h"
 #include "comm/modOtvoreniePortu.h"
+#include "comm/claOwfsCitacka.h"
 
 #include "AppDir.h"
 #include "DialogScript.h"
@@ -195,6 +196,41 @@ private Q_SLOTS:
         QCOMPARE(msgs.messages[0].buttons, UiDialogs::Ok);
         QCOMPARE(offered, QStringLiteral("nocom"));
         QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE")), QStringLiteral("nocom"));
+    }
+
+    // An OWFS source is no serial line: the reader takes it as a source
+    // without a dialog, another role is refused and offered the choice.
+    void owfsSourceOnlyForTheReader()
+    {
+        const QString zdroj = QStringLiteral("owfs:--fake=01.A54DCA182500");
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_IDREADER"), zdroj);
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE"), zdroj);
+        DialogScript msgs;
+        ModalScript<Dlg> dialogs;
+        std::unique_ptr<claOwfsCitacka> owfs;
+        QVERIFY(!OtvoritKomunikacnyPort(1, false, true, nullptr, &owfs));
+        QVERIFY(owfs);
+        QCOMPARE(owfs->portname(), zdroj);
+        QVERIFY(!owfs->Opened()); // started by its reader
+        QCOMPARE(dialogs.shown(), 0);
+        QVERIFY(msgs.messages.isEmpty());
+
+        QString offered;
+        dialogs.then([&](Dlg *d) {
+            offered = nameField(d);
+            cancel(d);
+        });
+        QVERIFY(!OtvoritKomunikacnyPort(2, false, false, nullptr, nullptr));
+        QCOMPARE(offered, zdroj);
+        QCOMPARE(msgs.messages.size(), 1);
+        QCOMPARE(msgs.messages[0].text,
+                 QStringLiteral("Zdroj OWFS %1 môže slúžiť len ako čítačka identifikátorov, nie ako sériová linka "
+                                "tejto úlohy.\r\n\r\n%2\r\n[MAIN]\r\n...\r\nCOM_PORT_DEVICE=%1\r\n...")
+                     .arg(zdroj, Ini.FileName()));
+        // The line opening used by tebo-cli refuses it the same way.
+        QString sprava;
+        QVERIFY(!OtvoritPortLinky(zdroj, QStringLiteral("COM_PORT_DEVICE"), Ini, &sprava));
+        QCOMPARE(sprava, msgs.messages[0].text);
     }
 
     void failingPortThenRetry()

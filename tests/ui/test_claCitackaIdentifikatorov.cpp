@@ -325,6 +325,50 @@ private Q_SLOTS:
         QVERIFY(msgs.messages.isEmpty());
     }
 
+    // A simulated 1-Wire adapter as the stored reader: its key fills the
+    // field once, however long it stays on the bus.
+    void owfsAdapterThroughTheDialog()
+    {
+        const QString zdroj = QStringLiteral("owfs:--fake=01.A54DCA182500");
+        DialogScript msgs;
+        QDialog dlg;
+        dlg.setWindowTitle(QStringLiteral("Vlastnosti identifikátora"));
+        auto *txt = new QLineEdit(&dlg);
+        auto *r = new claCitackaIdentifikatorov(txt, &dlg);
+        QSignalSpy codes(r, &claCitackaIdentifikatorov::KodPrijaty);
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_IDREADER"), zdroj);
+        QVERIFY(r->Otvorit(&dlg));
+        QVERIFY(!r->PortCitacky());
+        QVERIFY(r->ZdrojOwfs() && r->ZdrojOwfs()->Opened());
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Vlastnosti identifikátora [") + zdroj + QLatin1Char(']'));
+        QTRY_COMPARE_WITH_TIMEOUT(txt->text(), QStringLiteral("01A54DCA182500FC"), 30000);
+        // Three more listings and a tick after them: what they found is handled.
+        const std::uint64_t od = r->ZdrojOwfs()->Listings();
+        QTRY_VERIFY_WITH_TIMEOUT(r->ZdrojOwfs()->Listings() >= od + 3, 30000);
+        QSignalSpy ticks(r->timZadanieIdentifikatora(), &QTimer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 1, 30000);
+        QCOMPARE(codes.count(), 1);
+        r->Zatvorit();
+        QVERIFY(!r->ZdrojOwfs());
+        QVERIFY(msgs.messages.isEmpty());
+    }
+
+    void owfsSourceThatCannotOpen()
+    {
+        const QString zdroj = QStringLiteral("owfs:-d /nonexistent");
+        DialogScript msgs;
+        QLineEdit txt;
+        claCitackaIdentifikatorov r(&txt);
+        QSignalSpy lost(&r, &claCitackaIdentifikatorov::CitackaStratena);
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_IDREADER"), zdroj);
+        QVERIFY(r.Otvorit());
+        QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, 30000);
+        QVERIFY(r.Stratena());
+        QVERIFY(!r.timZadanieIdentifikatora()->isActive());
+        QCOMPARE(r.SpravaOStrate(), QStringLiteral("Čítačka identifikátorov bola odpojená [") + zdroj + QLatin1Char(']'));
+        QVERIFY(msgs.messages.isEmpty());
+    }
+
     void readerSimulatorEndToEnd()
     {
         SimProcess sim;

@@ -78,6 +78,8 @@ private Q_SLOTS:
     }
 
     void lookup_data();
+    void owfsAdapterKeyIsLookedUp_data();
+    void owfsAdapterKeyIsLookedUp();
     void lookup();
     void prefilledCode();
     void codeFromTheReader();
@@ -451,6 +453,41 @@ void TestFrmHladanieMain::vanishedReaderIsShown()
         QTRY_VERIFY_WITH_TIMEOUT(stav->isVisible(), 20000);
         QCOMPARE(stav->text(), QStringLiteral("Čítačka identifikátorov bola odpojená [") + pty.path() + QLatin1Char(']'));
         QVERIFY(!d->Citacka()->timZadanieIdentifikatora()->isActive());
+    }));
+    QVERIFY(m_msgs->messages.isEmpty());
+}
+
+// A key on a simulated 1-Wire adapter is looked up at once, as one from
+// the serial reader.
+void TestFrmHladanieMain::owfsAdapterKeyIsLookedUp_data()
+{
+    QTest::addColumn<QString>("zdroj");
+    QTest::addColumn<QString>("vysledok");
+    QTest::addColumn<QString>("stav");
+    QTest::newRow("key of an owner") << "owfs:--fake=01.A54DCA182500" << "Kováč Peter (001) [1/5]" << "";
+    QTest::newRow("unknown key") << "owfs:--fake=01.112233445566" << kNenajdeny << "";
+    QTest::newRow("source that cannot open")
+        << "owfs:-d /nonexistent" << "" << "Čítačka identifikátorov bola odpojená [owfs:-d /nonexistent]";
+}
+void TestFrmHladanieMain::owfsAdapterKeyIsLookedUp()
+{
+    QFETCH(QString, zdroj);
+    QFETCH(QString, vysledok);
+    QFETCH(QString, stav);
+    Zariadenie->Identifikatory().Add(QStringLiteral("01a54dca182500fc"), false, 1, QStringLiteral("5"),
+                                     QStringLiteral("1"), {}, QStringLiteral("Peter"), QStringLiteral("Kováč"));
+    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_IDREADER"), zdroj);
+    QVERIFY(spustit(QString(), [&](frmHladanieMain *d) {
+        auto *lbl = c<QLabel>(d, "lblVysledokHladania");
+        auto *lblStav = c<QLabel>(d, "lblStavCitacky");
+        if (stav.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(lbl->text(), vysledok, 30000);
+            QVERIFY(!lblStav->isVisible());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(lblStav->isVisible(), 30000);
+            QCOMPARE(lblStav->text(), stav);
+            QCOMPARE(c<QLineEdit>(d, "txtIdentifikator")->text(), QString());
+        }
     }));
     QVERIFY(m_msgs->messages.isEmpty());
 }

@@ -72,6 +72,9 @@ private Q_SLOTS:
     void lostCheckBoxLooks();
     void enterInNotesStartsANewLine();
     void vanishedReaderIsShown();
+    void owfsAdapterKeyInBulkMode();
+    void owfsKeyOfAnExistingIdentifierKeepsListening();
+    void owfsSourceThatCannotOpenIsShown();
 
 private:
     // Opens the dialog in new-identifier mode (empty code) or for the code,
@@ -442,6 +445,84 @@ void TestFrmVlastnostiIdentifikatora::vanishedReaderIsShown()
         }));
         QVERIFY(Zariadenie->Identifikatory().Item(PlatnyKod(30 + opat)));
     }
+    QVERIFY(m_msgs->messages.isEmpty());
+}
+
+namespace {
+const QString kFalosny = QStringLiteral("owfs:--fake=01.A54DCA182500");
+const QString kFalosnyKod = QStringLiteral("01A54DCA182500FC");
+
+// Waits until the dialog's OWFS source has listed the bus n more times and
+// the reader's timer has handled what they found.
+bool prehliadkyVybavene(frmVlastnostiIdentifikatora *d, int n)
+{
+    claOwfsCitacka *z = d->Citacka()->ZdrojOwfs();
+    if (!z)
+        return false;
+    const std::uint64_t od = z->Listings();
+    if (!QTest::qWaitFor([&] { return z->Listings() >= od + std::uint64_t(n); }, 30000))
+        return false;
+    QSignalSpy tiky(d->Citacka()->timZadanieIdentifikatora(), &QTimer::timeout);
+    return QTest::qWaitFor([&] { return tiky.count() >= 1; }, 30000);
+}
+} // namespace
+
+// The adapter's key is created once in bulk mode; the reload that follows
+// does not take the key still on the bus for a new one.
+void TestFrmVlastnostiIdentifikatora::owfsAdapterKeyInBulkMode()
+{
+    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_IDREADER"), kFalosny);
+    QVERIFY(spustit(QString(), [&](frmVlastnostiIdentifikatora *d) {
+        QCOMPARE(d->windowTitle(), QStringLiteral("Nový identifikátor [") + kFalosny + QLatin1Char(']'));
+        auto *txt = c<QLineEdit>(d, "txtIdentifikator");
+        QTRY_COMPARE_WITH_TIMEOUT(txt->text(), kFalosnyKod, 30000);
+        c<QLineEdit>(d, "txtPriezvisko")->setText(QStringLiteral("Kováč"));
+        c<QCheckBox>(d, "chkAutomatickeZalozenieIdentifikatorov")->click();
+        QTest::mouseClick(c<QPushButton>(d, "cmdOk"), Qt::LeftButton);
+        QCOMPARE(Zariadenie->Identifikatory().Count(), 1);
+        QCOMPARE(c<QListWidget>(d, "lstPosledneZalozeneIdentifikatory")->count(), 1);
+        QVERIFY(d->Citacka()->timZadanieIdentifikatora()->isActive());
+        QVERIFY(prehliadkyVybavene(d, 3));
+        QCOMPARE(txt->text(), QString());
+        QVERIFY(m_msgs->messages.isEmpty());
+    }));
+    QCOMPARE(Zariadenie->Identifikatory().Count(), 1);
+    QCOMPARE(Zariadenie->Identifikatory().Item(1)->KodIdentifikatoraLCase(), kFalosnyKod.toLower());
+    QCOMPARE(Zariadenie->Identifikatory().Item(1)->Priezvisko(), QStringLiteral("Kováč"));
+}
+
+// A key that is already in the database is refused with the warning; the
+// reader keeps listening for the next one.
+void TestFrmVlastnostiIdentifikatora::owfsKeyOfAnExistingIdentifierKeepsListening()
+{
+    Zariadenie->Identifikatory().Add(kFalosnyKod.toLower(), false, 0, {}, {}, {}, QStringLiteral("Eva"),
+                                     QStringLiteral("Horváth"));
+    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_IDREADER"), kFalosny);
+    QVERIFY(spustit(QString(), [&](frmVlastnostiIdentifikatora *d) {
+        QTRY_COMPARE_WITH_TIMEOUT(c<QLineEdit>(d, "txtIdentifikator")->text(), kFalosnyKod, 30000);
+        QTest::mouseClick(c<QPushButton>(d, "cmdOk"), Qt::LeftButton);
+        QCOMPARE(m_msgs->messages.size(), 1);
+        QCOMPARE(m_msgs->messages[0].text, kDuplicitny + QStringLiteral("\r\nHorváth Eva"));
+        QVERIFY(d->isVisible());
+        QVERIFY(d->Citacka()->timZadanieIdentifikatora()->isActive());
+    }));
+    QCOMPARE(Zariadenie->Identifikatory().Count(), 1);
+}
+
+void TestFrmVlastnostiIdentifikatora::owfsSourceThatCannotOpenIsShown()
+{
+    const QString zdroj = QStringLiteral("owfs:-d /nonexistent");
+    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_IDREADER"), zdroj);
+    QVERIFY(spustit(QString(), [&](frmVlastnostiIdentifikatora *d) {
+        auto *stav = c<QLabel>(d, "lblStavCitacky");
+        QTRY_VERIFY_WITH_TIMEOUT(stav->isVisible(), 30000);
+        QCOMPARE(stav->text(), QStringLiteral("Čítačka identifikátorov bola odpojená [") + zdroj + QLatin1Char(']'));
+        // Typing still works.
+        c<QLineEdit>(d, "txtIdentifikator")->setText(PlatnyKod(7));
+        QTest::mouseClick(c<QPushButton>(d, "cmdOk"), Qt::LeftButton);
+        QVERIFY(!d->isVisible());
+    }));
+    QVERIFY(Zariadenie->Identifikatory().Item(PlatnyKod(7)));
     QVERIFY(m_msgs->messages.isEmpty());
 }
 
