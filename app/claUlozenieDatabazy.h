@@ -33,6 +33,14 @@ public:
     // Chooses a name and saves there, with the same retries.
     static bool UlozitAko(claZariadenie &zariadenie, QWidget *okno, claDennik *dennik = nullptr);
 
+    // The dated copies of the settings (BACKUP_DIR, a folder relative to
+    // the application folder, and BACKUP_KEEP in MAIN) for the database's
+    // next saves. Ulozit and UlozitAko take them themselves.
+    static void NastavitZalohy(claZariadenie &zariadenie);
+    // Why the last save of the database made no dated copy; empty when it
+    // made one or none was asked for.
+    static QString ChybaZalohy(const claZariadenie &zariadenie);
+
 private:
     static QString &otazka();
 };
