@@ -10,7 +10,17 @@
 #include "platform/UiDialogs.h"
 #include "platform/modLokalizacia2_0.h"
 
+#include <QDir>
+
 namespace {
+
+// The save succeeded; a dated copy that failed is said all the same.
+void hlasitZalohu(const claZariadenie &z, QWidget *okno)
+{
+    const QString chyba = claUlozenieDatabazy::ChybaZalohy(z);
+    if (!chyba.isEmpty())
+        UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, okno);
+}
 
 // The journal follows the file: events that waited for one go there, and
 // the save is the event that marks the changes before it saved.
@@ -51,6 +61,7 @@ bool ulozitAleboVybratInyNazov(claZariadenie &z, QString subor, QString navrh, Q
         }
         QString chyba;
         if (z.SaveToFile(subor, &chyba)) {
+            hlasitZalohu(z, okno);
             zapisatUlozenie(z, predtym, okno, dennik);
             return true;
         }
@@ -105,6 +116,7 @@ bool claUlozenieDatabazy::Ulozit(claZariadenie &z, QWidget *okno, claDennik *den
 {
     if (neprepisany)
         *neprepisany = false;
+    NastavitZalohy(z);
     const QString subor = z.FileName();
     if (subor.trimmed().isEmpty())
         return UlozitAko(z, okno, dennik);
@@ -119,6 +131,7 @@ bool claUlozenieDatabazy::Ulozit(claZariadenie &z, QWidget *okno, claDennik *den
         BoundedFile::Identity teraz;
         const claZariadenie::Ulozenie u = z.UlozitAkNezmeneny(subor, prepisat ? &suhlas : nullptr, &teraz, &chyba);
         if (u == claZariadenie::Ulozenie::Ulozene) {
+            hlasitZalohu(z, okno);
             zapisatUlozenie(z, predtym, okno, dennik);
             return true;
         }
@@ -176,5 +189,24 @@ bool claUlozenieDatabazy::Ulozit(claZariadenie &z, QWidget *okno, claDennik *den
 
 bool claUlozenieDatabazy::UlozitAko(claZariadenie &z, QWidget *okno, claDennik *dennik)
 {
+    NastavitZalohy(z);
     return ulozitAleboVybratInyNazov(z, QString(), z.FileName(), okno, dennik);
+}
+
+void claUlozenieDatabazy::NastavitZalohy(claZariadenie &z)
+{
+    NastavenieZaloh n;
+    const QString adresar = Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("BACKUP_DIR")).trimmed();
+    if (!adresar.isEmpty())
+        n.adresar = QDir::cleanPath(QDir(AdresarAplikacie).absoluteFilePath(adresar));
+    bool ok = false;
+    const int ponechat = Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("BACKUP_KEEP")).trimmed().toInt(&ok);
+    if (ok && ponechat > 0)
+        n.ponechat = ponechat;
+    z.setDatovaneZalohy(n);
+}
+
+QString claUlozenieDatabazy::ChybaZalohy(const claZariadenie &z)
+{
+    return z.ChybaDatovanejZalohy();
 }

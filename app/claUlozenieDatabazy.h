@@ -60,6 +60,13 @@ public:
     // merge took from the other side (zdroj: the file merged in; empty for
     // another program's save).
     static QString SuhrnZlucenia(const claZmenaDatabazy &zmena, const QString &zdroj = QString());
+    // The dated copies of the settings (BACKUP_DIR, a folder relative to
+    // the application folder, and BACKUP_KEEP in MAIN) for the database's
+    // next saves. Ulozit and UlozitAko take them themselves.
+    static void NastavitZalohy(claZariadenie &zariadenie);
+    // Why the last save of the database made no dated copy; empty when it
+    // made one or none was asked for.
+    static QString ChybaZalohy(const claZariadenie &zariadenie);
 
 private:
     static QString &otazka();

@@ -7,6 +7,7 @@
 #include "ui/modLokalizaciaFormularov.h"
 #include "app/modMain.h"
 #include "comm/modOtvoreniePortu.h"
+#include "model/modDatovaneZalohy.h"
 #include "platform/UiDialogs.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -73,6 +76,25 @@ frmNastavenia::frmNastavenia(QWidget *parent) : QDialog(parent)
     grid->addWidget(lblJazyk, 3, 0);
     grid->addWidget(cboJazyk, 3, 1);
 
+    auto *lblAdresarZaloh = new QLabel(QStringLiteral("Priečinok dátumových záloh databáz"), this);
+    lblAdresarZaloh->setObjectName(QStringLiteral("lblAdresarZaloh"));
+    lblAdresarZaloh->setWordWrap(true);
+    txtAdresarZaloh = new QLineEdit(this);
+    txtAdresarZaloh->setObjectName(QStringLiteral("txtAdresarZaloh"));
+    txtAdresarZaloh->setToolTip(QStringLiteral("Pri každom uložení sa sem odloží predchádzajúci obsah databázy; "
+                                               "prázdne: bez dátumových záloh"));
+    lblAdresarZaloh->setBuddy(txtAdresarZaloh);
+    grid->addWidget(lblAdresarZaloh, 4, 0);
+    grid->addWidget(txtAdresarZaloh, 4, 1);
+    auto *lblPocetZaloh = new QLabel(QStringLiteral("Počet ponechaných záloh jednej databázy"), this);
+    lblPocetZaloh->setObjectName(QStringLiteral("lblPocetZaloh"));
+    txtPocetZaloh = new QSpinBox(this);
+    txtPocetZaloh->setObjectName(QStringLiteral("txtPocetZaloh"));
+    txtPocetZaloh->setRange(1, 9999);
+    lblPocetZaloh->setBuddy(txtPocetZaloh);
+    grid->addWidget(lblPocetZaloh, 5, 0);
+    grid->addWidget(txtPocetZaloh, 5, 1);
+
     cmdCancel = new QPushButton(QStringLiteral("Naspäť"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     auto *tlacidla = new QHBoxLayout;
@@ -82,7 +104,7 @@ frmNastavenia::frmNastavenia(QWidget *parent) : QDialog(parent)
     hlavny->addLayout(grid);
     hlavny->addStretch(1);
     hlavny->addLayout(tlacidla);
-    resize(560, 210);
+    resize(560, 270);
 
     connect(cmdPortNaKomunikaciuSoZariadenim, &QPushButton::clicked, this,
             &frmNastavenia::cmdPortNaKomunikaciuSoZariadenim_Click);
@@ -92,6 +114,13 @@ frmNastavenia::frmNastavenia(QWidget *parent) : QDialog(parent)
             &frmNastavenia::cmdPortNaZadavanieIdentifikatorov_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmNastavenia::cmdCancel_Click);
     connect(cboJazyk, qOverload<int>(&QComboBox::activated), this, &frmNastavenia::cboJazyk_Click);
+    connect(txtAdresarZaloh, &QLineEdit::editingFinished, this, &frmNastavenia::txtAdresarZaloh_Change);
+    connect(txtPocetZaloh, &QSpinBox::editingFinished, this, &frmNastavenia::txtPocetZaloh_Change);
+    // Closed by Esc while typing: what was typed counts all the same.
+    connect(this, &QDialog::finished, this, [this] {
+        txtAdresarZaloh_Change();
+        txtPocetZaloh_Change();
+    });
 
     // Loading.
     if (parent)
@@ -102,6 +131,26 @@ frmNastavenia::frmNastavenia(QWidget *parent) : QDialog(parent)
     ObnovitPopisy();
     m_jazyk = JazykProgramu();
     cboJazyk->setCurrentIndex(cboJazyk->findData(m_jazyk));
+    txtAdresarZaloh->setText(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("BACKUP_DIR")));
+    bool ok = false;
+    const int pocet = Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("BACKUP_KEEP")).trimmed().toInt(&ok);
+    txtPocetZaloh->setValue(ok && pocet > 0 ? pocet : NastavenieZaloh().ponechat);
+}
+
+void frmNastavenia::txtAdresarZaloh_Change()
+{
+    const QString v = txtAdresarZaloh->text().trimmed();
+    if (v != Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("BACKUP_DIR")))
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("BACKUP_DIR"), v);
+}
+
+void frmNastavenia::txtPocetZaloh_Change()
+{
+    // Written only when it differs from what the program keeps now.
+    bool ok = false;
+    const int teraz = Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("BACKUP_KEEP")).trimmed().toInt(&ok);
+    if (txtPocetZaloh->value() != (ok && teraz > 0 ? teraz : NastavenieZaloh().ponechat))
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("BACKUP_KEEP"), QString::number(txtPocetZaloh->value()));
 }
 
 frmNastavenia::~frmNastavenia() = default;

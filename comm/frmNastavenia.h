@@ -3,7 +3,9 @@
 #include <QDialog>
 
 class QComboBox;
+class QLineEdit;
 class QPushButton;
+class QSpinBox;
 
 // Which serial port serves each role; a button per role changes it through
 // OtvoritKomunikacnyPort, which also stores it. Also the program's language.
@@ -23,6 +25,9 @@ public:
     void cboJazyk_Click();
     // Captions of the three port buttons from the settings file.
     void ObnovitPopisy();
+    // The dated backups' folder and count, stored as they are changed.
+    void txtAdresarZaloh_Change();
+    void txtPocetZaloh_Change();
 
 private:
     void ZmenitPort(int typ_portu, bool flag_povoleny_nocom);
@@ -32,6 +37,8 @@ private:
     QPushButton *cmdPortNaZadavanieIdentifikatorov = nullptr;
     QPushButton *cmdCancel = nullptr;
     QComboBox *cboJazyk = nullptr;
+    QLineEdit *txtAdresarZaloh = nullptr;
+    QSpinBox *txtPocetZaloh = nullptr;
     QString m_jazyk; // the language the choice shows
 };
 

@@ -8,6 +8,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/TerminalText.h"
+#include "platform/modLokalizacia2_0.h"
 
 #include <QDir>
 #include <QFile>
@@ -226,13 +227,18 @@ bool claHladanieVSuboroch::prehladatObsah(BoundedFile subor, const QByteArray &c
     if (subor.ok() && !mozeObsahovat(subor.data()))
         return false;
     const QString zobrazena = TerminalText::path(cesta);
+    const QString dovod = subor.ok() ? LokalizujText(QStringLiteral("Nie je možné rozparsovať súbor"))
+                                     : LokalizujText(subor.reason());
     claZariadenie zariadenie;
-    if (!zariadenie.LoadFile(std::move(subor), zobrazena))
+    if (!zariadenie.LoadFile(std::move(subor), zobrazena)) {
+        if (Nenacitane)
+            Nenacitane(Nalez{zobrazena, dovod, cesta});
         return false;
+    }
     const IdentifikatorPtr id = zariadenie.Identifikatory().Item(m_kod);
     if (!id)
         return false;
-    const Nalez n{zobrazena, id->SuhrnnyPopis(), cesta};
+    const Nalez n{zobrazena, id->SuhrnnyPopis(), cesta, id->FlagStrateny()};
     m_nalezy.append(n);
     if (Najdene)
         Najdene(n);

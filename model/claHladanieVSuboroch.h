@@ -28,6 +28,7 @@ public:
         QString cesta;
         QString popis;    // the owner's summary of the identifier
         QByteArray bajty; // the file's path as the file system has it
+        bool strateny = false; // the identifier is marked lost there
     };
 
     // kod: the code to look for (trimmed and lower-cased here).
@@ -40,6 +41,9 @@ public:
     std::function<void()> Udalosti;
     // Called for each hit as it is found.
     std::function<void(const Nalez &)> Najdene;
+    // Called for each database file that may hold the code but cannot be
+    // read or loaded; popis says why.
+    std::function<void(const Nalez &)> Nenacitane;
 
     // Every entry of a folder list text (see modZoznamAdresarov), in order;
     // entries that name no folder are skipped.

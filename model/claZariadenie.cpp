@@ -11,6 +11,7 @@
 #include "platform/BoundedFile.h"
 #include "platform/FileDescriptor.h"
 #include "platform/NumberText.h"
+#include "platform/TeboClock.h"
 #include "platform/UiDialogs.h"
 
 #include <QDir>
@@ -367,6 +368,7 @@ claZariadenie::Ulozenie claZariadenie::saveOnce(const QString &fileName, bool ko
     const QString ciel = AtomicFile::target(fileName);
     const QString backup = ciel + QStringLiteral(".bak");
     QString error;
+    m_chybaZalohy.clear();
 
     // The check of what is on disk and the replacement are one step for
     // every program that saves this file: they hold the lock file beside
@@ -502,6 +504,15 @@ claZariadenie::Ulozenie claZariadenie::saveOnce(const QString &fileName, bool ko
             *message = SpravaSuboru(NA_PREKLAD("Chyba bola počas archivácie súboru"),
                                     ciel + kCrLf + QStringLiteral("->") + kCrLf + backup, error);
             return Ulozenie::Chyba;
+        }
+        // A dated copy that fails leaves the save as it is; the caller
+        // tells the operator.
+        if (!m_zalohy.adresar.isEmpty()) {
+            QString chybaKopie;
+            UlozitDatovanuZalohu(ciel, m_zalohy, TeboClock::now(), nullptr, &chybaKopie);
+            if (!chybaKopie.isEmpty())
+                m_chybaZalohy = SpravaSuboru(NA_PREKLAD("Záložná kópia databázy sa nevytvorila"),
+                                             m_zalohy.adresar, chybaKopie);
         }
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/colKolekciaIdentifikatorov.h"
+#include "model/modDatovaneZalohy.h"
 #include "platform/BoundedFile.h"
 
 #include <QString>
@@ -45,6 +46,13 @@ public:
     // returned with *error empty.
     Ulozenie UlozitAkNezmeneny(const QString &path, const BoundedFile::Identity *ocakavana,
                                BoundedFile::Identity *teraz, QString *error);
+    // Dated copies of the content each save replaces (beside the .bak);
+    // none while the folder is empty.
+    void setDatovaneZalohy(const NastavenieZaloh &n) { m_zalohy = n; }
+    const NastavenieZaloh &DatovaneZalohy() const { return m_zalohy; }
+    // Why the last save made no dated copy (or kept too many): the save
+    // itself succeeded. Empty when all went well.
+    QString ChybaDatovanejZalohy() const { return m_chybaZalohy; }
     // A new database for path: its first save creates the file and never
     // replaces one that exists by then, whoever created it.
     void ZalozitNovy(const QString &path);
@@ -123,4 +131,6 @@ private:
     bool m_novy = false;
     std::shared_ptr<const claZmenaDatabazy> m_zaklad;
     void zapamatatZaklad();
+    NastavenieZaloh m_zalohy;
+    QString m_chybaZalohy;
 };

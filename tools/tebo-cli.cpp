@@ -28,6 +28,7 @@
 #include "model/modZoznamAdresarov.h"
 #include "app/claUlozenieDatabazy.h"
 #include "app/claZamokDatabazy.h"
+#include "app/claStrataVsade.h"
 #include "app/modDennikUloh.h"
 #include "app/claUpravyDatabazy.h"
 #include "model/claZlucenieDatabaz.h"
@@ -1164,6 +1165,77 @@ int journal(const Volby &v)
     return Hotovo;
 }
 
+// ------------------------------------------------------------------ lost
+
+QString pomocLost()
+{
+    return pomoc({NA_PREKLAD("Použitie: tebo-cli lost KÓD [PRIEČINOK...] [--yes] [--wait S]"),
+                  NA_PREKLAD("Označí identifikátor ako stratený v každej databáze (*.qz.xml), ktorá ho obsahuje:"),
+                  NA_PREKLAD("priečinky aj podpriečinky, bez priečinkov zoznam adresárov hľadania (searchdirs.txt, inak +.)."),
+                  NA_PREKLAD("Každú databázu zamkne, uloží so zálohou a zapíše do jej denníka udalosť straty."),
+                  NA_PREKLAD("Bez --yes len vypíše, čo by zmenil, a nezapíše nič."),
+                  NA_PREKLAD("Databázu, ktorú má otvorenú iný program, čaká --wait S sekúnd (predvolene 5)."),
+                  NA_PREKLAD("Vypíše každú databázu: cesta, tabulátor, vlastník, tabulátor, výsledok."),
+                  NA_PREKLAD("Návratový kód: 0 každá databáza s kódom ho má označený ako stratený, 1 niektorú nebolo"),
+                  NA_PREKLAD("možné zmeniť (zamknutá, nečitateľná, neuložená), bez --yes niečo treba zmeniť alebo kód"),
+                  NA_PREKLAD("nebol nájdený, 2 nesprávny kód, voľba alebo chýbajúci priečinok.")});
+}
+
+int lost(const Volby &v)
+{
+    if (v.pozicne.isEmpty()) {
+        hlasenie(pomocLost());
+        return ChybaPouzitia;
+    }
+    const QString kod = v.pozicne.front().trimmed().toLower();
+    if (!KontrolaIdentifikatora(kod, true))
+        return ChybaPouzitia;
+    bool ok = true;
+    const double sekundy = v.hodnoty.contains(QStringLiteral("--wait"))
+                               ? v.hodnoty.value(QStringLiteral("--wait")).trimmed().toDouble(&ok)
+                               : 5.0;
+    if (!ok || !(sekundy >= 0) || sekundy > 24 * 3600) {
+        hlasenie(LokalizujText(QStringLiteral("Neznáma alebo neúplná voľba:")) + QStringLiteral(" --wait ")
+                 + v.hodnoty.value(QStringLiteral("--wait")));
+        return ChybaPouzitia;
+    }
+    claStrataVsade strata(kod);
+    if (v.pozicne.size() == 1) {
+        QString zoznam = NacitatZoznamAdresarov(SuborZoznamuAdresarov(AdresarAplikacie));
+        if (zoznam.trimmed().isEmpty())
+            zoznam = PredvolenyZoznamAdresarov();
+        const QStringList chybaju = ChybajuceAdresare(zoznam, AdresarAplikacie);
+        if (!chybaju.isEmpty())
+            hlasenie(SpravaSuboru(NA_PREKLAD("Neexistuje adresár"), chybaju.join(kCrLf)));
+        strata.HladatVZozname(zoznam, AdresarAplikacie);
+    } else {
+        QStringList adresare;
+        for (const QString &a : v.pozicne.mid(1)) {
+            if (!QFileInfo(a).isDir()) {
+                hlasenie(SpravaSuboru(NA_PREKLAD("Neexistuje adresár"), a));
+                return ChybaPouzitia;
+            }
+            adresare << a;
+        }
+        strata.HladatVAdresaroch(adresare);
+    }
+    if (strata.Databazy().isEmpty()) {
+        hlasenie(LokalizujText(QStringLiteral("Požadovaný identifikátor nebol nájdený v súboroch")));
+        return Problem;
+    }
+    if (v.ano)
+        strata.Oznacit(int(sekundy * 1000));
+    for (const claStrataVsade::Databaza &d : strata.Databazy()) {
+        vypis(d.cesta + QLatin1Char('\t') + TerminalText::printable(d.vlastnik) + QLatin1Char('\t')
+              + TerminalText::printable(claStrataVsade::TextVysledku(d)));
+    }
+    if (!v.ano && strata.NaZmenu() > 0)
+        hlasenie(LokalizujText(QStringLiteral("Nič sa nezapísalo; zapíše to --yes.")));
+    if (strata.VsetkyStratene() && (v.ano || strata.NaZmenu() == 0))
+        return Hotovo;
+    return Problem;
+}
+
 // ------------------------------------------------------------------ status
 
 QString pomocStatus()
@@ -1210,6 +1282,7 @@ QString pomocCelkova()
                   NA_PREKLAD("  merge SÚBOR INÝ [--prefer mine|theirs] zlúčenie inej databázy do databázy"),
                   NA_PREKLAD("  find KÓD [PRIEČINOK...]                hľadanie identifikátora v súboroch"),
                   NA_PREKLAD("  identify [--port PORT] [SÚBOR...]      kód kľúča z čítačky a jeho vlastníci"),
+                  NA_PREKLAD("  lost KÓD [PRIEČINOK...] [--yes]        strata identifikátora vo všetkých databázach"),
                   NA_PREKLAD("  send SÚBOR --port PORT                 poslanie zoznamu na zariadenie"),
                   NA_PREKLAD("  read SÚBOR --port PORT [--merge]       načítanie zoznamu zo zariadenia"),
                   NA_PREKLAD("  chip SÚBOR --port PORT --family F      príprava prenosového čipu"),
@@ -1223,7 +1296,7 @@ QString pomocCelkova()
                   NA_PREKLAD("--prefer mine|theirs, inak sa neuloží, vypíšu sa a návratový kód je 1. Bez zlúčenia"),
                   NA_PREKLAD("ju prepíše len --overwrite (nie --yes). Odkaz, priečinok ani FIFO namiesto"),
                   NA_PREKLAD("načítaného súboru sa neprepíše nikdy. --new nikdy neprepíše existujúci súbor."),
-                  NA_PREKLAD("Príkazy, ktoré databázu zapisujú (import, merge --yes, send, read, chip), čakajú --wait S sekúnd"),
+                  NA_PREKLAD("Príkazy, ktoré databázu zapisujú (import, merge --yes, send, read, chip, lost), čakajú --wait S sekúnd"),
                   NA_PREKLAD("(predvolene 5), kým ju iný program zatvorí; potom skončia s kódom 1 a vypíšu, kto ju má otvorenú."),
                   NA_PREKLAD("--appdir: priečinok s tebo.ini a lokalizacia.txt (inak TEBO_APPDIR alebo priečinok programu)."),
                   NA_PREKLAD("Návratový kód: 0 hotovo, 1 nájdený problém, 2 chyba použitia alebo súboru.")});
@@ -1241,6 +1314,7 @@ const std::vector<Prikaz> &prikazy()
         {"merge", {QStringLiteral("--wait")}, {}, pomocMerge, merge},
         {"find", {QStringLiteral("--format")}, {}, pomocFind, find},
         {"identify", {QStringLiteral("--port"), QStringLiteral("--timeout")}, {}, pomocIdentify, identify},
+        {"lost", {QStringLiteral("--wait")}, {}, pomocLost, lost},
         {"send", {QStringLiteral("--port"), QStringLiteral("--retries"), QStringLiteral("--wait")},
          {QStringLiteral("--only-new"), QStringLiteral("--full")}, [] { return pomocSend() + pomocUloh(); }, send},
         {"read", {QStringLiteral("--port"), QStringLiteral("--retries"), QStringLiteral("--wait")}, {QStringLiteral("--merge"), QStringLiteral("--new")},

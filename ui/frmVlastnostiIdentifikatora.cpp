@@ -6,6 +6,7 @@
 #include "model/claIdentifikator.h"
 #include "model/claZariadenie.h"
 #include "app/claUpravyDatabazy.h"
+#include "app/claStrataVsade.h"
 #include "model/modDowCRC.h"
 #include "platform/TeboClock.h"
 #include "platform/UiDialogs.h"
@@ -361,6 +362,9 @@ void frmVlastnostiIdentifikatora::cmdOk_Click()
     claUpravyDatabazy::Aktualne()->Zapisat(akcia, std::move(zmena), {}, &chybaDennika);
     if (!chybaDennika.isEmpty())
         varovanie(chybaDennika);
+    // A lost key is blocked on the other doors too.
+    if (akcia == QLatin1String(claDennik::kStrateny))
+        claStrataVsade::PonuknutVOkne(kod, Zariadenie->FileName(), this);
 
     if (m_timerPrekreslenia)
         m_timerPrekreslenia->Prekreslit(kod);
