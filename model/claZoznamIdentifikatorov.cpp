@@ -101,9 +101,10 @@ void claZoznamIdentifikatorov::Naplnit(const colKolekciaIdentifikatorov &identif
         QCollator collator{KolaciaZoznamu()};
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         // Numbers in names, floors and flats read as numbers ("2" before
-        // "10"); the codes are hexadecimal of one length, where the text
-        // order is already the numeric one and digit runs must not count.
-        collator.setNumericMode(stlpecTriedenia != StlpecIdentifikator);
+        // "10"). Codes are hexadecimal of one length, where the text order
+        // is already the numeric one and digit runs must not count; the
+        // summary is a code where there is no name.
+        collator.setNumericMode(stlpecTriedenia != StlpecIdentifikator && stlpecTriedenia != StlpecSuhrn);
         collator.setIgnorePunctuation(false);
         // One key per row: comparing keys is far cheaper than collating
         // the texts again at every comparison.

@@ -170,6 +170,10 @@ void TestClaModelZoznamuIdentifikatorov::numbersSortByValue_data()
     QTest::newRow("code") << int(M::StlpecIdentifikator)
                           << QStringList{"1a00000000000000", "09ff000000000000", "0a00000000000000"}
                           << QStringList{"09ff000000000000", "0a00000000000000", "1a00000000000000"};
+    // Without a name the summary is the code: the same order.
+    QTest::newRow("summary of nameless codes") << int(M::StlpecSuhrn)
+                                               << QStringList{"010900000000000a", "010800000000009c"}
+                                               << QStringList{"010800000000009c", "010900000000000a"};
 }
 
 void TestClaModelZoznamuIdentifikatorov::numbersSortByValue()
@@ -182,7 +186,7 @@ void TestClaModelZoznamuIdentifikatorov::numbersSortByValue()
         colKolekciaIdentifikatorov kol;
         for (int i = 0; i < vstup.size(); ++i) {
             const QString &t = vstup[i];
-            const QString kod = sc == M::StlpecIdentifikator ? t : QStringLiteral("%1").arg(i, 16, 10, QLatin1Char('0'));
+            const QString kod = sc == M::StlpecIdentifikator || sc == M::StlpecSuhrn ? t : QStringLiteral("%1").arg(i, 16, 10, QLatin1Char('0'));
             kol.Add(kod, false, sc == M::StlpecPc ? t.toInt() : 0, sc == M::StlpecCb ? t : QString(),
                     sc == M::StlpecPoschodie ? t : QString(), sc == M::StlpecPoznamky ? t : QString(), {},
                     sc == M::StlpecPriezvisko ? t : QString());
