@@ -49,6 +49,7 @@ bool ulozitAleboVybratInyNazov(claZariadenie &z, QString subor, QString navrh, Q
         if (subor.trimmed().isEmpty()) {
             UiDialogs::FileRequest req;
             req.kind = UiDialogs::SaveFile;
+            req.title = LokalizujText(QStringLiteral("Uložiť databázu ako"));
             req.initialDir = AdresarAplikacie;
             req.fileName = navrh;
             req.filter = claZariadenie::FilterSuborov();

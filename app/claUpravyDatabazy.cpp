@@ -39,9 +39,11 @@ QString claUpravyDatabazy::TextKroku(const QString &akcia, const claZmenaDatabaz
         return n == 1 ? LokalizujText(QStringLiteral("vymazanie identifikátora ~!1"), {prvy})
                       : LokalizujText(QStringLiteral("vymazanie ~!1 identifikátorov"), {n});
     if (akcia == QLatin1String(claDennik::kStrateny))
-        return LokalizujText(QStringLiteral("strata identifikátora ~!1"), {prvy});
+        return n == 1 ? LokalizujText(QStringLiteral("strata identifikátora ~!1"), {prvy})
+                      : LokalizujText(QStringLiteral("strata ~!1 identifikátorov"), {n});
     if (akcia == QLatin1String(claDennik::kNajdeny))
-        return LokalizujText(QStringLiteral("nájdenie identifikátora ~!1"), {prvy});
+        return n == 1 ? LokalizujText(QStringLiteral("nájdenie identifikátora ~!1"), {prvy})
+                      : LokalizujText(QStringLiteral("nájdenie ~!1 identifikátorov"), {n});
     if (akcia == QLatin1String(claDennik::kImport))
         return LokalizujText(QStringLiteral("import ~!1 identifikátorov"), {zmena.PocetPridanych()});
     if (akcia == QLatin1String(claDennik::kVlozenie))

@@ -95,6 +95,9 @@ QString AdresarPrekladov()
     const QString inde = qEnvironmentVariable("TEBO_TRANSLATIONS");
     if (!inde.isEmpty())
         return QFileInfo(inde).isDir() ? QDir::cleanPath(QFileInfo(inde).absoluteFilePath()) : QString();
+    // A portable application folder carries its own.
+    if (!AdresarAplikacie.isEmpty() && QFileInfo(AdresarAplikacie + QStringLiteral("translations")).isDir())
+        return QDir::cleanPath(AdresarAplikacie + QStringLiteral("translations"));
     if (!QCoreApplication::instance())
         return QString();
     const QString program = QCoreApplication::applicationDirPath();
@@ -156,9 +159,10 @@ bool ZvolitJazyk(const QString &jazyk, const QString &adresarAplikacie, const QS
     QByteArray novy;
     const bool slovencina = kod == QLatin1String("sk");
     if (!slovencina) {
-        const QString zdroj = adresarPrekladov.isEmpty()
-                                  ? kod + QLatin1Char('/') + kSubor
-                                  : QDir(adresarPrekladov).filePath(kod + QLatin1Char('/') + kSubor);
+        // Without any translations folder the message names where the
+        // application folder would carry one.
+        const QString zdroj = QDir(adresarPrekladov.isEmpty() ? appDir + QStringLiteral("translations") : adresarPrekladov)
+                                  .absoluteFilePath(kod + QLatin1Char('/') + kSubor);
         if (kod.isEmpty() || adresarPrekladov.isEmpty() || !citat(zdroj, &novy)) {
             *chyba = SpravaSuboru(NA_PREKLAD("Neexistuje súbor"), zdroj);
             return false;

@@ -92,3 +92,21 @@ QString PripravitSpustenie(const QStringList &arguments)
     NacitatPrekladyQt(JazykProgramu());
     return chyba;
 }
+
+QString ZapisPoslednejDatabazy(const QString &subor)
+{
+    if (subor.trimmed().isEmpty() || AdresarAplikacie.isEmpty())
+        return subor;
+    const QString absolutna = QFileInfo(subor).absoluteFilePath();
+    const QString vnutri = QDir(AdresarAplikacie).relativeFilePath(absolutna);
+    if (vnutri.startsWith(QLatin1String("../")) || vnutri == QLatin1String("..") || QDir::isAbsolutePath(vnutri))
+        return absolutna;
+    return vnutri;
+}
+
+QString CestaPoslednejDatabazy(const QString &zapis)
+{
+    if (zapis.isEmpty() || QDir::isAbsolutePath(zapis))
+        return zapis;
+    return QDir::cleanPath(QDir(AdresarAplikacie).absoluteFilePath(zapis));
+}

@@ -35,3 +35,10 @@ QString PripravitSpustenie(const QStringList &arguments);
 
 // "TEBO"
 QString TitulAplikacie();
+
+// The last database as the settings keep it: a file inside the application
+// folder relative to it, so that a copy of the folder opens its own copy;
+// any other file by its absolute path. CestaPoslednejDatabazy reads it back
+// as an absolute path (empty stays empty).
+QString ZapisPoslednejDatabazy(const QString &subor);
+QString CestaPoslednejDatabazy(const QString &zapis);

@@ -192,12 +192,20 @@ bool claPreberaciProtokol::NacitatVzor(const QString &cesta, QByteArray *text, Q
     return false;
 }
 
-QString claPreberaciProtokol::Datum(const QDate &datum)
+QString claPreberaciProtokol::Datum(const QDate &datum, const QString &jazyk)
 {
-    return QLocale::system().toString(datum, QLocale::LongFormat);
+    const QString kod = jazyk.trimmed().toLower();
+    // A handover protocol is a document: day, month and year, no weekday.
+    if (kod.isEmpty() || kod == QLatin1String("sk"))
+        return QLocale(QLocale::Slovak, QLocale::Slovakia).toString(datum, QStringLiteral("d. MMMM yyyy"));
+    if (kod == QLatin1String("en"))
+        return QLocale(QLocale::English, QLocale::UnitedKingdom).toString(datum, QStringLiteral("d MMMM yyyy"));
+    const QLocale l(kod);
+    return (l.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedKingdom) : l)
+        .toString(datum, QLocale::LongFormat);
 }
 
-QString claPreberaciProtokol::DnesnyDatum()
+QString claPreberaciProtokol::DnesnyDatum(const QString &jazyk)
 {
-    return Datum(TeboClock::now().date());
+    return Datum(TeboClock::now().date(), jazyk);
 }

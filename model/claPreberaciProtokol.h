@@ -43,9 +43,11 @@ public:
     // (MaxVelkostVzoru).
     static bool NacitatVzor(const QString &cesta, QByteArray *text, QString *chyba);
 
-    // Today's date in the system's long date format.
-    static QString DnesnyDatum();
-    static QString Datum(const QDate &datum);
+    // Today's date, long, in the language of the program's texts (jazyk:
+    // "sk", "en", ...), whatever the system's regional settings are:
+    // "13. decembra 2026", "13 December 2026".
+    static QString DnesnyDatum(const QString &jazyk);
+    static QString Datum(const QDate &datum, const QString &jazyk);
 
     // Templates larger than this are refused rather than read.
     static constexpr qint64 MaxVelkostVzoru = 32 * 1024 * 1024;

@@ -100,7 +100,11 @@ void claZoznamIdentifikatorov::Naplnit(const colKolekciaIdentifikatorov &identif
     if (stlpecTriedenia >= 0 && stlpecTriedenia < PocetStlpcov && m_riadky.size() > 1) {
         QCollator collator{KolaciaZoznamu()};
         collator.setCaseSensitivity(Qt::CaseInsensitive);
-        collator.setNumericMode(false);
+        // Numbers in names, floors and flats read as numbers ("2" before
+        // "10"). Codes are hexadecimal of one length, where the text order
+        // is already the numeric one and digit runs must not count; the
+        // summary is a code where there is no name.
+        collator.setNumericMode(stlpecTriedenia != StlpecIdentifikator && stlpecTriedenia != StlpecSuhrn);
         collator.setIgnorePunctuation(false);
         // One key per row: comparing keys is far cheaper than collating
         // the texts again at every comparison.

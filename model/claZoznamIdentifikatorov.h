@@ -10,7 +10,8 @@ class colKolekciaIdentifikatorov;
 
 // The identifier list as the main window shows it and tebo-cli prints it:
 // nine text columns per identifier, rebuilt as a whole and sorted by one
-// column's text with the locale's collation, case-insensitive.
+// column's text with the locale's collation, case-insensitive, numbers in
+// the texts by their value.
 class claZoznamIdentifikatorov
 {
 public:

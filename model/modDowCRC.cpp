@@ -72,6 +72,16 @@ QString ChybaIdentifikatora(const QString &kod)
     return QString();
 }
 
+QString KodBezOddelovacov(const QString &text)
+{
+    QString kod;
+    kod.reserve(text.size());
+    for (const QChar c : text)
+        if (!c.isSpace() && c != QLatin1Char('-') && c != QLatin1Char(':'))
+            kod += c;
+    return kod;
+}
+
 bool KontrolaIdentifikatora(const QString &kod, bool ZobrazitSpravy)
 {
     const QString chyba = ChybaIdentifikatora(kod);

@@ -11,6 +11,11 @@ foreach(f IN LISTS extras)
     file(COPY "${f}" DESTINATION "${DST}")
   endif()
 endforeach()
+# The folder is whole on its own: a copy of it switches languages from its
+# own translations and opens its own database (named relative to it).
+if(DEFINED TRANSLATIONS AND EXISTS "${TRANSLATIONS}")
+  file(COPY "${TRANSLATIONS}/" DESTINATION "${DST}/translations" FILES_MATCHING PATTERN "lokalizacia.txt")
+endif()
 if(NOT EXISTS "${DST}/tebo.ini")
-  file(WRITE "${DST}/tebo.ini" "[MAIN]\r\nLAST_FILE=${DST}/demo.qz.xml\r\n")
+  file(WRITE "${DST}/tebo.ini" "[MAIN]\r\nLAST_FILE=demo.qz.xml\r\n")
 endif()

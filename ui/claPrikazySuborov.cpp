@@ -25,10 +25,11 @@
 
 namespace {
 
-QString otvorit(const QString &filter, QWidget *okno)
+QString otvorit(const QString &titul, const QString &filter, QWidget *okno)
 {
     UiDialogs::FileRequest req;
     req.kind = UiDialogs::OpenFile;
+    req.title = titul;
     req.initialDir = claPrikazySuborov::PociatocnyAdresar();
     req.filter = filter;
     return UiDialogs::chosenFile(req, okno);
@@ -140,7 +141,8 @@ QString claPrikazySuborov::PociatocnyAdresar()
 
 bool claPrikazySuborov::VolbaDatabazy()
 {
-    const QString subor = otvorit(claZariadenie::FilterSuborov(), m_okno);
+    const QString subor =
+        otvorit(LokalizujText(QStringLiteral("Otvoriť databázu")), claZariadenie::FilterSuborov(), m_okno);
     return !subor.isEmpty() && OtvoritSubor(subor);
 }
 
@@ -179,7 +181,7 @@ bool claPrikazySuborov::OtvoritSubor(const QString &subor)
 
 void claPrikazySuborov::ImportKlucov()
 {
-    const QString subor = otvorit(QStringLiteral("*.zm';*.az|*.zm;*.az|")
+    const QString subor = otvorit(LokalizujText(QStringLiteral("Import kľúčov")), QStringLiteral("*.zm';*.az|*.zm;*.az|")
                                       + LokalizujText(QStringLiteral("Všetky súbory")) + QStringLiteral(" (*.*)|*.*"),
                                   m_okno);
     if (subor.isEmpty())
@@ -229,7 +231,7 @@ void claPrikazySuborov::ZlucitSDatabazou()
 
 void claPrikazySuborov::ImportCsv()
 {
-    const QString subor = otvorit(filterCsv(), m_okno);
+    const QString subor = otvorit(LokalizujText(QStringLiteral("Import zo súboru CSV")), filterCsv(), m_okno);
     if (subor.isEmpty())
         return;
     claZmenaDatabazy zmena = claZmenaDatabazy::PredVsetkymi(*Zariadenie);
@@ -245,6 +247,7 @@ void claPrikazySuborov::ExportCsv()
 {
     UiDialogs::FileRequest req;
     req.kind = UiDialogs::SaveFile;
+    req.title = LokalizujText(QStringLiteral("Exportovať do CSV"));
     req.initialDir = PociatocnyAdresar();
     // The database's name with the spreadsheet's extension.
     QString meno = QFileInfo(Zariadenie->FileName()).fileName();
@@ -277,6 +280,7 @@ void claPrikazySuborov::ImportIbtn()
 {
     UiDialogs::FileRequest req;
     req.kind = UiDialogs::OpenFiles;
+    req.title = LokalizujText(QStringLiteral("Import kľúčov iButton"));
     req.initialDir = PociatocnyAdresar();
     req.filter = QStringLiteral("iButton (*.ibtn)|*.ibtn|") + LokalizujText(QStringLiteral("Všetky súbory"))
                  + QStringLiteral(" (*.*)|*.*");
@@ -302,6 +306,7 @@ void claPrikazySuborov::ExportIbtn(const QStringList &kody)
         return;
     UiDialogs::FileRequest req;
     req.kind = UiDialogs::PickFolder;
+    req.title = LokalizujText(QStringLiteral("Priečinok pre súbory iButton"));
     req.initialDir = PociatocnyAdresar();
     const QString adresar = UiDialogs::chosenFile(req, m_okno);
     if (adresar.isEmpty())

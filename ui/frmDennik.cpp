@@ -281,6 +281,7 @@ void frmDennik::cmdExport_Click()
 {
     UiDialogs::FileRequest req;
     req.kind = UiDialogs::SaveFile;
+    req.title = LokalizujText(QStringLiteral("Exportovať denník do CSV"));
     req.initialDir = claPrikazySuborov::PociatocnyAdresar();
     // The database's name with the journal's and the spreadsheet's extensions.
     QString meno = QFileInfo(Zariadenie->FileName()).fileName();

@@ -3,6 +3,7 @@
 #include "platform/modLokalizacia2_0.h"
 #include "ui/modLokalizaciaFormularov.h"
 #include "app/modMain.h"
+#include "app/modJazyk.h"
 #include "comm/frmKomunikacia.h"
 #include "comm/frmNastavenia.h"
 #include "model/claZariadenie.h"
@@ -145,10 +146,15 @@ void frmMain::vytvoritPrikazy()
           &frmMain::ExportIbtn);
     connect(akcia(&frmMain::mnuZlucit, "mnuZlucit", "Zlúčiť s databázou…", nullptr), &QAction::triggered, m_prikazy,
             &claPrikazySuborov::ZlucitSDatabazou);
-    akcia(&frmMain::mnuKoniec, "mnuKoniec", "&Koniec", &frmMain::mnuKoniec_Click);
+    // Quitting goes through the close path and its unsaved-changes question.
+    klaves(akcia(&frmMain::mnuKoniec, "mnuKoniec", "&Koniec", &frmMain::mnuKoniec_Click),
+           {QKeySequence(Qt::CTRL | Qt::Key_Q)});
     akcia(&frmMain::mnuDennik, "mnuDennik", "Denník zmien...", &frmMain::mnuDennik_Click);
     akcia(&frmMain::mnuHistoriaIdentifikatora, "mnuHistoriaIdentifikatora", "História identifikátora",
           &frmMain::mnuHistoriaIdentifikatora_Click);
+    akcia(&frmMain::mnuOznacitStrateny, "mnuOznacitStrateny", "Označiť ako stratený",
+          &frmMain::mnuOznacitStrateny_Click);
+    akcia(&frmMain::mnuOznacitNajdeny, "mnuOznacitNajdeny", "Označiť ako nájdený", &frmMain::mnuOznacitNajdeny_Click);
     klaves(akcia(&frmMain::mnuSpat, "mnuSpat", "Späť", &frmMain::mnuSpat_Click), {QKeySequence(Qt::CTRL | Qt::Key_Z)});
     klaves(akcia(&frmMain::mnuZnova, "mnuZnova", "Znova", &frmMain::mnuZnova_Click),
            {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
@@ -220,7 +226,7 @@ void frmMain::vytvoritMenu()
                                   mnuVymazatIdentifikator});
     ciara(mnuIdentifikator, "mnuIdentifikatorLine2");
     mnuIdentifikator->addActions({mnuKopirovatDoSchranky, mnuVlozitZoSchranky, mnuHladanieIdentifikatora});
-    mnuIdentifikator->addAction(mnuHistoriaIdentifikatora);
+    mnuIdentifikator->addActions({mnuOznacitStrateny, mnuOznacitNajdeny, mnuHistoriaIdentifikatora});
     ciara(mnuIdentifikator, "mnuIdentifikatorLine1");
     mnuIdentifikator->addAction(mnuPreberaciProtokol);
 
@@ -346,6 +352,11 @@ void frmMain::vytvoritOvladacie()
     // The notes take whatever width the other columns leave.
     h->setStretchLastSection(true);
     h->setSortIndicatorShown(true);
+    // The summary is the sort key only; it never shows, not even before the
+    // first redraw (a message about the database may be up by then).
+    lstZoznamIdentifikatorov->setColumnHidden(claModelZoznamuIdentifikatorov::StlpecSuhrn, true);
+    lstZoznamIdentifikatorov->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lstZoznamIdentifikatorov, &QWidget::customContextMenuRequested, this, &frmMain::ukazatKontextoveMenu);
     connect(h, &QHeaderView::sectionClicked, this,
             [this](int logical) { lstZoznamIdentifikatorov_ColumnClick(logical + 1); });
     connect(lstZoznamIdentifikatorov, &QAbstractItemView::doubleClicked, this,
@@ -459,7 +470,8 @@ void frmMain::Form_Load(const QString &subor)
         if (Form_QueryUnload())
             m_prikazy->OtvoritSubor(subor);
     } else {
-        const QString name = Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")).trimmed();
+        const QString name =
+            CestaPoslednejDatabazy(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")).trimmed());
         if (!name.isEmpty() && !m_prikazy->OtvoritSubor(name)) {
             Zariadenie = std::make_shared<claZariadenie>();
             m_prikazy->Zavriet();
@@ -535,7 +547,11 @@ void frmMain::nastavitStlpce()
                      podlaHlavicky(claModelZoznamuIdentifikatorov::StlpecPoschodie));
     h->resizeSection(claModelZoznamuIdentifikatorov::StlpecCb, podlaHlavicky(claModelZoznamuIdentifikatorov::StlpecCb));
     lstZoznamIdentifikatorov->setColumnHidden(claModelZoznamuIdentifikatorov::StlpecSuhrn, true);
-    h->setSortIndicator(m_stlpecTriedenia, m_triedenieVzostupne ? Qt::AscendingOrder : Qt::DescendingOrder);
+    // The summary begins with the surname and name: its order shows there.
+    const int ukazany = m_stlpecTriedenia == claModelZoznamuIdentifikatorov::StlpecSuhrn
+                            ? int(claModelZoznamuIdentifikatorov::StlpecPriezvisko)
+                            : m_stlpecTriedenia;
+    h->setSortIndicator(ukazany, m_triedenieVzostupne ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 std::vector<int> frmMain::oznaceneRiadky() const
@@ -636,7 +652,7 @@ void frmMain::AktualizovatStavDveri()
 QList<QAction *> frmMain::prikazyVyberu() const
 {
     return {mnuVlastnostiIdentifikatora, mnuVymazatIdentifikator, mnuKopirovatDoSchranky, mnuPreberaciProtokol,
-            mnuHistoriaIdentifikatora, mnuExportIbtn};
+            mnuHistoriaIdentifikatora, mnuExportIbtn, mnuOznacitStrateny, mnuOznacitNajdeny};
 }
 
 void frmMain::AktualizovatStavPrikazov()
@@ -644,7 +660,30 @@ void frmMain::AktualizovatStavPrikazov()
     const bool vyber = lstZoznamIdentifikatorov->selectionModel()->hasSelection();
     for (QAction *a : prikazyVyberu())
         a->setEnabled(vyber);
+    // Lost only where something selected is not, found only where something is.
+    bool strateny = false, nestrateny = false;
+    for (int r : oznaceneRiadky())
+        (m_model->Strateny(r) ? strateny : nestrateny) = true;
+    mnuOznacitStrateny->setEnabled(nestrateny);
+    mnuOznacitNajdeny->setEnabled(strateny);
     AktualizovatPocty();
+}
+
+void frmMain::ukazatKontextoveMenu(const QPoint &pos)
+{
+    // A click outside the selection selects the row clicked, as in a file manager.
+    const QModelIndex idx = lstZoznamIdentifikatorov->indexAt(pos);
+    if (idx.isValid() && !lstZoznamIdentifikatorov->selectionModel()->isRowSelected(idx.row(), QModelIndex()))
+        lstZoznamIdentifikatorov->selectionModel()->setCurrentIndex(
+            idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (!lstZoznamIdentifikatorov->selectionModel()->hasSelection())
+        return;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("mnuZoznamu"));
+    menu.addActions({mnuVlastnostiIdentifikatora, mnuVymazatIdentifikator, mnuKopirovatDoSchranky});
+    menu.addSeparator();
+    menu.addActions({mnuOznacitStrateny, mnuOznacitNajdeny, mnuHistoriaIdentifikatora});
+    menu.exec(lstZoznamIdentifikatorov->viewport()->mapToGlobal(pos));
 }
 
 // ---------------------------------------------------------------- layout
@@ -656,6 +695,15 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && watched == lstZoznamIdentifikatorov
         && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy))
         return true;
+    // Enter opens the selected identifier, as a double click does.
+    if (event->type() == QEvent::KeyPress && watched == lstZoznamIdentifikatorov) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            cmdVlastnostiIdentifikatora_Click();
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -710,7 +758,8 @@ void frmMain::Form_Unload()
     // would open nothing, or another file, at the next start.
     const QString subor = Zariadenie->FileName();
     const bool zapamatat = claIni1_3::IniStringReadsBack(subor);
-    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE"), zapamatat ? subor : QString());
+    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE"),
+                     zapamatat ? ZapisPoslednejDatabazy(subor) : QString());
     if (!zapamatat)
         UiDialogs::message(SpravaSuboru(NA_PREKLAD("Názov súboru databázy nie je možné uložiť do nastavení, pri ďalšom "
                                                    "spustení sa databáza neotvorí"),
@@ -1035,7 +1084,7 @@ void frmMain::mnuPreberaciProtokol_Click()
         UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
         return;
     }
-    const QString datum = claPreberaciProtokol::DnesnyDatum();
+    const QString datum = claPreberaciProtokol::DnesnyDatum(JazykProgramu());
     const QByteArray dokument = vybrane.Count() >= 2
                                     ? claPreberaciProtokol::Hromadny(text, vybrane, datum)
                                     : claPreberaciProtokol::Jednotlivy(text, *vybrane.Item(1), datum);
@@ -1064,6 +1113,38 @@ void frmMain::mnuHistoriaIdentifikatora_Click()
     const QString kod = PrvyOznacenyKod().toLower();
     if (!kod.isEmpty())
         otvoritDennik(kod);
+}
+
+void frmMain::mnuOznacitStrateny_Click()
+{
+    oznacitStratu(true);
+}
+
+void frmMain::mnuOznacitNajdeny_Click()
+{
+    oznacitStratu(false);
+}
+
+void frmMain::oznacitStratu(bool strateny)
+{
+    QStringList kody;
+    for (const QString &kod : OznaceneKody())
+        if (const IdentifikatorPtr id = Zariadenie->Identifikatory().Item(kod); id && id->FlagStrateny() != strateny)
+            kody << kod;
+    if (kody.isEmpty())
+        return;
+    pripojitUpravy();
+    claZmenaDatabazy zmena = claZmenaDatabazy::Pred(*Zariadenie, kody);
+    for (const QString &kod : kody)
+        Zariadenie->Identifikatory().Item(kod)->setFlagStrateny(strateny);
+    Zariadenie->setZmenyBoli(true);
+    zmena.Po(*Zariadenie, kody);
+    QString chyba;
+    claUpravyDatabazy::Aktualne()->Zapisat(QLatin1String(strateny ? claDennik::kStrateny : claDennik::kNajdeny),
+                                           std::move(zmena), {}, &chyba);
+    if (!chyba.isEmpty())
+        UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
+    m_timPrekresliIdentifikatory->Prekreslit(kody.front());
 }
 
 void frmMain::otvoritDennik(const QString &kod)

@@ -81,6 +81,9 @@ public Q_SLOTS:
     // The journal of the open database, whole or of the selected identifier.
     void mnuDennik_Click();
     void mnuHistoriaIdentifikatora_Click();
+    // Marks the selected identifiers lost or found, as one undoable step.
+    void mnuOznacitStrateny_Click();
+    void mnuOznacitNajdeny_Click();
     // Undo, redo and the list of steps.
     void mnuSpat_Click();
     void mnuZnova_Click();
@@ -118,6 +121,9 @@ private:
     void Form_Activate();
     void Form_Unload();
     void KopirovatDoSchranky();
+    void oznacitStratu(bool strateny);
+    // The rows' menu at pos (in the list's viewport).
+    void ukazatKontextoveMenu(const QPoint &pos);
     void ExportIbtn();
     // The steps belong to the database open now: another one clears them,
     // and each change made on it becomes a step.
@@ -194,6 +200,8 @@ private:
     QAction *mnuKoniec = nullptr;
     QAction *mnuDennik = nullptr;
     QAction *mnuHistoriaIdentifikatora = nullptr;
+    QAction *mnuOznacitStrateny = nullptr;
+    QAction *mnuOznacitNajdeny = nullptr;
     QAction *mnuPridatNovyIdentifikatorDoZoznamu = nullptr;
     QAction *mnuVlastnostiIdentifikatora = nullptr;
     QAction *mnuVymazatIdentifikator = nullptr;

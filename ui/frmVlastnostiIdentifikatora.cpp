@@ -11,6 +11,7 @@
 #include "platform/TeboClock.h"
 #include "platform/UiDialogs.h"
 #include "ui/claCitackaIdentifikatorov.h"
+#include "ui/claValidatorKodu.h"
 #include "model/modVlastnostiIdentifikatora.h"
 #include "app/timPrekresliIdentifikatory.h"
 
@@ -25,7 +26,6 @@
 #include <QTimer>
 
 namespace {
-constexpr int kDlzkaKodu = 16;
 
 QLabel *popis(const QString &text, const char *meno, QWidget *pre, QWidget *rodic)
 {
@@ -51,7 +51,10 @@ frmVlastnostiIdentifikatora::frmVlastnostiIdentifikatora(QWidget *parent) : claD
 
     txtIdentifikator = pole("txtIdentifikator",
                             QStringLiteral("Zadajte kód identifikátora, prípadne priložte identifikátor k čítačke"), this);
-    txtIdentifikator->setMaxLength(kDlzkaKodu);
+    // A pasted code may carry blanks or separators; the validator keeps
+    // its sixteen digits.
+    txtIdentifikator->setMaxLength(claValidatorKodu::kDlzkaSOddelovacmi);
+    txtIdentifikator->setValidator(new claValidatorKodu(txtIdentifikator));
     txtIdentifikator->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // Room for sixteen digits and a little more.
     txtIdentifikator->setMinimumWidth(
@@ -378,7 +381,12 @@ void frmVlastnostiIdentifikatora::cmdOk_Click()
         lstPosledneZalozeneIdentifikatory->setCurrentRow(lstPosledneZalozeneIdentifikatory->count() - 1);
         lstPosledneZalozeneIdentifikatory->scrollToBottom();
         koniec.bezala = false; // the reload below opens the reader again
-        cmdVytvoritPodobnyIdentifikator_Click();
+        vytvoritPodobny();
+        return;
+    }
+    if (m_podobnyPoUlozeni) {
+        koniec.bezala = false;
+        vytvoritPodobny();
         return;
     }
     accept();
@@ -386,12 +394,44 @@ void frmVlastnostiIdentifikatora::cmdOk_Click()
 
 void frmVlastnostiIdentifikatora::txtIdentifikator_Change()
 {
-    zmena();
+    // A code the database holds already is nothing to lose: after a bulk
+    // run whose last key was added before, closing asks nothing.
+    if (!kodVDatabaze(txtIdentifikator->text()))
+        zmena();
     if (hromadne() && !m_potvrdzuje && KontrolaIdentifikatora(txtIdentifikator->text(), false))
         cmdOk_Click();
 }
 
+bool frmVlastnostiIdentifikatora::kodVDatabaze(const QString &text) const
+{
+    const QString kod = text.trimmed().toLower();
+    return !m_aktualny && !kod.isEmpty() && Zariadenie->Identifikatory().Item(kod) != nullptr;
+}
+
 void frmVlastnostiIdentifikatora::cmdVytvoritPodobnyIdentifikator_Click()
+{
+    if (ZmenyBoli()) {
+        // The edits would reach only the new identifier; the operator says
+        // whether this one keeps them too.
+        switch (UiDialogs::message(LokalizujText(QStringLiteral("Zmeny tohto identifikátora neboli uložené. Uložiť ich "
+                                                                "pred vytvorením podobného identifikátora?")),
+                                   UiDialogs::YesNoCancel, UiDialogs::Question, UiDialogs::AnswerYes, this)) {
+        case UiDialogs::AnswerYes:
+            // Saved first; a refused save leaves the dialog as it is.
+            m_podobnyPoUlozeni = true;
+            cmdOk_Click();
+            m_podobnyPoUlozeni = false;
+            return;
+        case UiDialogs::AnswerNo:
+            break;
+        default:
+            return;
+        }
+    }
+    vytvoritPodobny();
+}
+
+void frmVlastnostiIdentifikatora::vytvoritPodobny()
 {
     m_aktualny.reset();
     Form_Load();
@@ -426,6 +466,11 @@ void frmVlastnostiIdentifikatora::chkStrateny_Click()
 void frmVlastnostiIdentifikatora::chkAutomatickeZalozenieIdentifikatorov_Click()
 {
     zobrazitZoznam(chkAutomatickeZalozenieIdentifikatorov->isChecked());
+    // A code read before the box was ticked is the run's first, not lost
+    // to the next key held to the reader.
+    if (hromadne() && !m_potvrdzuje && KontrolaIdentifikatora(txtIdentifikator->text(), false)
+        && !kodVDatabaze(txtIdentifikator->text()))
+        cmdOk_Click();
 }
 
 void frmVlastnostiIdentifikatora::zobrazitZoznam(bool viditelny)

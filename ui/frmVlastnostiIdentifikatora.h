@@ -47,6 +47,10 @@ public Q_SLOTS:
 
 private:
     void txtIdentifikator_Change();
+    // Back to new-identifier mode with the owner data kept, asking nothing.
+    void vytvoritPodobny();
+    // True in new-identifier mode when the database holds the code already.
+    bool kodVDatabaze(const QString &text) const;
     void nastavitVzhladStrateneho();
     void citackaStratena();
     bool hromadne() const;
@@ -57,6 +61,9 @@ private:
     QPointer<timPrekresliIdentifikatory> m_timerPrekreslenia;
     bool m_prelozene = false;
     bool m_potvrdzuje = false;
+    // A save asked for by create similar: after it the dialog makes the
+    // similar identifier instead of closing.
+    bool m_podobnyPoUlozeni = false;
     QGridLayout *m_grid = nullptr;
     int m_radokZoznamu = 0;
 

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QDir>
 #include <QtTest>
 
 
@@ -105,6 +106,8 @@ private Q_SLOTS:
     void configurationFolderLanguage_data();
     void configurationFolderLanguage();
     void configurationFolderThatCannotBeMade();
+    void lastDatabaseRelativeToTheFolder_data();
+    void lastDatabaseRelativeToTheFolder();
 
 private:
     QTemporaryDir m_dir;
@@ -329,6 +332,38 @@ void TestApp::unreadableLocalizationIsRefused()
     PripravitAplikaciu(dir.path());
     QCOMPARE(script.texts(), QStringList{chyba});
     QCOMPARE(Ini.FileName(), dir.path() + QLatin1Char('/') + NazovProgramu() + QStringLiteral(".ini"));
+}
+
+void TestApp::lastDatabaseRelativeToTheFolder_data()
+{
+    QTest::addColumn<QString>("subor");  // relative: inside the application folder
+    QTest::addColumn<QString>("zapis");  // as the settings keep it; "*" = the absolute path
+    QTest::newRow("in the folder") << "dom.qz.xml" << "dom.qz.xml";
+    QTest::newRow("below it") << "data/dom.qz.xml" << "data/dom.qz.xml";
+    QTest::newRow("beside it") << "../inde/dom.qz.xml" << "*";
+    QTest::newRow("elsewhere") << "/srv/dvere/dom.qz.xml" << "*";
+    QTest::newRow("none") << "" << "";
+}
+
+// A copy of the application folder opens its own database: the settings
+// name one inside the folder relative to it, any other absolutely.
+void TestApp::lastDatabaseRelativeToTheFolder()
+{
+    QFETCH(QString, subor);
+    QFETCH(QString, zapis);
+    const QString predtym = AdresarAplikacie;
+    AdresarAplikacie = QStringLiteral("/opt/tebo/");
+    const QString absolutna =
+        subor.isEmpty() ? QString() : QDir::cleanPath(QDir(AdresarAplikacie).absoluteFilePath(subor));
+    const QString ocakavany = zapis == QLatin1String("*") ? absolutna : zapis;
+    QCOMPARE(ZapisPoslednejDatabazy(absolutna), ocakavany);
+    QCOMPARE(CestaPoslednejDatabazy(ocakavany), absolutna);
+    // The same record in another copy of the folder names that copy's file.
+    AdresarAplikacie = QStringLiteral("/kopia/tebo/");
+    const QString vKopii = zapis == QLatin1String("*") || subor.isEmpty() ? absolutna
+                                                                          : QStringLiteral("/kopia/tebo/") + subor;
+    QCOMPARE(CestaPoslednejDatabazy(ocakavany), vKopii);
+    AdresarAplikacie = predtym;
 }
 
 void TestApp::iniDeleteAndCaseInsensitive()

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void kodovaStranka_data();
     void kodovaStranka();
     void nacitatVzor();
+    void datumVDlhomTvare_data();
     void datumVDlhomTvare();
     void dodanyVzorMaRiadokTabulkyMedziZnackami();
 };
@@ -304,11 +305,29 @@ void TestClaPreberaciProtokol::nacitatVzor()
     QCOMPARE(text, QByteArray("nezmenene"));
 }
 
+void TestClaPreberaciProtokol::datumVDlhomTvare_data()
+{
+    QTest::addColumn<QString>("jazyk");
+    QTest::addColumn<QDate>("datum");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Slovak") << "sk" << QDate(2026, 12, 13) << "13. decembra 2026";
+    QTest::newRow("Slovak, first of March") << "sk" << QDate(2026, 3, 1) << "1. marca 2026";
+    QTest::newRow("no language is Slovak") << "" << QDate(2026, 12, 13) << "13. decembra 2026";
+    QTest::newRow("English") << "en" << QDate(2026, 12, 13) << "13 December 2026";
+    QTest::newRow("English, key in capitals") << "EN" << QDate(2026, 7, 4) << "4 July 2026";
+}
+
+// In the language of the program, whatever the system's locale says.
 void TestClaPreberaciProtokol::datumVDlhomTvare()
 {
-    const QDate d(2026, 3, 7);
-    QCOMPARE(claPreberaciProtokol::Datum(d), QLocale::system().toString(d, QLocale::LongFormat));
-    QVERIFY(claPreberaciProtokol::Datum(d).contains(QStringLiteral("2026")));
+    QFETCH(QString, jazyk);
+    QFETCH(QDate, datum);
+    QFETCH(QString, text);
+    for (const QLocale &system : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
+                                  QLocale(QLocale::Slovak, QLocale::Slovakia)}) {
+        QLocale::setDefault(system);
+        QCOMPARE(claPreberaciProtokol::Datum(datum, jazyk), text);
+    }
 }
 
 // Each copy of the shipped bulk template's item part is one whole table row.

@@ -29,7 +29,8 @@ private Q_SLOTS:
     void sortsWithSlovakCollation_data();
     void sortsWithSlovakCollation();
     void equalTextsKeepCollectionOrder();
-    void sequenceNumberSortsAsText();
+    void numbersSortByValue_data();
+    void numbersSortByValue();
     void findsCodeExactly();
     void redrawRequestsMerge();
     void headersAreTranslated();
@@ -148,15 +149,56 @@ void TestClaModelZoznamuIdentifikatorov::equalTextsKeepCollectionOrder()
     QCOMPARE(stlpec(m, M::StlpecIdentifikator), (QStringList{"02", "01", "03"}));
 }
 
-void TestClaModelZoznamuIdentifikatorov::sequenceNumberSortsAsText()
+void TestClaModelZoznamuIdentifikatorov::numbersSortByValue_data()
 {
-    colKolekciaIdentifikatorov kol;
-    kol.Add(QStringLiteral("01"), false, 2, {}, {}, {}, {}, {});
-    kol.Add(QStringLiteral("02"), false, 10, {}, {}, {}, {}, {});
-    kol.Add(QStringLiteral("03"), false, 0, {}, {}, {}, {}, {});
-    M m;
-    m.Naplnit(kol, M::StlpecPc, true);
-    QCOMPARE(stlpec(m, M::StlpecPc), (QStringList{"", "10", "2"}));
+    QTest::addColumn<int>("sc");
+    QTest::addColumn<QStringList>("vstup");
+    QTest::addColumn<QStringList>("poradie");
+    QTest::newRow("flat") << int(M::StlpecCb) << QStringList{"499", "99", "100a", "7"}
+                          << QStringList{"7", "99", "100a", "499"};
+    QTest::newRow("floor") << int(M::StlpecPoschodie) << QStringList{"10", "2", "1", "-1"}
+                           << QStringList{"-1", "1", "2", "10"};
+    QTest::newRow("sequence number") << int(M::StlpecPc) << QStringList{"2", "10", "0"}
+                                     << QStringList{"", "2", "10"};
+    QTest::newRow("number inside a name") << int(M::StlpecPriezvisko)
+                                          << QStringList{"Byt 10", "Byt 9", "byt 100", "Átrium"}
+                                          << QStringList{"Átrium", "Byt 9", "Byt 10", "byt 100"};
+    QTest::newRow("notes") << int(M::StlpecPoznamky) << QStringList{"kľúč 12", "kľúč 3"}
+                           << QStringList{"kľúč 3", "kľúč 12"};
+    // Codes are hexadecimal of one length: their text order is their value,
+    // digit runs inside them must not count as numbers.
+    QTest::newRow("code") << int(M::StlpecIdentifikator)
+                          << QStringList{"1a00000000000000", "09ff000000000000", "0a00000000000000"}
+                          << QStringList{"09ff000000000000", "0a00000000000000", "1a00000000000000"};
+    // Without a name the summary is the code: the same order.
+    QTest::newRow("summary of nameless codes") << int(M::StlpecSuhrn)
+                                               << QStringList{"010900000000000a", "010800000000009c"}
+                                               << QStringList{"010800000000009c", "010900000000000a"};
+}
+
+void TestClaModelZoznamuIdentifikatorov::numbersSortByValue()
+{
+    QFETCH(int, sc);
+    QFETCH(QStringList, vstup);
+    QFETCH(QStringList, poradie);
+    for (const QLocale &l : {QLocale(QLocale::Slovak, QLocale::Slovakia), QLocale::c()}) {
+        QLocale::setDefault(l);
+        colKolekciaIdentifikatorov kol;
+        for (int i = 0; i < vstup.size(); ++i) {
+            const QString &t = vstup[i];
+            const QString kod = sc == M::StlpecIdentifikator || sc == M::StlpecSuhrn ? t : QStringLiteral("%1").arg(i, 16, 10, QLatin1Char('0'));
+            kol.Add(kod, false, sc == M::StlpecPc ? t.toInt() : 0, sc == M::StlpecCb ? t : QString(),
+                    sc == M::StlpecPoschodie ? t : QString(), sc == M::StlpecPoznamky ? t : QString(), {},
+                    sc == M::StlpecPriezvisko ? t : QString());
+        }
+        M m;
+        m.Naplnit(kol, sc, true);
+        QCOMPARE(stlpec(m, sc), poradie);
+        m.Naplnit(kol, sc, false);
+        QStringList zostupne = poradie;
+        std::reverse(zostupne.begin(), zostupne.end());
+        QCOMPARE(stlpec(m, sc), zostupne);
+    }
 }
 
 void TestClaModelZoznamuIdentifikatorov::findsCodeExactly()

@@ -10,6 +10,7 @@
 #include "comm/modKomunikacnyPort.h"
 #include "ui/claTlacidloSObrazkom.h"
 #include "ui/frmMain.h"
+#include "ui/claModelZoznamuIdentifikatorov.h"
 #include "ui/frmPorovnanieSoZariadenim.h"
 #include "ui/frmVlastnostiIdentifikatora.h"
 #include "ui/frmVlastnostiZariadenia.h"
@@ -38,6 +39,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QUndoStack>
 #include <QtTest>
 #include <memory>
 #include <qpa/qwindowsysteminterface.h>
@@ -127,6 +129,16 @@ private Q_SLOTS:
     void countsDoNotWrap_data();
     void countsDoNotWrap();
     void lostRowKeepsItsMarkWhenSelected();
+    void sortIndicatorAlwaysShows();
+    void summaryNeverShows();
+    void enterOpensTheSelectedIdentifier_data();
+    void enterOpensTheSelectedIdentifier();
+    void rowsMenuOffersTheIdentifierCommands();
+    void markLostAndFound_data();
+    void markLostAndFound();
+    void fileDialogsHaveTheirOwnTitles_data();
+    void fileDialogsHaveTheirOwnTitles();
+    void copyOfTheFolderOpensItsOwnDatabase();
     void deviceCommandsAskFirst_data();
     void deviceCommandsAskFirst();
     void sendShowsInTheDoorStatus();
@@ -415,7 +427,7 @@ void TestFrmMain::fileFromCommandLine()
         QCOMPARE(m_w->windowTitle(), verzia());
     }
     QVERIFY(m_w->close());
-    QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")), sprava.isEmpty() ? subor : QString());
+    QCOMPARE(CestaPoslednejDatabazy(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE"))), sprava.isEmpty() ? subor : QString());
 }
 
 // A file of a thousand repeats of one code opens with one identifier and a
@@ -466,7 +478,7 @@ void TestFrmMain::lastFileTheSettingsCannotHold()
     QCOMPARE(Zariadenie->FileName(), subor);
     QVERIFY(m_script->messages.isEmpty());
     QVERIFY(m_w->close());
-    QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")), zapamata ? subor : QString());
+    QCOMPARE(CestaPoslednejDatabazy(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE"))), zapamata ? subor : QString());
     if (zapamata) {
         QVERIFY(m_script->messages.isEmpty());
         return;
@@ -580,7 +592,7 @@ void TestFrmMain::saveAsThroughTheMenu()
     QCOMPARE(ulozeny.Identifikatory().Count(), 4);
     QCOMPARE(readFile(m_subor), povodny);
     QVERIFY(m_w->close());
-    QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")), novy);
+    QCOMPARE(CestaPoslednejDatabazy(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE"))), novy);
 }
 
 namespace {
@@ -762,10 +774,13 @@ void TestFrmMain::closeWithUnsavedChanges_data()
     QTest::addColumn<bool>("ulozenieZlyha");
     QTest::addColumn<bool>("zatvorene");
     QTest::addColumn<bool>("suborZmeneny");
-    QTest::newRow("yes, saved") << int(UiDialogs::AnswerYes) << false << true << true;
-    QTest::newRow("yes, save fails") << int(UiDialogs::AnswerYes) << true << false << false;
-    QTest::newRow("no") << int(UiDialogs::AnswerNo) << false << true << false;
-    QTest::newRow("cancel") << int(UiDialogs::AnswerCancel) << false << false << false;
+    QTest::addColumn<bool>("klavesom"); // Ctrl+Q instead of the close box
+    QTest::newRow("yes, saved") << int(UiDialogs::AnswerYes) << false << true << true << false;
+    QTest::newRow("yes, save fails") << int(UiDialogs::AnswerYes) << true << false << false << false;
+    QTest::newRow("no") << int(UiDialogs::AnswerNo) << false << true << false << false;
+    QTest::newRow("cancel") << int(UiDialogs::AnswerCancel) << false << false << false << false;
+    QTest::newRow("Ctrl+Q, yes") << int(UiDialogs::AnswerYes) << false << true << true << true;
+    QTest::newRow("Ctrl+Q, cancel") << int(UiDialogs::AnswerCancel) << false << false << false << true;
 }
 
 void TestFrmMain::closeWithUnsavedChanges()
@@ -774,6 +789,7 @@ void TestFrmMain::closeWithUnsavedChanges()
     QFETCH(bool, ulozenieZlyha);
     QFETCH(bool, zatvorene);
     QFETCH(bool, suborZmeneny);
+    QFETCH(bool, klavesom);
     QDir().mkpath(m_dir->filePath(QStringLiteral("data")));
     m_subor = m_dir->filePath(QStringLiteral("data/dom.qz.xml"));
     otvorit();
@@ -787,7 +803,10 @@ void TestFrmMain::closeWithUnsavedChanges()
         QVERIFY(QDir(m_dir->filePath(QStringLiteral("data"))).removeRecursively());
 
     m_script->answers = {UiDialogs::Answer(odpoved)};
-    QCOMPARE(m_w->close(), zatvorene);
+    if (klavesom)
+        QTest::keyClick(m_list, Qt::Key_Q, Qt::ControlModifier);
+    else
+        QCOMPARE(m_w->close(), zatvorene);
     QVERIFY(!m_script->messages.isEmpty());
     QCOMPARE(m_script->messages.first().text, QStringLiteral("Súbor bol zmenený. Uložiť?"));
     QCOMPARE(m_script->messages.first().buttons, UiDialogs::YesNoCancel);
@@ -803,7 +822,7 @@ void TestFrmMain::closeWithUnsavedChanges()
         QCOMPARE(readFile(m_subor) != predtym, suborZmeneny);
     }
     if (zatvorene)
-        QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")), m_subor);
+        QCOMPARE(CestaPoslednejDatabazy(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE"))), m_subor);
 }
 
 void TestFrmMain::openAnotherDatabase_data()
@@ -1649,6 +1668,208 @@ void TestFrmMain::lostRowKeepsItsMarkWhenSelected()
     oznacit({strateny, iny});
     QTRY_COMPARE_WITH_TIMEOUT(farba(r1), cervena, 30000);
     QVERIFY(farba(r2) != cervena);
+}
+
+// The header shows by what and which way the list is sorted from the first
+// redraw on; the summary's order shows at the surname it begins with.
+void TestFrmMain::sortIndicatorAlwaysShows()
+{
+    otvorit();
+    QHeaderView *h = m_list->header();
+    QVERIFY(h->isSortIndicatorShown());
+    QCOMPARE(h->sortIndicatorSection(), int(claModelZoznamuIdentifikatorov::StlpecPriezvisko));
+    QCOMPARE(h->sortIndicatorOrder(), Qt::AscendingOrder);
+    QVERIFY(!h->isSectionHidden(h->sortIndicatorSection()));
+    klikHlavicka(claModelZoznamuIdentifikatorov::StlpecPoschodie);
+    QCOMPARE(h->sortIndicatorSection(), int(claModelZoznamuIdentifikatorov::StlpecPoschodie));
+    QCOMPARE(h->sortIndicatorOrder(), Qt::AscendingOrder);
+    klikHlavicka(claModelZoznamuIdentifikatorov::StlpecPoschodie);
+    QCOMPARE(h->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+// The summary column is never seen: not while the message about a damaged
+// database is up before the first redraw, not after it.
+void TestFrmMain::summaryNeverShows()
+{
+    QList<bool> skryty;
+    m_script->onMessage = [&](const UiDialogs::MessageRequest &) {
+        if (auto *l = m_w ? m_w->findChild<QTreeView *>(QStringLiteral("lstZoznamIdentifikatorov")) : nullptr)
+            skryty << (l->isColumnHidden(claModelZoznamuIdentifikatorov::StlpecSuhrn)
+                       && l->header()->count() == claModelZoznamuIdentifikatorov::PocetStlpcov);
+    };
+    otvorit("<Root><Identifikatory><Id><Kod>0000");
+    QVERIFY(!m_script->messages.isEmpty());
+    QCOMPARE(skryty, QList<bool>(m_script->messages.size(), true));
+    QVERIFY(m_list->isColumnHidden(claModelZoznamuIdentifikatorov::StlpecSuhrn));
+}
+
+void TestFrmMain::enterOpensTheSelectedIdentifier_data()
+{
+    QTest::addColumn<int>("klaves");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter);
+}
+
+void TestFrmMain::enterOpensTheSelectedIdentifier()
+{
+    QFETCH(int, klaves);
+    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_IDREADER"), QStringLiteral("NOCOM"));
+    otvorit();
+    ModalScript<frmVlastnostiIdentifikatora> vlastnosti;
+    QString otvoreny;
+    vlastnosti.then([&](frmVlastnostiIdentifikatora *d) {
+        otvoreny = d->AktualnyIdentifikator() ? d->AktualnyIdentifikator()->KodIdentifikatoraLCase() : QString();
+        d->done(QDialog::Rejected);
+    });
+    // Nothing selected: nothing opens.
+    m_list->setFocus();
+    QTest::keyClick(m_list, Qt::Key(klaves), klaves == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(vlastnosti.shown(), 0);
+    oznacit({2});
+    const QString kod = m_w->PrvyOznacenyKod();
+    QTest::keyClick(m_list, Qt::Key(klaves), klaves == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(vlastnosti.shown(), 1);
+    QCOMPARE(otvoreny, kod);
+}
+
+// A right click on a row selects it (unless it is selected already) and
+// offers the commands on the selection.
+void TestFrmMain::rowsMenuOffersTheIdentifierCommands()
+{
+    otvorit();
+    oznacit({0, 1});
+    QStringList ponuka;
+    auto kliknut = [&](int riadok) {
+        ponuka.clear();
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+            auto *m = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            for (QAction *a : m->actions())
+                if (!a->isSeparator())
+                    ponuka << a->objectName() + (a->isEnabled() ? QString() : QStringLiteral(" (off)"));
+            m->close();
+        });
+        const QRect r = m_list->visualRect(m_list->model()->index(riadok, 0));
+        Q_EMIT m_list->customContextMenuRequested(r.center());
+    };
+    kliknut(1);
+    // Inside the selection: it stays.
+    QCOMPARE(m_w->OznaceneKody().size(), 2);
+    const QStringList prikazy{"mnuVlastnostiIdentifikatora", "mnuVymazatIdentifikator", "mnuKopirovatDoSchranky",
+                              "mnuOznacitStrateny", "mnuOznacitNajdeny", "mnuHistoriaIdentifikatora"};
+    QCOMPARE(ponuka.size(), prikazy.size());
+    for (int i = 0; i < prikazy.size(); ++i)
+        QCOMPARE(ponuka[i].section(QLatin1Char(' '), 0, 0), prikazy[i]);
+    // Outside it: the row clicked alone. The lost one can be found only.
+    const int strateny = stlpec(0).indexOf(QStringLiteral("0000000000000001"));
+    kliknut(strateny);
+    QCOMPARE(m_w->OznaceneKody(), QStringList{QStringLiteral("0000000000000001")});
+    QVERIFY(ponuka.contains(QStringLiteral("mnuOznacitStrateny (off)")));
+    QVERIFY(ponuka.contains(QStringLiteral("mnuOznacitNajdeny")));
+}
+
+void TestFrmMain::markLostAndFound_data()
+{
+    QTest::addColumn<QStringList>("kody");
+    QTest::addColumn<bool>("strateny");
+    QTest::addColumn<QStringList>("zmenene");
+    QTest::addColumn<QString>("krok");
+    QTest::newRow("one lost") << QStringList{"0000000000000002"} << true << QStringList{"0000000000000002"}
+                              << "strata identifikátora 0000000000000002";
+    QTest::newRow("two lost, one was") << QStringList{"0000000000000001", "0000000000000003", "0000000000000004"}
+                                       << true << QStringList{"0000000000000003", "0000000000000004"}
+                                       << "strata 2 identifikátorov";
+    QTest::newRow("found") << QStringList{"0000000000000001", "0000000000000002"} << false
+                           << QStringList{"0000000000000001"} << "nájdenie identifikátora 0000000000000001";
+}
+
+// Marked as one step: the list shows it, undo takes it back.
+void TestFrmMain::markLostAndFound()
+{
+    QFETCH(QStringList, kody);
+    QFETCH(bool, strateny);
+    QFETCH(QStringList, zmenene);
+    QFETCH(QString, krok);
+    otvorit();
+    QList<int> riadky;
+    for (const QString &k : kody)
+        riadky << stlpec(0).indexOf(k);
+    oznacit(riadky);
+    QMap<QString, bool> predtym;
+    for (const IdentifikatorPtr &id : Zariadenie->Identifikatory())
+        predtym[id->KodIdentifikatoraLCase()] = id->FlagStrateny();
+    auto *a = m_w->findChild<QAction *>(strateny ? QStringLiteral("mnuOznacitStrateny")
+                                                : QStringLiteral("mnuOznacitNajdeny"));
+    QVERIFY(a && a->isEnabled());
+    a->trigger();
+    pockat();
+    for (const IdentifikatorPtr &id : Zariadenie->Identifikatory()) {
+        const QString k = id->KodIdentifikatoraLCase();
+        QCOMPARE(id->FlagStrateny(), zmenene.contains(k) ? strateny : predtym[k]);
+        const int r = stlpec(0).indexOf(k);
+        QCOMPARE(m_list->model()->index(r, claModelZoznamuIdentifikatorov::StlpecStrateny).data().toString().isEmpty(),
+                 !id->FlagStrateny());
+    }
+    QVERIFY(Zariadenie->ZmenyBoli());
+    QCOMPARE(m_w->ZasobnikUprav()->count(), 1);
+    QCOMPARE(m_w->ZasobnikUprav()->undoText(), krok);
+    m_w->ZasobnikUprav()->undo();
+    pockat();
+    for (const IdentifikatorPtr &id : Zariadenie->Identifikatory())
+        QCOMPARE(id->FlagStrateny(), predtym[id->KodIdentifikatoraLCase()]);
+}
+
+void TestFrmMain::fileDialogsHaveTheirOwnTitles_data()
+{
+    QTest::addColumn<QString>("akcia");
+    QTest::addColumn<QString>("titul");
+    QTest::newRow("open") << "mnuVolbaDatabazy" << "Otvoriť databázu";
+    QTest::newRow("save as") << "mnuSaveAs" << "Uložiť databázu ako";
+    QTest::newRow("csv export") << "mnuExportCsv" << "Exportovať do CSV";
+    QTest::newRow("csv import") << "mnuImportCsv" << "Import zo súboru CSV";
+    QTest::newRow("key files import") << "mnuImportModulTav" << "Import kľúčov";
+    QTest::newRow("iButton import") << "mnuImportIbtn" << "Import kľúčov iButton";
+    QTest::newRow("iButton export") << "mnuExportIbtn" << "Priečinok pre súbory iButton";
+}
+
+// Each file dialog says what it is for; none is titled by the program's name.
+void TestFrmMain::fileDialogsHaveTheirOwnTitles()
+{
+    QFETCH(QString, akcia);
+    QFETCH(QString, titul);
+    otvorit();
+    oznacit({1});
+    auto *a = m_w->findChild<QAction *>(akcia);
+    QVERIFY(a && a->isEnabled());
+    a->trigger();
+    QCOMPARE(m_script->fileRequests.size(), 1);
+    QCOMPARE(m_script->fileRequests[0].title, titul);
+}
+
+// The application folder carries its database: closed, the window names it
+// relative to the folder, and a copy of the folder opens the copy's file.
+void TestFrmMain::copyOfTheFolderOpensItsOwnDatabase()
+{
+    otvorit();
+    QVERIFY(m_w->close());
+    m_w.reset();
+    QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("LAST_FILE")), QStringLiteral("dom.qz.xml"));
+    QTemporaryDir kopia;
+    QVERIFY(kopia.isValid());
+    for (const QString &n : QDir(m_dir->path()).entryList(QDir::Files))
+        QVERIFY(QFile::copy(m_dir->filePath(n), kopia.filePath(n)));
+    PripravitAplikaciu(kopia.path());
+    Zariadenie = std::make_shared<claZariadenie>();
+    m_w = std::make_unique<frmMain>();
+    m_w->Zobrazit();
+    m_list = m_w->findChild<QTreeView *>(QStringLiteral("lstZoznamIdentifikatorov"));
+    pockat();
+    QCOMPARE(Zariadenie->FileName(), kopia.filePath(QStringLiteral("dom.qz.xml")));
+    QCOMPARE(m_list->model()->rowCount(), 5);
+    QVERIFY(m_script->messages.isEmpty());
+    Zariadenie->setZmenyBoli(false);
+    m_w.reset();
+    PripravitAplikaciu(m_dir->path());
 }
 
 #include "test_frmMain.moc"

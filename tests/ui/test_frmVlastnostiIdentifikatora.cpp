@@ -11,7 +11,9 @@
 #include "PtyPair.h"
 #include "SimProcess.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
@@ -75,6 +77,12 @@ private Q_SLOTS:
     void owfsAdapterKeyInBulkMode();
     void owfsKeyOfAnExistingIdentifierKeepsListening();
     void owfsSourceThatCannotOpenIsShown();
+    void codeReadBeforeBulkIsKept();
+    void closeAfterBulkRunOfKnownKeysAsksNothing();
+    void createSimilarAsksAboutEdits_data();
+    void createSimilarAsksAboutEdits();
+    void pastedCodeWithSeparators_data();
+    void pastedCodeWithSeparators();
 
 private:
     // Opens the dialog in new-identifier mode (empty code) or for the code,
@@ -435,14 +443,17 @@ void TestFrmVlastnostiIdentifikatora::vanishedReaderIsShown()
             QVERIFY(!d->Citacka()->timZadanieIdentifikatora()->isActive());
             // Typing still works, also in bulk mode, whose reload does not
             // try the vanished port again.
+            // The code read before the box was ticked is the run's first.
             c<QCheckBox>(d, "chkAutomatickeZalozenieIdentifikatorov")->click();
-            c<QLineEdit>(d, "txtIdentifikator")->setText(PlatnyKod(30 + opat));
             QCOMPARE(c<QListWidget>(d, "lstPosledneZalozeneIdentifikatory")->count(), 1);
+            c<QLineEdit>(d, "txtIdentifikator")->setText(PlatnyKod(30 + opat));
+            QCOMPARE(c<QListWidget>(d, "lstPosledneZalozeneIdentifikatory")->count(), 2);
             QCOMPARE(d->windowTitle(), QStringLiteral("Nový identifikátor"));
             QVERIFY(stav->isVisible());
             QTest::mouseClick(c<QPushButton>(d, "cmdOk"), Qt::LeftButton);
             QVERIFY(!d->isVisible());
         }));
+        QVERIFY(Zariadenie->Identifikatory().Item(PlatnyKod(20 + opat)));
         QVERIFY(Zariadenie->Identifikatory().Item(PlatnyKod(30 + opat)));
     }
     QVERIFY(m_msgs->messages.isEmpty());
@@ -527,4 +538,141 @@ void TestFrmVlastnostiIdentifikatora::owfsSourceThatCannotOpenIsShown()
 }
 
 QTEST_MAIN(TestFrmVlastnostiIdentifikatora)
+
+// A key held to the reader before bulk mode was chosen is the run's first.
+void TestFrmVlastnostiIdentifikatora::codeReadBeforeBulkIsKept()
+{
+    const QStringList kody{PlatnyKod(21), PlatnyKod(22)};
+    SimProcess sim;
+    QVERIFY(sim.start(QStringLiteral("reader"), {QStringLiteral("--codes"), kody.join(QLatin1Char(',')),
+                                                QStringLiteral("--interval"), QStringLiteral("0")}));
+    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_IDREADER"), sim.path());
+    QVERIFY(spustit(QString(), [&](frmVlastnostiIdentifikatora *d) {
+        auto *txt = c<QLineEdit>(d, "txtIdentifikator");
+        sim.signalUser1();
+        QTRY_COMPARE_WITH_TIMEOUT(txt->text(), kody[0], 20000);
+        QCOMPARE(Zariadenie->Identifikatory().Count(), 0);
+        c<QCheckBox>(d, "chkAutomatickeZalozenieIdentifikatorov")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(Zariadenie->Identifikatory().Count(), 1, 20000);
+        QCOMPARE(c<QListWidget>(d, "lstPosledneZalozeneIdentifikatory")->count(), 1);
+        sim.signalUser1();
+        QTRY_COMPARE_WITH_TIMEOUT(Zariadenie->Identifikatory().Count(), 2, 20000);
+        QVERIFY(d->isVisible());
+    }));
+    QVERIFY(m_msgs->messages.isEmpty());
+    QVERIFY(Zariadenie->Identifikatory().Item(kody[0]));
+    QVERIFY(Zariadenie->Identifikatory().Item(kody[1]));
+}
+
+// A key held again after it was added (or one the database had) leaves
+// nothing unsaved: closing the dialog asks nothing.
+void TestFrmVlastnostiIdentifikatora::closeAfterBulkRunOfKnownKeysAsksNothing()
+{
+    const QString kod = PlatnyKod(23);
+    SimProcess sim;
+    QVERIFY(sim.start(QStringLiteral("reader"), {QStringLiteral("--codes"), kod + QLatin1Char(',') + kod,
+                                                QStringLiteral("--interval"), QStringLiteral("0")}));
+    Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_IDREADER"), sim.path());
+    bool zatvorene = false;
+    QVERIFY(spustit(QString(), [&](frmVlastnostiIdentifikatora *d) {
+        c<QLineEdit>(d, "txtPriezvisko")->setText(QStringLiteral("Varga"));
+        c<QCheckBox>(d, "chkAutomatickeZalozenieIdentifikatorov")->click();
+        sim.signalUser1();
+        QTRY_COMPARE_WITH_TIMEOUT(Zariadenie->Identifikatory().Count(), 1, 20000);
+        sim.signalUser1();
+        QTRY_COMPARE_WITH_TIMEOUT(m_msgs->messages.size(), 1, 20000);
+        QVERIFY(m_msgs->messages[0].text.startsWith(kDuplicitny));
+        QCOMPARE(c<QLineEdit>(d, "txtIdentifikator")->text(), kod);
+        d->close();
+        zatvorene = !d->isVisible();
+    }));
+    QVERIFY(zatvorene);
+    QCOMPARE(m_msgs->texts(), QStringList{m_msgs->messages[0].text});
+    QCOMPARE(Zariadenie->Identifikatory().Count(), 1);
+}
+
+void TestFrmVlastnostiIdentifikatora::createSimilarAsksAboutEdits_data()
+{
+    QTest::addColumn<bool>("upravit");
+    QTest::addColumn<int>("odpoved");
+    QTest::addColumn<bool>("podobny");     // the dialog went on to the new identifier
+    QTest::addColumn<QString>("ulozene"); // the floor the first identifier has then
+    QTest::newRow("no edits, no question") << false << int(UiDialogs::None) << true << "2";
+    QTest::newRow("yes saves them first") << true << int(UiDialogs::AnswerYes) << true << "27";
+    QTest::newRow("no leaves this one as it was") << true << int(UiDialogs::AnswerNo) << true << "2";
+    QTest::newRow("cancel stays") << true << int(UiDialogs::AnswerCancel) << false << "2";
+}
+
+void TestFrmVlastnostiIdentifikatora::createSimilarAsksAboutEdits()
+{
+    QFETCH(bool, upravit);
+    QFETCH(int, odpoved);
+    QFETCH(bool, podobny);
+    QFETCH(QString, ulozene);
+    const QString kod = PlatnyKod(24);
+    Zariadenie->Identifikatory().Add(kod, false, 1, QStringLiteral("4"), QStringLiteral("2"), {},
+                                     QStringLiteral("Ján"), QStringLiteral("Novák"));
+    QVERIFY(spustit(kod, [&](frmVlastnostiIdentifikatora *d) {
+        if (upravit)
+            QTest::keyClicks(c<QLineEdit>(d, "txtPoschodie"), QStringLiteral("7"));
+        if (odpoved != UiDialogs::None)
+            m_msgs->answers = {UiDialogs::Answer(odpoved)};
+        QTest::mouseClick(c<QPushButton>(d, "cmdVytvoritPodobnyIdentifikator"), Qt::LeftButton);
+        QCOMPARE(m_msgs->messages.size(), upravit ? 1 : 0);
+        if (upravit) {
+            QCOMPARE(m_msgs->messages[0].buttons, UiDialogs::YesNoCancel);
+            QCOMPARE(m_msgs->messages[0].icon, UiDialogs::Question);
+        }
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->windowTitle(), podobny ? QStringLiteral("Nový identifikátor") : QStringLiteral("Vlastnosti identifikátora"));
+        QCOMPARE(c<QLineEdit>(d, "txtIdentifikator")->text(), podobny ? QString() : kod);
+        // The edits stay in the fields either way.
+        QCOMPARE(c<QLineEdit>(d, "txtPoschodie")->text(), upravit ? QStringLiteral("27") : QStringLiteral("2"));
+        m_msgs->messages.clear();
+    }));
+    QCOMPARE(Zariadenie->Identifikatory().Count(), 1);
+    QCOMPARE(Zariadenie->Identifikatory().Item(kod)->Poschodie(), ulozene);
+}
+
+void TestFrmVlastnostiIdentifikatora::pastedCodeWithSeparators_data()
+{
+    const QString kod = PlatnyKod(25).toUpper();
+    auto dvojice = [&](const QString &oddelovac) {
+        QStringList p;
+        for (int i = 0; i < 16; i += 2)
+            p << kod.mid(i, 2);
+        return p.join(oddelovac);
+    };
+    QTest::addColumn<QString>("vlozeny");
+    QTest::addColumn<QString>("pole");
+    QTest::newRow("blanks") << dvojice(QStringLiteral(" ")) << kod;
+    QTest::newRow("dashes, lower case") << dvojice(QStringLiteral("-")).toLower() << kod.toLower();
+    QTest::newRow("colons") << dvojice(QStringLiteral(":")) << kod;
+    QTest::newRow("line break and tab around") << QStringLiteral("\t") + kod + QStringLiteral("\r\n") << kod;
+    QTest::newRow("plain") << kod << kod;
+    // More than a code: refused whole, as the field held nothing longer before.
+    QTest::newRow("nine pairs") << dvojice(QStringLiteral(" ")) + QStringLiteral(" 00") << QString();
+}
+
+void TestFrmVlastnostiIdentifikatora::pastedCodeWithSeparators()
+{
+    QFETCH(QString, vlozeny);
+    QFETCH(QString, pole);
+    QVERIFY(spustit(QString(), [&](frmVlastnostiIdentifikatora *d) {
+        auto *txt = c<QLineEdit>(d, "txtIdentifikator");
+        QApplication::clipboard()->setText(vlozeny);
+        txt->setFocus();
+        txt->paste();
+        QCOMPARE(txt->text(), pole);
+        if (pole.isEmpty())
+            return;
+        QTest::mouseClick(c<QPushButton>(d, "cmdOk"), Qt::LeftButton);
+        QVERIFY(!d->isVisible());
+    }));
+    QCOMPARE(Zariadenie->Identifikatory().Count(), pole.isEmpty() ? 0 : 1);
+    if (!pole.isEmpty())
+        QVERIFY(Zariadenie->Identifikatory().Item(pole.toLower()));
+    QVERIFY(m_msgs->messages.isEmpty() || pole.isEmpty());
+}
+
 #include "test_frmVlastnostiIdentifikatora.moc"

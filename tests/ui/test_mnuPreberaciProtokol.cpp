@@ -7,6 +7,7 @@
 #include "platform/ComponentFactory.h"
 #include "ui/frmMain.h"
 #include "app/timPrekresliIdentifikatory.h"
+#include "platform/TeboClock.h"
 
 #include "DialogScript.h"
 #include "ModalScript.h"
@@ -205,6 +206,11 @@ void TestMnuPreberaciProtokol::bulkProtocolPrintedWithEveryRow()
 
 void TestMnuPreberaciProtokol::individualProtocolForOneIdentifier()
 {
+    // The date in the program's language, whatever the system's locale is.
+    TeboClock::setSource([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 0)); });
+    struct Hodiny {
+        ~Hodiny() { TeboClock::setSource({}); }
+    } hodiny;
     otvorit();
     oznacit({3});
     ModalScript<QDialog> okno;
@@ -220,8 +226,7 @@ void TestMnuPreberaciProtokol::individualProtocolForOneIdentifier()
     QVERIFY2(nahlad.contains(QStringLiteral("Identifikátor:\t00000000000000d4")), qPrintable(nahlad));
     QVERIFY2(nahlad.contains(QStringLiteral("Poschodie:\t4         ")), qPrintable(nahlad));
     QVERIFY2(nahlad.contains(QStringLiteral("Poznámka:\t") + QString(50, QLatin1Char('.'))), qPrintable(nahlad));
-    QVERIFY2(nahlad.contains(QStringLiteral("Dňa ") + QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat)),
-             qPrintable(nahlad));
+    QVERIFY2(nahlad.contains(QStringLiteral("Dňa 13. decembra 2026")), qPrintable(nahlad));
     QVERIFY(!nahlad.contains(QStringLiteral("$")));
     // The handover is on record; nothing changed, so no step to undo.
     const QList<claUdalostDennika> udalosti = claDennik::Nacitat(Zariadenie->FileName());
