@@ -270,10 +270,11 @@ QString claZamokDatabazy::Popis(const Drzitel &d)
     const QDateTime od = d.od.toLocalTime();
     QString cas = QStringLiteral("?");
     if (od.isValid()) {
-        const QLocale l;
-        cas = l.toString(od.time(), QLocale::ShortFormat);
+        // Fixed forms: the system's locale (often C) would print seconds
+        // or an English month into a Slovak sentence.
+        cas = od.toString(QStringLiteral("H:mm"));
         if (od.date() != TeboClock::now().date())
-            cas = l.toString(od.date(), QLocale::ShortFormat) + QLatin1Char(' ') + cas;
+            cas = od.toString(QStringLiteral("d. M. yyyy")) + QLatin1Char(' ') + cas;
     }
     const auto alebo = [](const QString &t) { return t.isEmpty() ? QStringLiteral("?") : t; };
     return LokalizujText(QStringLiteral("Databázu má otvorenú ~!1 na počítači ~!2 od ~!3"),

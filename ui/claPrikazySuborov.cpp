@@ -211,7 +211,8 @@ void claPrikazySuborov::ImportKlucov()
 
 void claPrikazySuborov::ZlucitSDatabazou()
 {
-    const QString subor = otvorit(claZariadenie::FilterSuborov(), m_okno);
+    const QString subor =
+        otvorit(LokalizujText(QStringLiteral("Zlúčiť s databázou")), claZariadenie::FilterSuborov(), m_okno);
     if (subor.isEmpty())
         return;
     claZariadenie iny;

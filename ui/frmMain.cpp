@@ -22,6 +22,7 @@
 #include "ui/frmVlastnostiIdentifikatora.h"
 #include "ui/frmVlastnostiZariadenia.h"
 #include "app/timPrekresliIdentifikatory.h"
+#include "app/claStrataVsade.h"
 #include "app/claUpravyDatabazy.h"
 #include "comm/modKomunikacnyPort.h"
 #include "ui/claKrokUpravy.h"
@@ -1145,6 +1146,10 @@ void frmMain::oznacitStratu(bool strateny)
     if (!chyba.isEmpty())
         UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
     m_timPrekresliIdentifikatory->Prekreslit(kody.front());
+    // A lost key must not open any other door that holds it either.
+    if (strateny)
+        for (const QString &kod : kody)
+            claStrataVsade::PonuknutVOkne(kod, Zariadenie->FileName(), this);
 }
 
 void frmMain::otvoritDennik(const QString &kod)
