@@ -100,10 +100,10 @@ private Q_SLOTS:
             << QStringList{kUspech} << "abc       " << "05" << "";
         QTest::newRow("capacity reply P=5 has no maximum")
             << QStringList{"--no-maximum", "--codes", "1,2,3,4,5"} << 3 << nic << -1 << "abc" << 5.0 << nic << false
-            << QStringList{"Prekročený maximálny počet identifikátorov\r\n3>0"} << "" << "" << "";
+            << QStringList{"Prekročený maximálny počet identifikátorov\r\nZoznam má 3 identifikátory, zariadenie ich pojme najviac 0."} << "" << "" << "";
         QTest::newRow("capacity exceeded")
             << QStringList{"--capacity", "900"} << 1000 << nic << -1 << "abc" << 5.0 << nic << false
-            << QStringList{"Prekročený maximálny počet identifikátorov\r\n1000>900"} << "" << "" << "";
+            << QStringList{"Prekročený maximálny počet identifikátorov\r\nZoznam má 1\u00a0000 identifikátorov, zariadenie ich pojme najviac 900."} << "" << "" << "";
         QTest::newRow("unsupported version")
             << QStringList{"--version", "tavelino1_x"} << 2 << nic << -1 << "abc" << 5.0 << nic << false
             << QStringList{"Nepodporovaná verzia zariadenia\r\ntavelino1_x"} << "" << "" << "";
@@ -200,10 +200,17 @@ private Q_SLOTS:
             QCOMPARE(sim.values(QStringLiteral("code")), predtym);
             QCOMPARE(prikazy.filter(QRegularExpression(QStringLiteral("^Z="))).size(), predtym.size());
             QCOMPARE(dlg.messages.last().icon, UiDialogs::Information);
-            // Every command planned was counted as done.
+            // The progress counts what the label counts: identifiers sent,
+            // each as its "k/n" is acknowledged, to the last one.
             QVERIFY(!zaznam.priebeh.isEmpty());
-            QCOMPARE(zaznam.priebeh.last().first, zaznam.priebeh.last().second);
-            QCOMPARE(zaznam.priebeh.last().second, predtym.size() + (hesloZariadenia.isEmpty() ? 5 : 6));
+            QCOMPARE(zaznam.priebeh.last(), qMakePair(int(predtym.size()), int(predtym.size())));
+            for (qsizetype i = 0; i < zaznam.priebeh.size(); ++i) {
+                const auto [hotovo, celkom] = zaznam.priebeh[i];
+                QCOMPARE(celkom, int(predtym.size()));
+                if (hotovo > 0)
+                    QCOMPARE(zaznam.popisPriPriebehu[i],
+                             QStringLiteral("Konfigurovanie identifikátora %1/%2").arg(hotovo).arg(celkom));
+            }
             // The device's own count, asked after the last code, confirms the list.
             QCOMPARE(prikazy.last(), QStringLiteral("P?"));
             QCOMPARE(uloha.Stav(), Stav::Overeny);
