@@ -7,6 +7,7 @@
 
 #include "BehUlohy.h"
 
+#include <QLocale>
 #include <QtTest>
 
 namespace {
@@ -39,6 +40,40 @@ class TestClaUlohaPoslatZoznam : public QObject
 
 private Q_SLOTS:
     void initTestCase() { DowCRCInit(); }
+
+    // The list that does not fit: a sentence with the counts grouped as the
+    // regional settings group them, and the word in the form the count needs.
+    void capacityMessage_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<int>("pocet");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<QString>("veta");
+        const QLocale sk(QLocale::Slovak, QLocale::Slovakia);
+        QTest::newRow("thousands") << sk << 1027 << 1000
+                                   << "Zoznam má 1\u00a0027 identifikátorov, zariadenie ich pojme najviac 1\u00a0000.";
+        QTest::newRow("tens of thousands") << sk << 19027 << 1000
+                                           << "Zoznam má 19\u00a0027 identifikátorov, zariadenie ich pojme najviac 1\u00a0000.";
+        QTest::newRow("one") << sk << 1 << 0 << "Zoznam má 1 identifikátor, zariadenie ich pojme najviac 0.";
+        QTest::newRow("four") << sk << 4 << 3 << "Zoznam má 4 identifikátory, zariadenie ich pojme najviac 3.";
+        QTest::newRow("five") << sk << 5 << 4 << "Zoznam má 5 identifikátorov, zariadenie ich pojme najviac 4.";
+        QTest::newRow("English regional settings") << QLocale(QLocale::English, QLocale::UnitedStates) << 1027 << 1000
+            << "Zoznam má 1,027 identifikátorov, zariadenie ich pojme najviac 1,000.";
+        QTest::newRow("no regional settings") << QLocale::c() << 1027 << 1000
+            << "Zoznam má 1\u00a0027 identifikátorov, zariadenie ich pojme najviac 1\u00a0000.";
+    }
+    void capacityMessage()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(int, pocet);
+        QFETCH(int, maximum);
+        QFETCH(QString, veta);
+        const QLocale predtym;
+        QLocale::setDefault(locale);
+        const QString text = claUlohaKomunikacie::SpravaKapacity(pocet, maximum);
+        QLocale::setDefault(predtym);
+        QCOMPARE(text, QStringLiteral("Prekročený maximálny počet identifikátorov\r\n") + veta);
+    }
 
     void send_data()
     {
