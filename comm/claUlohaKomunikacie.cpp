@@ -101,6 +101,15 @@ QString claUlohaKomunikacie::ChybaVerzie(const QString &verzia)
     return LokalizujText(QStringLiteral("Nepodporovaná verzia zariadenia")) + QStringLiteral("\r\n") + verzia;
 }
 
+QString claUlohaKomunikacie::SpravaKapacity(int pocet, int maximum)
+{
+    const char *tvar = pocet == 1 ? NA_PREKLAD("Zoznam má ~!1 identifikátor, zariadenie ich pojme najviac ~!2.")
+        : (pocet >= 2 && pocet <= 4) ? NA_PREKLAD("Zoznam má ~!1 identifikátory, zariadenie ich pojme najviac ~!2.")
+                                     : NA_PREKLAD("Zoznam má ~!1 identifikátorov, zariadenie ich pojme najviac ~!2.");
+    return LokalizujText(QStringLiteral("Prekročený maximálny počet identifikátorov")) + kCrLf
+        + LokalizujText(QString::fromUtf8(tvar), {CisloSoSkupinami(pocet), CisloSoSkupinami(maximum)});
+}
+
 void claUlohaKomunikacie::nepodporovanaVerzia(const QString &verzia) const
 {
     varovanie(ChybaVerzie(verzia));

@@ -69,6 +69,9 @@ public:
     static bool MaKrokHesla(Rodina r) { return r == Tavelino || r == Sorvel; }
     // The two fields after "P=" (count stored, maximum); not a number is 0.
     static void PrecitatPocty(const QString &odpoved, int &ulozene, int &maximum);
+    // The warning that the list does not fit the device: the headline and a
+    // sentence with both counts grouped as the regional settings group them.
+    static QString SpravaKapacity(int pocet, int maximum);
     // The warning for a version no family begins with, translated.
     static QString ChybaVerzie(const QString &verzia);
 

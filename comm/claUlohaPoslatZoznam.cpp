@@ -18,9 +18,7 @@ QString claUlohaPoslatZoznam::prikaz(const QString &prikaz, const QString &odpov
                                      const QString &nazov, const claIdentifikator *id)
 {
     const QString r = m_protokol.VykonatPrikaz(prikaz, odpoved, popis);
-    if (!r.isEmpty())
-        ui().ZobrazitPriebeh(++m_hotovo, m_planovane);
-    else if (m_protokol.Odmietnuty())
+    if (r.isEmpty() && m_protokol.Odmietnuty())
         odmietnutie(nazov.isEmpty() ? prikaz : nazov, id ? id->SuhrnnyPopis() : QString());
     return r;
 }
@@ -134,9 +132,8 @@ bool claUlohaPoslatZoznam::poslat()
     // Read before the port is touched: what the door holds by the journal.
     const claPrirastkoveOdoslanie prirastok =
         claPrirastkoveOdoslanie::Zistit(m_zariadenie.FileName(), m_zariadenie.Identifikatory());
-    m_hotovo = 0;
-    m_planovane = pocet + 6;
-    ui().ZobrazitPriebeh(0, m_planovane);
+    // The progress counts identifiers, as the label does.
+    ui().ZobrazitPriebeh(0, pocet);
 
     const QString verzia = prikaz(QStringLiteral("?"), QStringLiteral("?="),
                                   LokalizujText(QStringLiteral("Zistenie verzie")));
@@ -158,9 +155,6 @@ bool claUlohaPoslatZoznam::poslat()
                 QStringLiteral("Nie je definované heslo pre zariadenie. Nastavte vo vlastnostiach zariadenia.")));
             return false;
         }
-    } else {
-        m_planovane = pocet + 5;
-        ui().ZobrazitPriebeh(m_hotovo, m_planovane);
     }
 
     const QString kapacita = prikaz(QStringLiteral("P?"), QStringLiteral("P="),
@@ -170,8 +164,7 @@ bool claUlohaPoslatZoznam::poslat()
     int ulozene = 0, maximum = 0;
     PrecitatPocty(kapacita, ulozene, maximum);
     if (pocet > maximum) {
-        varovanie(LokalizujText(QStringLiteral("Prekročený maximálny počet identifikátorov")) + QStringLiteral("\r\n")
-                  + QString::number(pocet) + QStringLiteral(">") + QString::number(maximum));
+        varovanie(SpravaKapacity(pocet, maximum));
         return false;
     }
 
@@ -183,8 +176,7 @@ bool claUlohaPoslatZoznam::poslat()
         case UiDialogs::AnswerYes:
             m_lenNove = true;
             m_kody = prirastok.nove;
-            m_planovane = m_hotovo + int(m_kody.size()) + (MaKrokHesla(rodina) ? 3 : 2);
-            ui().ZobrazitPriebeh(m_hotovo, m_planovane);
+            ui().ZobrazitPriebeh(0, int(m_kody.size()));
             break;
         case UiDialogs::AnswerNo:
             break;
@@ -232,6 +224,7 @@ bool claUlohaPoslatZoznam::poslat()
                    id.get()).isEmpty())
             return false;
         ++m_vZariadeni;
+        ui().ZobrazitPriebeh(poradie, pocet);
     }
 
     return overitPocet(pocet);
@@ -255,6 +248,7 @@ bool claUlohaPoslatZoznam::poslatNove(int ulozene, int pocet)
                    id.get()).isEmpty())
             return false;
         ++m_vZariadeni;
+        ui().ZobrazitPriebeh(poradie, int(m_kody.size()));
     }
     return overitPocet(pocet);
 }

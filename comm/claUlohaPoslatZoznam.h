@@ -64,8 +64,6 @@ private:
     void zistitStavPoChybe();
 
     claProtokolZariadenia m_protokol;
-    int m_hotovo = 0;
-    int m_planovane = 0;
     StavZariadenia m_stav = StavZariadenia::Nedotknuty;
     int m_vZariadeni = 0;
     int m_naPoslanie = 0;

@@ -76,23 +76,17 @@ float claUlohaPrenosovyCip::PriebehBloku(int k, int pocet)
 
 bool claUlohaPrenosovyCip::zvolitRodinu(bool &sorvel)
 {
-    const auto otazka = [this](const char *text) {
-        return ui().Sprava(LokalizujText(QString::fromUtf8(text)), UiDialogs::YesNoCancel, UiDialogs::Question,
-                           UiDialogs::AnswerNo);
-    };
-    for (;;) {
-        const UiDialogs::Answer a = otazka(NA_PREKLAD("Zariadenie ktoré si želáte konfigurovať je 'Sorvel'?"));
-        if (a == UiDialogs::AnswerCancel || a == UiDialogs::None)
-            return false;
-        const bool jeSorvel = a == UiDialogs::AnswerYes;
-        const UiDialogs::Answer potvrdenie = otazka(jeSorvel ? NA_PREKLAD("Zvolili ste 'Sorvel'. Potvrdíte?")
-                                                             : NA_PREKLAD("Zvolili ste iné zariadenie ako 'Sorvel'. Potvrdíte?"));
-        if (potvrdenie == UiDialogs::AnswerYes) {
-            sorvel = jeSorvel;
-            return true;
-        }
-        if (potvrdenie != UiDialogs::AnswerNo)
-            return false;
+    // One question a task: Yes is the Sorvel family, No any other one.
+    switch (ui().Sprava(LokalizujText(QStringLiteral("Zariadenie ktoré si želáte konfigurovať je 'Sorvel'?")),
+                        UiDialogs::YesNoCancel, UiDialogs::Question, UiDialogs::AnswerNo)) {
+    case UiDialogs::AnswerYes:
+        sorvel = true;
+        return true;
+    case UiDialogs::AnswerNo:
+        sorvel = false;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -115,8 +109,7 @@ bool claUlohaPrenosovyCip::Vykonat()
         return false;
     ui().ZobrazitPopis(LokalizujText(QStringLiteral("Poskladanie zoznamu identifikátorov")));
     if (pocet > kNajviacIdentifikatorov) {
-        varovanie(LokalizujText(QStringLiteral("Prekročený maximálny počet identifikátorov")) + QStringLiteral("\r\n")
-                  + QString::number(pocet) + QStringLiteral(">") + QString::number(kNajviacIdentifikatorov));
+        varovanie(SpravaKapacity(pocet, kNajviacIdentifikatorov));
         return false;
     }
     bool sorvel = false;

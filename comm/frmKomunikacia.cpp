@@ -39,10 +39,8 @@ frmKomunikacia::frmKomunikacia(QWidget *parent) : QDialog(parent)
     prgPriebeh->setObjectName(QStringLiteral("prgPriebeh"));
     prgPriebeh->setRange(0, 0);
     prgPriebeh->setTextVisible(true);
-    prgPriebeh->setFormat(QStringLiteral("%v / %m"));
     lblCas = new QLabel(QStringLiteral("0:00"), this);
     lblCas->setObjectName(QStringLiteral("lblCas"));
-    lblCas->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")));
     lblCas->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     lblPrilozteCipKDotykovejPloche = new QLabel(QStringLiteral("Priložte prenosový čip k dotykovej ploche!!!"), this);
@@ -60,20 +58,18 @@ frmKomunikacia::frmKomunikacia(QWidget *parent) : QDialog(parent)
     cmdPrerusit->setAutoDefault(false);
     connect(cmdPrerusit, &QPushButton::clicked, this, &frmKomunikacia::cmdPrerusit_Click);
 
-    auto *priebeh = new QHBoxLayout;
-    priebeh->addWidget(prgPriebeh, 1);
-    priebeh->addWidget(lblCas);
     auto *tlacidla = new QHBoxLayout;
     tlacidla->addStretch(1);
     tlacidla->addWidget(cmdPrerusit);
     auto *hlavny = new QVBoxLayout(this);
     hlavny->addWidget(lblLog);
-    hlavny->addLayout(priebeh);
+    hlavny->addWidget(prgPriebeh);
+    hlavny->addWidget(lblCas);
     hlavny->addWidget(lblPrilozteCipKDotykovejPloche);
     hlavny->addStretch(1);
     hlavny->addLayout(tlacidla);
     setMinimumWidth(420);
-    resize(460, 170);
+    resize(460, 190);
 
     timCas = new QTimer(this);
     timCas->setInterval(1000);
@@ -124,6 +120,8 @@ bool frmKomunikacia::Spustit(int uloha, timPrekresliIdentifikatory *timPrekresle
 bool frmKomunikacia::Form_Load()
 {
     LokalizujFormular(this);
+    // The bar counts what the label counts ("3 z 9").
+    prgPriebeh->setFormat(LokalizujText(QStringLiteral("~!1 z ~!2"), {QStringLiteral("%v"), QStringLiteral("%m")}));
     if (parentWidget())
         setWindowIcon(parentWidget()->window()->windowIcon());
     else
@@ -234,14 +232,32 @@ void frmKomunikacia::reject()
     QDialog::reject();
 }
 
+namespace {
+QString minutySekundy(qint64 s)
+{
+    return s >= 3600 ? QStringLiteral("%1:%2:%3")
+                           .arg(s / 3600)
+                           .arg((s / 60) % 60, 2, 10, QLatin1Char('0'))
+                           .arg(s % 60, 2, 10, QLatin1Char('0'))
+                     : QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+} // namespace
+
+QString frmKomunikacia::TextCasu(qint64 uplynuloMs, qint64 pocitanieMs, int pribudlo, int zostava)
+{
+    const QString uplynulo = minutySekundy(uplynuloMs / 1000);
+    if (pribudlo <= 0 || zostava <= 0 || pocitanieMs <= 0)
+        return uplynulo;
+    // At the pace so far; whole seconds up, so the end is not promised early.
+    const qint64 zostavaMs = pocitanieMs * zostava / pribudlo;
+    return LokalizujText(QStringLiteral("~!1, zostáva asi ~!2"), {uplynulo, minutySekundy((zostavaMs + 999) / 1000)});
+}
+
 void frmKomunikacia::aktualizovatCas()
 {
-    const qint64 s = m_cas.isValid() ? m_cas.elapsed() / 1000 : 0;
-    lblCas->setText(s >= 3600 ? QStringLiteral("%1:%2:%3")
-                                    .arg(s / 3600)
-                                    .arg((s / 60) % 60, 2, 10, QLatin1Char('0'))
-                                    .arg(s % 60, 2, 10, QLatin1Char('0'))
-                              : QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0')));
+    const qint64 uplynulo = m_cas.isValid() ? m_cas.elapsed() : 0;
+    const qint64 pocitanie = m_pocitanie.isValid() ? m_pocitanie.elapsed() : 0;
+    lblCas->setText(TextCasu(uplynulo, pocitanie, m_hotovo - m_hotovoNaZaciatku, m_celkom - m_hotovo));
 }
 
 void frmKomunikacia::ZobrazitPopis(const QString &text)
@@ -258,11 +274,23 @@ void frmKomunikacia::ZobrazitPriebeh(int hotovo, int celkom)
 {
     if (celkom <= 0) {
         prgPriebeh->setRange(0, 0);
+        m_pocitanie.invalidate();
+        m_hotovo = m_celkom = m_hotovoNaZaciatku = 0;
+        aktualizovatCas();
         return;
     }
+    hotovo = qBound(0, hotovo, celkom);
+    // The estimate starts where the counting starts, not at the questions
+    // and queries before it.
+    if (!m_pocitanie.isValid() || celkom != m_celkom || hotovo < m_hotovo) {
+        m_pocitanie.start();
+        m_hotovoNaZaciatku = hotovo;
+    }
+    m_hotovo = hotovo;
+    m_celkom = celkom;
     if (prgPriebeh->maximum() != celkom)
         prgPriebeh->setRange(0, celkom);
-    prgPriebeh->setValue(qBound(0, hotovo, celkom));
+    prgPriebeh->setValue(hotovo);
     aktualizovatCas();
 }
 

@@ -44,6 +44,11 @@ public:
 
     void cmdPrerusit_Click();
 
+    // The time line under the bar: the time elapsed and, once some of the
+    // counted steps are done, the time left at the pace since the counting
+    // began (pribudlo steps done in pocitanieMs, zostava still to do).
+    static QString TextCasu(qint64 uplynuloMs, qint64 pocitanieMs, int pribudlo, int zostava);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -78,6 +83,10 @@ private:
     claPorovnanieZoznamov *m_porovnanie = nullptr;
     QPointer<timPrekresliIdentifikatory> m_timPrekreslenie;
     QElapsedTimer m_cas;
+    QElapsedTimer m_pocitanie;
+    int m_hotovo = 0;
+    int m_celkom = 0;
+    int m_hotovoNaZaciatku = 0;
 
     QLabel *lblLog = nullptr;
     QLabel *lblPrilozteCipKDotykovejPloche = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/modLokalizacia2_0.h"
 #include "ui/modLokalizaciaFormularov.h"
 #include "app/modMain.h"
+#include "comm/frmUrcenieSeriovejLinky.h"
 #include "comm/modOtvoreniePortu.h"
 #include "model/modDatovaneZalohy.h"
 #include "platform/UiDialogs.h"
@@ -164,7 +165,11 @@ void frmNastavenia::ObnovitPopisy()
     };
     for (const auto &r : rows) {
         const QString v = Ini.IniString(QStringLiteral("MAIN"), KlucPortu(r.typ));
-        r.b->setText(v.isEmpty() ? QStringLiteral("---") : v);
+        // The reader left out is named in words, as the line dialog offers it.
+        if (r.typ == TypPortuCitacka && v.trimmed().toUpper() == QLatin1String("NOCOM"))
+            r.b->setText(frmUrcenieSeriovejLinky::BezCitacky());
+        else
+            r.b->setText(v.isEmpty() ? QStringLiteral("---") : v);
     }
 }
 

@@ -114,7 +114,10 @@ void frmUrcenieSeriovejLinky::Form_Load()
         setWindowIcon(QApplication::windowIcon());
     LokalizujFormular(this);
     lblPrompt->setText(m_prompt);
-    txtNazovKomunikacnehoPortu->setText(m_comPortNaOznacenie);
+    // The reader's "no port" is shown in words; NOCOM is only how it is stored.
+    txtNazovKomunikacnehoPortu->setText(m_povolenyNocom && m_comPortNaOznacenie.trimmed().toUpper() == QLatin1String("NOCOM")
+                                            ? BezCitacky()
+                                            : m_comPortNaOznacenie);
     txtNazovKomunikacnehoPortu->end(false);
     m_zmenyBoli = false;
     m_zatvaranieOdsuhlasene = false;
@@ -135,10 +138,15 @@ QString frmUrcenieSeriovejLinky::NazovZPolozky(const QString &text)
     return medzera < 0 ? text : text.left(medzera);
 }
 
+QString frmUrcenieSeriovejLinky::BezCitacky()
+{
+    return LokalizujText(QStringLiteral("bez čítačky"));
+}
+
 void frmUrcenieSeriovejLinky::lstZoznamPortov_Click(QListWidgetItem *item)
 {
     if (item)
-        txtNazovKomunikacnehoPortu->setText(NazovZPolozky(item->text()));
+        txtNazovKomunikacnehoPortu->setText(item->text() == BezCitacky() ? item->text() : NazovZPolozky(item->text()));
 }
 
 void frmUrcenieSeriovejLinky::lstNoveKomunikacneLinky_Click(QListWidgetItem *item)
@@ -152,7 +160,8 @@ QString frmUrcenieSeriovejLinky::KandidatZNazvu(const QString &text, bool flag_p
     chyba->clear();
     const QString s = text.trimmed();
     const QString velke = s.toUpper();
-    if (flag_povoleny_nocom && velke == QLatin1String("NOCOM"))
+    if (flag_povoleny_nocom
+        && (velke == QLatin1String("NOCOM") || s.compare(BezCitacky(), Qt::CaseInsensitive) == 0))
         return QStringLiteral("NOCOM");
     // An OWFS source serves keys only; the reader is the one role that may
     // go without a port, so the same flag tells it.
@@ -207,12 +216,8 @@ void frmUrcenieSeriovejLinky::cmdOk_Click()
         }
         if (err != 0) {
             txtNazovKomunikacnehoPortu->setFocus();
-            QString text = LokalizujText(QStringLiteral("Nie je možné inicializovať zadaný komunikačný port"))
-                + QStringLiteral("\r\n") + kandidat;
-            const QString dovod = DovodNeotvoreniaPortu(err, cesta);
-            if (!dovod.isEmpty())
-                text += QStringLiteral("\r\n") + dovod;
-            UiDialogs::message(text, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
+            // The reason with its remedy says more than the general sentence.
+            UiDialogs::message(DovodNeotvoreniaPortu(err, cesta, kandidat), UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
             return;
         }
     }
@@ -258,8 +263,11 @@ void frmUrcenieSeriovejLinky::closeEvent(QCloseEvent *event)
 void frmUrcenieSeriovejLinky::timAktualizovatZoznam_Timer()
 {
     lstTmpZoznamPortov = ZoznamSeriovychLiniek();
-    if (m_povolenyNocom)
+    if (m_povolenyNocom) {
         lstTmpZoznamPortov += ZoznamZdrojovOwfs();
+        // The reader may be left out: a plain choice at the top.
+        lstTmpZoznamPortov.prepend(BezCitacky());
+    }
     bool zmena = lstTmpZoznamPortov.size() != lstZoznamPortov->count();
     QStringList doterajsie;
     for (int i = 0; i < lstZoznamPortov->count(); ++i)

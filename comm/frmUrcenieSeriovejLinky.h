@@ -33,6 +33,9 @@ public:
     QString Vysledok() const { return m_vysledok; }
     bool ZmenyBoli() const { return m_zmenyBoli; }
 
+    // The reader's choice of no port, in the operator's language; it is
+    // confirmed and stored as "NOCOM".
+    static QString BezCitacky();
     // The port name a list item stands for: its text up to the first blank.
     static QString NazovZPolozky(const QString &text);
     // Name checks of cmdOk without the trial opening: the candidate name, or

@@ -32,18 +32,13 @@ QString PromptPortu(int typ_portu)
     return QString();
 }
 
-QString SpravaNeotvorenehoPortu(const QString &port, const QString &kluc, int sysErrno,
-                                const QString &devicePath, const QString &suborNastaveni)
+QString SpravaNeotvorenehoPortu(const QString &port, int sysErrno, const QString &devicePath)
 {
-    QStringList riadky;
-    riadky << LokalizujText(QStringLiteral("Nebolo možné inicializovať komunikačný port ~!1.~@Preverte konfiguráciu prípadne zastavte aplikáciu, ktorá obsadzuje port."),
-                            {port});
-    const QString dovod = DovodNeotvoreniaPortu(sysErrno, devicePath);
+    const QString dovod = DovodNeotvoreniaPortu(sysErrno, devicePath, port);
     if (!dovod.isEmpty())
-        riadky << dovod;
-    riadky << QString() << suborNastaveni << QStringLiteral("[") + kSekciaPortov + QStringLiteral("]")
-           << QStringLiteral("...") << kluc + QLatin1Char('=') + port << QStringLiteral("...");
-    return riadky.join(QStringLiteral("\r\n"));
+        return dovod;
+    return LokalizujText(QStringLiteral("Nebolo možné inicializovať komunikačný port ~!1.~@Preverte konfiguráciu prípadne zastavte aplikáciu, ktorá obsadzuje port."),
+                         {port});
 }
 
 QString SpravaPortuOwfs(const QString &port, const QString &kluc, bool citacka, const QString &suborNastaveni)
@@ -75,8 +70,7 @@ std::unique_ptr<claComm6_9> OtvoritPortLinky(const QString &port, const QString 
     comm->setLogFolder(QFileInfo(nastavenia.FileName()).absolutePath());
     if (!comm->OpenPort()) {
         if (sprava)
-            *sprava = SpravaNeotvorenehoPortu(port, kluc, comm->LastSystemErrno(), comm->DevicePath(),
-                                              nastavenia.FileName());
+            *sprava = SpravaNeotvorenehoPortu(port, comm->LastSystemErrno(), comm->DevicePath());
         return nullptr;
     }
     comm->setDtrControl(1);

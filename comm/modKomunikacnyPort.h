@@ -35,9 +35,7 @@ QString SpravaPortuOwfs(const QString &port, const QString &kluc, bool citacka, 
 std::unique_ptr<claComm6_9> OtvoritPortLinky(const QString &port, const QString &kluc, claIni1_3 &nastavenia,
                                              QString *sprava);
 
-// The failure message of a port that did not open; sysErrno and devicePath
-// add the reason (for lack of permission: the group that owns the device),
-// suborNastaveni where the port is stored.
-QString SpravaNeotvorenehoPortu(const QString &port, const QString &kluc, int sysErrno,
-                                const QString &devicePath, const QString &suborNastaveni);
-
+// The failure message of a port that did not open: what is wrong and what
+// to do (a missing device, no permission, a busy port), from sysErrno and
+// devicePath; the general message when the reason is not known.
+QString SpravaNeotvorenehoPortu(const QString &port, int sysErrno, const QString &devicePath);

@@ -3,6 +3,7 @@
 #include "app/modMain.h"
 #include "comm/claOwfsCitacka.h"
 #include "comm/frmUrcenieSeriovejLinky.h"
+#include "comm/modSerioveLinky.h"
 #include "platform/UiDialogs.h"
 #include "platform/modLokalizacia2_0.h"
 
@@ -17,7 +18,7 @@ std::unique_ptr<claComm6_9> OtvoritKomunikacnyPort(int typ_portu, bool flag_vzdy
     QString port = Ini.IniString(kSekciaPortov, kluc).trimmed();
     bool vybrat = false;
     if (port.isEmpty()) {
-        port = QStringLiteral("COM1");
+        port = NavrhPortu(flag_povoleny_nocom);
         vybrat = true;
     } else {
         vybrat = flag_vzdy_vybrat;

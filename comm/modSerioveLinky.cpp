@@ -7,7 +7,6 @@
 #include <QSerialPortInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <arpa/inet.h>
 #include <grp.h>
 #include <netinet/in.h>
@@ -109,6 +108,19 @@ QStringList ZoznamSeriovychLiniek()
     return systemoveLinky();
 }
 
+QString NavrhPortu(bool povolenyNocom)
+{
+    QStringList usb;
+    for (const QString &polozka : ZoznamSeriovychLiniek()) {
+        const QString nazov = polozka.section(QLatin1Char(' '), 0, 0);
+        if (nazov.startsWith(QLatin1String("ttyUSB")) || nazov.startsWith(QLatin1String("ttyACM")))
+            usb << nazov;
+    }
+    if (usb.size() == 1)
+        return usb.first();
+    return povolenyNocom ? QStringLiteral("NOCOM") : QString();
+}
+
 void NastavitZdrojZoznamuLiniek(std::function<QStringList()> zdroj)
 {
     zdrojLiniek() = std::move(zdroj);
@@ -127,17 +139,44 @@ QString SkupinaZariadenia(const QString &devicePath)
     return QString::number(st.st_gid);
 }
 
-QString DovodNeotvoreniaPortu(int sysErrno, const QString &devicePath)
+QString DovodNeotvoreniaPortu(int sysErrno, const QString &devicePath, const QString &port)
 {
     if (sysErrno == 0)
         return QString();
-    const QString popis = QString::fromLocal8Bit(std::strerror(sysErrno));
-    if (sysErrno == EACCES || sysErrno == EPERM) {
-        const QString skupina = SkupinaZariadenia(devicePath);
-        if (!skupina.isEmpty())
-            return LokalizujText(QStringLiteral("Prístup k zariadeniu ~!1 bol odmietnutý (~!2). Používateľ musí byť členom skupiny ~!3, ktorej zariadenie patrí."),
-                                 {devicePath, popis, skupina});
-        return LokalizujText(QStringLiteral("Prístup k zariadeniu ~!1 bol odmietnutý (~!2)."), {devicePath, popis});
+    // The name the operator chose, and where it leads when that differs.
+    QString nazov = port.isEmpty() ? devicePath : port;
+    if (!devicePath.isEmpty() && nazov != devicePath)
+        nazov += QStringLiteral(" (") + devicePath + QLatin1Char(')');
+    if (nazov.isEmpty())
+        nazov = QStringLiteral("?");
+    switch (sysErrno) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return LokalizujText(QStringLiteral("Port ~!1 neexistuje. Je zariadenie pripojené?"), {nazov});
+    case EACCES:
+    case EPERM: {
+        // Serial lines belong to the group dialout on this kind of system.
+        QString skupina = SkupinaZariadenia(devicePath);
+        if (skupina.isEmpty() || skupina == QLatin1String("root"))
+            skupina = QStringLiteral("dialout");
+        return LokalizujText(QStringLiteral("K portu ~!1 nemáte prístup: pridajte používateľa do skupiny ~!2 "
+                                            "a znova sa prihláste."),
+                             {nazov, skupina});
     }
-    return devicePath.isEmpty() ? popis : devicePath + QStringLiteral(": ") + popis;
+    case EBUSY:
+    case EAGAIN:
+        return LokalizujText(QStringLiteral("Port ~!1 používa iný program. Zatvorte ho a skúste znova."), {nazov});
+    case ENOTTY:
+    case EINVAL:
+        return LokalizujText(QStringLiteral("Port ~!1 neprijal nastavenie linky (9600 Bd, 8 bitov, bez parity). "
+                                            "Je to sériová linka?"),
+                             {nazov});
+    case EIO:
+        return LokalizujText(QStringLiteral("Port ~!1 neodpovedá. Odpojte zariadenie a znova ho pripojte."), {nazov});
+    default:
+        // The system's own text would be English; its number still helps.
+        return LokalizujText(QStringLiteral("Port ~!1 sa nepodarilo otvoriť (systémová chyba č. ~!2)."),
+                             {nazov, sysErrno});
+    }
 }

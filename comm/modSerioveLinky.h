@@ -7,14 +7,20 @@
 // What the port opening and the line selection dialog both need to know of
 // the system's serial lines.
 
-// The one line that says why the device did not open ("" when unknown).
-QString DovodNeotvoreniaPortu(int sysErrno, const QString &devicePath);
+// Why the line did not open and what to do about it, in the operator's
+// language ("" when sysErrno is 0). port is the name as chosen (com3,
+// ttyUSB0), devicePath where it leads; either may be empty.
+QString DovodNeotvoreniaPortu(int sysErrno, const QString &devicePath, const QString &port = QString());
 // Name of the group that owns the device ("" when it cannot be found).
 QString SkupinaZariadenia(const QString &devicePath);
 
 // The serial lines present now, each as "name (device path, description)",
 // for example "ttyUSB0 (/dev/ttyUSB0, FT232R USB UART)".
 QStringList ZoznamSeriovychLiniek();
+// What the line dialog proposes when no port is stored yet: the USB serial
+// adapter when exactly one is plugged in (its name, as ttyUSB0), else
+// "NOCOM" where no port is allowed (the reader), else nothing.
+QString NavrhPortu(bool povolenyNocom);
 // Replaces the system's list (tests; pseudo-terminals are not in it). An
 // empty function restores the system's list.
 void NastavitZdrojZoznamuLiniek(std::function<QStringList()> zdroj);

@@ -41,6 +41,27 @@ QString parameterText(const QVariant &v)
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+QLocale MiestneNastavenia()
+{
+    const QLocale l;
+    if (l.language() != QLocale::C)
+        return l;
+    return lokalizacnyText().isEmpty() ? QLocale(QLocale::Slovak, QLocale::Slovakia)
+                                       : QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
+QString CisloSoSkupinami(qint64 n)
+{
+    QLocale l = MiestneNastavenia();
+    l.setNumberOptions(l.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return l.toString(n);
+}
+
+QString CisloSDesatinami(double hodnota, int desatinne)
+{
+    return MiestneNastavenia().toString(hodnota, 'f', desatinne);
+}
+
 QString SpravaSuboru(const char *text, const QString &subor)
 {
     return LokalizujText(QString::fromUtf8(text)) + kCrLf + subor;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QVariantList>
 
@@ -28,6 +29,16 @@ QString SpravaSuboru(const char *text, const QString &subor, const QString &dovo
 
 // The loaded text (CR LF + file + CR LF), empty when none is loaded.
 QString LokalizacnyText();
+
+// The regional settings numbers are shown in: the user's; where the system
+// has none (the C locale), those of the program's language (Slovak, or
+// English when a translation is loaded).
+QLocale MiestneNastavenia();
+// A count with its thousands grouped as the regional settings group them
+// ("1 027" in Slovak, "1,027" in English).
+QString CisloSoSkupinami(qint64 n);
+// A number with a fixed count of decimals and the regional separator.
+QString CisloSDesatinami(double hodnota, int desatinne);
 
 // Looks the text up in a table in the loaded form (CR LF + file content +
 // CR LF); the text itself when it has no (non-empty) translation there.

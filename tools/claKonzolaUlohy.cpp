@@ -199,11 +199,8 @@ UiDialogs::Answer claKonzolaUlohy::odpovedNaRodinu(const QString &text) const
     const auto ano = [&](bool a) {
         return !zvolena ? UiDialogs::AnswerCancel : a ? UiDialogs::AnswerYes : UiDialogs::AnswerNo;
     };
-    if (text == LokalizujText(QStringLiteral("Zariadenie ktoré si želáte konfigurovať je 'Sorvel'?"))
-        || text == LokalizujText(QStringLiteral("Zvolili ste 'Sorvel'. Potvrdíte?")))
+    if (text == LokalizujText(QStringLiteral("Zariadenie ktoré si želáte konfigurovať je 'Sorvel'?")))
         return ano(sorvel);
-    if (text == LokalizujText(QStringLiteral("Zvolili ste iné zariadenie ako 'Sorvel'. Potvrdíte?")))
-        return ano(!sorvel);
     return UiDialogs::None;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/UiDialogsQt.h"
 
+#include "ui/claCentrovanieDialogov.h"
+
 #include "platform/TeboFileTypeNames.h"
 #include "platform/UiDialogs.h"
 
@@ -204,4 +206,6 @@ void showBusy(bool busy)
 void UiDialogsQt::install()
 {
     UiDialogs::setFrontEnd(showMessage, showFileDialog, showBusy);
+    // Every dialog and message box opens over the window it belongs to.
+    claCentrovanieDialogov::Nainstalovat();
 }

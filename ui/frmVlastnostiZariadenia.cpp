@@ -21,6 +21,8 @@
 
 namespace {
 constexpr int kMaxDlzkaHesla = 10;
+// The device record keeps no longer time; a longer one would be cut silently.
+constexpr float kNajdlhsiCas = 30.0f;
 const QString kAbeceda = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz ");
 } // namespace
 
@@ -100,7 +102,7 @@ void frmVlastnostiZariadenia::Form_Load()
         m_prelozene = true;
     }
     txtHeslo->setMaxLength(kMaxDlzkaHesla);
-    txtCasOtvaraniaSec->setText(QLocale().toString(double(Zariadenie->CasOtvaraniaSec()), 'f', 1));
+    txtCasOtvaraniaSec->setText(CisloSDesatinami(double(Zariadenie->CasOtvaraniaSec()), 1));
     txtHeslo->setText(Zariadenie->PmHeslo());
     QString poznamky = Zariadenie->Poznamky();
     poznamky.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -130,6 +132,24 @@ void frmVlastnostiZariadenia::cmdOk_Click()
                            UiDialogs::Exclamation, UiDialogs::None, this);
         return;
     }
+    if (cas > kNajdlhsiCas) {
+        txtCasOtvaraniaSec->setFocus();
+        UiDialogs::message(LokalizujText(QStringLiteral("Čas otvárania musí byť v rozsahu ~!1 až ~!2 sekúnd"),
+                                         {CisloSDesatinami(0.1, 1), CisloSoSkupinami(qint64(kNajdlhsiCas))}),
+                           UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
+        return;
+    }
+    const QString heslo = txtHeslo->text().trimmed();
+    const QChar neprenosny = NeprenosnyZnakHesla(heslo);
+    if (!neprenosny.isNull()) {
+        txtHeslo->setFocus();
+        UiDialogs::message(LokalizujText(QStringLiteral("Heslo obsahuje znak „~!1“, ktorý zariadenie neprenesie. "
+                                                        "Použite len písmená bez diakritiky, číslice, medzeru a "
+                                                        "bežné znaky."),
+                                         {QString(neprenosny)}),
+                           UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
+        return;
+    }
     // The record corrects what it reads, so compare what it holds.
     claZariadenie &z = *Zariadenie;
     claZmenaDatabazy zmena = claZmenaDatabazy::Pred(z, {});
@@ -137,7 +157,6 @@ void frmVlastnostiZariadenia::cmdOk_Click()
         z.setCasOtvaraniaSec(cas);
         z.setZmenyBoli(true);
     }
-    const QString heslo = txtHeslo->text().trimmed();
     if (heslo != z.PmHeslo()) {
         z.setPmHeslo(heslo);
         z.setZmenyBoli(true);
@@ -154,6 +173,15 @@ void frmVlastnostiZariadenia::cmdOk_Click()
         UiDialogs::message(chyba, UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
     setZmenyBoli(false);
     accept();
+}
+
+QChar frmVlastnostiZariadenia::NeprenosnyZnakHesla(const QString &heslo)
+{
+    // The device protocol carries printable ASCII only.
+    for (const QChar c : heslo)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return c;
+    return QChar();
 }
 
 QString frmVlastnostiZariadenia::NahodneHeslo(int dlzka)

@@ -24,6 +24,9 @@ public:
 
     // Ten characters from the 63-character alphabet (A-Z, 0-9, a-z, space).
     static QString NahodneHeslo(int dlzka);
+    // The first character of the password the device cannot receive (it
+    // takes printable ASCII); null when there is none.
+    static QChar NeprenosnyZnakHesla(const QString &heslo);
 
 public Q_SLOTS:
     void cmdOk_Click();

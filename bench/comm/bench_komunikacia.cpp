@@ -45,8 +45,9 @@ public:
             std::printf("  message: %s\n", qPrintable(text.section(QStringLiteral("\r\n"), 0, 0)));
             return UiDialogs::AnswerOk;
         }
-        if (text.contains(QStringLiteral("Potvrdíte")) || claUlohaPoslatZoznam::JeOtazkaLenNovych(text))
+        if (claUlohaPoslatZoznam::JeOtazkaLenNovych(text))
             return UiDialogs::AnswerYes;
+        // The chip's family question: another family than Sorvel.
         return UiDialogs::AnswerNo;
     }
     void PoziadatPrekreslenie(const QString &, bool) override {}

@@ -19,7 +19,11 @@ class ZaznamUlohy : public claRozhranieUlohy
 {
 public:
     void ZobrazitPopis(const QString &text) override { popisy << text; }
-    void ZobrazitPriebeh(int hotovo, int celkom) override { priebeh << qMakePair(hotovo, celkom); }
+    void ZobrazitPriebeh(int hotovo, int celkom) override
+    {
+        priebeh << qMakePair(hotovo, celkom);
+        popisPriPriebehu << popisy.value(popisy.size() - 1);
+    }
     bool Prerusit() const override { return prerusit || (prerusitKed && prerusitKed()); }
     UiDialogs::Answer Sprava(const QString &text, UiDialogs::Buttons buttons, UiDialogs::Icon icon,
                              UiDialogs::Answer predvolena) override
@@ -34,6 +38,7 @@ public:
 
     QStringList popisy;
     QList<QPair<int, int>> priebeh;
+    QStringList popisPriPriebehu; // the progress text when each count came
     QStringList prekreslenia;
     QList<bool> vyzva;
     bool prerusit = false;

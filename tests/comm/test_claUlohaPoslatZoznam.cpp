@@ -7,6 +7,7 @@
 
 #include "BehUlohy.h"
 
+#include <QLocale>
 #include <QtTest>
 
 namespace {
@@ -39,6 +40,40 @@ class TestClaUlohaPoslatZoznam : public QObject
 
 private Q_SLOTS:
     void initTestCase() { DowCRCInit(); }
+
+    // The list that does not fit: a sentence with the counts grouped as the
+    // regional settings group them, and the word in the form the count needs.
+    void capacityMessage_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<int>("pocet");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<QString>("veta");
+        const QLocale sk(QLocale::Slovak, QLocale::Slovakia);
+        QTest::newRow("thousands") << sk << 1027 << 1000
+                                   << "Zoznam má 1\u00a0027 identifikátorov, zariadenie ich pojme najviac 1\u00a0000.";
+        QTest::newRow("tens of thousands") << sk << 19027 << 1000
+                                           << "Zoznam má 19\u00a0027 identifikátorov, zariadenie ich pojme najviac 1\u00a0000.";
+        QTest::newRow("one") << sk << 1 << 0 << "Zoznam má 1 identifikátor, zariadenie ich pojme najviac 0.";
+        QTest::newRow("four") << sk << 4 << 3 << "Zoznam má 4 identifikátory, zariadenie ich pojme najviac 3.";
+        QTest::newRow("five") << sk << 5 << 4 << "Zoznam má 5 identifikátorov, zariadenie ich pojme najviac 4.";
+        QTest::newRow("English regional settings") << QLocale(QLocale::English, QLocale::UnitedStates) << 1027 << 1000
+            << "Zoznam má 1,027 identifikátorov, zariadenie ich pojme najviac 1,000.";
+        QTest::newRow("no regional settings") << QLocale::c() << 1027 << 1000
+            << "Zoznam má 1\u00a0027 identifikátorov, zariadenie ich pojme najviac 1\u00a0000.";
+    }
+    void capacityMessage()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(int, pocet);
+        QFETCH(int, maximum);
+        QFETCH(QString, veta);
+        const QLocale predtym;
+        QLocale::setDefault(locale);
+        const QString text = claUlohaKomunikacie::SpravaKapacity(pocet, maximum);
+        QLocale::setDefault(predtym);
+        QCOMPARE(text, QStringLiteral("Prekročený maximálny počet identifikátorov\r\n") + veta);
+    }
 
     void send_data()
     {
@@ -100,10 +135,10 @@ private Q_SLOTS:
             << QStringList{kUspech} << "abc       " << "05" << "";
         QTest::newRow("capacity reply P=5 has no maximum")
             << QStringList{"--no-maximum", "--codes", "1,2,3,4,5"} << 3 << nic << -1 << "abc" << 5.0 << nic << false
-            << QStringList{"Prekročený maximálny počet identifikátorov\r\n3>0"} << "" << "" << "";
+            << QStringList{"Prekročený maximálny počet identifikátorov\r\nZoznam má 3 identifikátory, zariadenie ich pojme najviac 0."} << "" << "" << "";
         QTest::newRow("capacity exceeded")
             << QStringList{"--capacity", "900"} << 1000 << nic << -1 << "abc" << 5.0 << nic << false
-            << QStringList{"Prekročený maximálny počet identifikátorov\r\n1000>900"} << "" << "" << "";
+            << QStringList{"Prekročený maximálny počet identifikátorov\r\nZoznam má 1\u00a0000 identifikátorov, zariadenie ich pojme najviac 900."} << "" << "" << "";
         QTest::newRow("unsupported version")
             << QStringList{"--version", "tavelino1_x"} << 2 << nic << -1 << "abc" << 5.0 << nic << false
             << QStringList{"Nepodporovaná verzia zariadenia\r\ntavelino1_x"} << "" << "" << "";
@@ -200,10 +235,17 @@ private Q_SLOTS:
             QCOMPARE(sim.values(QStringLiteral("code")), predtym);
             QCOMPARE(prikazy.filter(QRegularExpression(QStringLiteral("^Z="))).size(), predtym.size());
             QCOMPARE(dlg.messages.last().icon, UiDialogs::Information);
-            // Every command planned was counted as done.
+            // The progress counts what the label counts: identifiers sent,
+            // each as its "k/n" is acknowledged, to the last one.
             QVERIFY(!zaznam.priebeh.isEmpty());
-            QCOMPARE(zaznam.priebeh.last().first, zaznam.priebeh.last().second);
-            QCOMPARE(zaznam.priebeh.last().second, predtym.size() + (hesloZariadenia.isEmpty() ? 5 : 6));
+            QCOMPARE(zaznam.priebeh.last(), qMakePair(int(predtym.size()), int(predtym.size())));
+            for (qsizetype i = 0; i < zaznam.priebeh.size(); ++i) {
+                const auto [hotovo, celkom] = zaznam.priebeh[i];
+                QCOMPARE(celkom, int(predtym.size()));
+                if (hotovo > 0)
+                    QCOMPARE(zaznam.popisPriPriebehu[i],
+                             QStringLiteral("Konfigurovanie identifikátora %1/%2").arg(hotovo).arg(celkom));
+            }
             // The device's own count, asked after the last code, confirms the list.
             QCOMPARE(prikazy.last(), QStringLiteral("P?"));
             QCOMPARE(uloha.Stav(), Stav::Overeny);

@@ -20,8 +20,6 @@ const QString kUspech = QStringLiteral(
     "Prenosový čip bol úspešne pripravený. Môžete odobrať prenosový čip, odniesť na miesto inštalácie a priložiť k "
     "dotykovej ploche zariadenia");
 const QString kJeSorvel = QStringLiteral("Zariadenie ktoré si želáte konfigurovať je 'Sorvel'?");
-const QString kPotvrditSorvel = QStringLiteral("Zvolili ste 'Sorvel'. Potvrdíte?");
-const QString kPotvrditIne = QStringLiteral("Zvolili ste iné zariadenie ako 'Sorvel'. Potvrdíte?");
 const int Y = UiDialogs::AnswerYes, N = UiDialogs::AnswerNo, C = UiDialogs::AnswerCancel;
 
 // The chip image as the device expects it, built here from the layout:
@@ -107,68 +105,68 @@ private Q_SLOTS:
 
         const QList<int> nic;
         QTest::newRow("ten identifiers")
-            << 10 << nic << QStringList() << QList<int>{N, Y} << "abc" << true
-            << QStringList{kJeSorvel, kPotvrditIne, kUspech} << "00,01,02,fe" << 5
+            << 10 << nic << QStringList() << QList<int>{N} << "abc" << true
+            << QStringList{kJeSorvel, kUspech} << "00,01,02,fe" << 5
             << QStringList{"Poslanie bloku údajov #2(80,0%)", "Načítanie bloku údajov #2(80,0%)",
                            "Poslanie bloku údajov #254(99,0%)", "Poslanie bloku údajov #0(0,0%)"};
         QTest::newRow("four identifiers write block 01 of zeros")
-            << 4 << nic << QStringList() << QList<int>{N, Y} << "abc" << true
-            << QStringList{kJeSorvel, kPotvrditIne, kUspech} << "00,01,fe" << 5
+            << 4 << nic << QStringList() << QList<int>{N} << "abc" << true
+            << QStringList{kJeSorvel, kUspech} << "00,01,fe" << 5
             << QStringList{"Poslanie bloku údajov #1(98,5%)"};
         QTest::newRow("no identifier")
-            << 2 << QList<int>{0, 1} << QStringList() << QList<int>{Y, Y} << "abc" << true
-            << QStringList{kJeSorvel, kPotvrditSorvel, kUspech} << "00,fe" << 50
+            << 2 << QList<int>{0, 1} << QStringList() << QList<int>{Y} << "abc" << true
+            << QStringList{kJeSorvel, kUspech} << "00,fe" << 50
             << QStringList{"Poslanie bloku údajov #0(98,5%)"};
-        QTest::newRow("sorvel after changing the mind")
-            << 3 << nic << QStringList() << QList<int>{N, N, Y, Y} << "abcdefghijklm" << true
-            << QStringList{kJeSorvel, kPotvrditIne, kJeSorvel, kPotvrditSorvel, kUspech} << "00,fe" << 50
+        QTest::newRow("sorvel, asked once")
+            << 3 << nic << QStringList() << QList<int>{Y} << "abcdefghijklm" << true
+            << QStringList{kJeSorvel, kUspech} << "00,fe" << 50
             << QStringList();
         QTest::newRow("nine hundred")
-            << 900 << nic << QStringList() << QList<int>{N, Y} << "abc" << true
-            << QStringList{kJeSorvel, kPotvrditIne, kUspech} << bloky([] {
+            << 900 << nic << QStringList() << QList<int>{N} << "abc" << true
+            << QStringList{kJeSorvel, kUspech} << bloky([] {
                    QList<int> b;
                    for (int k = 0; k <= 225; ++k)
                        b << k;
                    return b << 254;
                }()) << 5 << QStringList{"Poslanie bloku údajov #225(98,5%)"};
         QTest::newRow("chyba twice, then OK")
-            << 1 << nic << QStringList{"--chip-after", "2"} << QList<int>{N, Y} << "abc" << true
-            << QStringList{kJeSorvel, kPotvrditIne, kUspech} << "00,fe" << 5 << QStringList();
+            << 1 << nic << QStringList{"--chip-after", "2"} << QList<int>{N} << "abc" << true
+            << QStringList{kJeSorvel, kUspech} << "00,fe" << 5 << QStringList();
         QTest::newRow("reply with a wrong checksum is not taken")
-            << 1 << nic << QStringList{"--bad-checksum", "1"} << QList<int>{N, Y} << "abc" << true
-            << QStringList{kJeSorvel, kPotvrditIne, kUspech} << "00,fe" << 5 << QStringList{"Zistenie verzie #2"};
+            << 1 << nic << QStringList{"--bad-checksum", "1"} << QList<int>{N} << "abc" << true
+            << QStringList{kJeSorvel, kUspech} << "00,fe" << 5 << QStringList{"Zistenie verzie #2"};
         QTest::newRow("noise and split replies")
-            << 5 << nic << QStringList{"--noise", "CHYB", "--split", "5", "--split-delay", "5"} << QList<int>{N, Y}
-            << "abc" << true << QStringList{kJeSorvel, kPotvrditIne, kUspech} << "00,01,fe" << 5 << QStringList();
+            << 5 << nic << QStringList{"--noise", "CHYB", "--split", "5", "--split-delay", "5"} << QList<int>{N}
+            << "abc" << true << QStringList{kJeSorvel, kUspech} << "00,01,fe" << 5 << QStringList();
         // The content read back is compared with what was written.
         QTest::newRow("a block that reads back otherwise once is written again")
-            << 10 << nic << QStringList{"--bad-readback", "1", "--bad-readback-count", "1"} << QList<int>{N, Y}
-            << "abc" << true << QStringList{kJeSorvel, kPotvrditIne, kUspech} << "00,01,01,02,fe" << 5
+            << 10 << nic << QStringList{"--bad-readback", "1", "--bad-readback-count", "1"} << QList<int>{N}
+            << "abc" << true << QStringList{kJeSorvel, kUspech} << "00,01,01,02,fe" << 5
             << QStringList();
         QTest::newRow("a block that always reads back otherwise")
-            << 10 << nic << QStringList{"--bad-readback", "2"} << QList<int>{N, Y} << "abc" << false
-            << QStringList{kJeSorvel, kPotvrditIne,
+            << 10 << nic << QStringList{"--bad-readback", "2"} << QList<int>{N} << "abc" << false
+            << QStringList{kJeSorvel,
                            "Blok údajov #2 prečítaný z čipu sa líši od zapísaného ani po opätovnom zápise. Čip je asi "
                            "poškodený, skúste iný čip."}
             << "00,01,02,02" << 5 << QStringList();
         QTest::newRow("901 identifiers")
             << 901 << nic << QStringList() << nic << "abc" << false
-            << QStringList{"Prekročený maximálny počet identifikátorov\r\n901>900"} << "" << 0 << QStringList();
+            << QStringList{"Prekročený maximálny počet identifikátorov\r\nZoznam má 901 identifikátorov, zariadenie ich pojme najviac 900."} << "" << 0 << QStringList();
         QTest::newRow("cancel at the family question")
-            << 3 << nic << QStringList() << QList<int>{N, C} << "abc" << false << QStringList{kJeSorvel, kPotvrditIne}
+            << 3 << nic << QStringList() << QList<int>{C} << "abc" << false << QStringList{kJeSorvel}
             << "" << 0 << QStringList();
         QTest::newRow("no password")
-            << 3 << nic << QStringList() << QList<int>{N, Y} << " " << false
-            << QStringList{kJeSorvel, kPotvrditIne,
+            << 3 << nic << QStringList() << QList<int>{N} << " " << false
+            << QStringList{kJeSorvel,
                            "Nie je definované heslo pre zariadenie. Nastavte vo vlastnostiach zariadenia."}
             << "" << 0 << QStringList();
         QTest::newRow("wrong writer version")
-            << 3 << nic << QStringList{"--version", "usb1_x"} << QList<int>{N, Y} << "abc" << false
-            << QStringList{kJeSorvel, kPotvrditIne, "Nepodporovaná verzia zariadenia\r\nusb1_x"} << "" << 5
+            << 3 << nic << QStringList{"--version", "usb1_x"} << QList<int>{N} << "abc" << false
+            << QStringList{kJeSorvel, "Nepodporovaná verzia zariadenia\r\nusb1_x"} << "" << 5
             << QStringList();
         QTest::newRow("writer vanishes")
-            << 10 << nic << QStringList{"--vanish-after", "4"} << QList<int>{N, Y} << "abc" << false
-            << QStringList{kJeSorvel, kPotvrditIne} << "00" << 5 << QStringList();
+            << 10 << nic << QStringList{"--vanish-after", "4"} << QList<int>{N} << "abc" << false
+            << QStringList{kJeSorvel} << "00" << 5 << QStringList();
     }
 
     void chip()

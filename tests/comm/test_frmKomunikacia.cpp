@@ -17,9 +17,11 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -92,6 +94,54 @@ private Q_SLOTS:
         QVERIFY(dlg.messages.isEmpty());
     }
 
+    // The line dialog comes while the communication window is still
+    // loading; it opens over the main window, not in the screen's corner.
+    void lineDialogOverTheMainWindow()
+    {
+        QMainWindow hlavne;
+        hlavne.setGeometry(230, 150, 480, 360);
+        hlavne.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hlavne));
+        DialogScript dlg;
+        ModalScript<frmUrcenieSeriovejLinky> vyber;
+        QPoint odchylka(1000, 1000);
+        vyber.then([&](frmUrcenieSeriovejLinky *d) {
+            odchylka = d->frameGeometry().center() - hlavne.frameGeometry().center();
+            d->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+        });
+        frmKomunikacia w(&hlavne);
+        w.PoslatIdentifikatoryNaZariadenia(m_tim.get());
+        QCOMPARE(vyber.shown(), 1);
+        QVERIFY2(qAbs(odchylka.x()) <= 3 && qAbs(odchylka.y()) <= 3,
+                 qPrintable(QStringLiteral("off by %1,%2").arg(odchylka.x()).arg(odchylka.y())));
+    }
+
+    // Elapsed time, and the time left at the pace of the counted steps.
+    void timeLine_data()
+    {
+        QTest::addColumn<qint64>("uplynulo");
+        QTest::addColumn<qint64>("pocitanie");
+        QTest::addColumn<int>("pribudlo");
+        QTest::addColumn<int>("zostava");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("start") << qint64(0) << qint64(0) << 0 << 0 << "0:00";
+        QTest::newRow("nothing counted yet") << qint64(4500) << qint64(4000) << 0 << 20 << "0:04";
+        QTest::newRow("a quarter done") << qint64(12000) << qint64(10000) << 5 << 15 << "0:12, zostáva asi 0:30";
+        QTest::newRow("part of a second is a second") << qint64(1000) << qint64(1000) << 3 << 1
+                                                      << "0:01, zostáva asi 0:01";
+        QTest::newRow("all done") << qint64(61000) << qint64(60000) << 20 << 0 << "1:01";
+        QTest::newRow("hours") << qint64(3723000) << qint64(3600000) << 1 << 1 << "1:02:03, zostáva asi 1:00:00";
+    }
+    void timeLine()
+    {
+        QFETCH(qint64, uplynulo);
+        QFETCH(qint64, pocitanie);
+        QFETCH(int, pribudlo);
+        QFETCH(int, zostava);
+        QFETCH(QString, text);
+        QCOMPARE(frmKomunikacia::TextCasu(uplynulo, pocitanie, pribudlo, zostava), text);
+    }
+
     void sendThroughTheWindow()
     {
         NaplnitZariadenie(*Zariadenie, 20);
@@ -101,14 +151,28 @@ private Q_SLOTS:
         Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE"), sim.path());
         DialogScript dlg;
         QString titulok;
-        int najviac = -1, hodnota = -1;
         QStringList popisy;
+        // Each step of the bar with the label and the bar's text at that moment.
+        QList<int> kroky;
+        QStringList popisyPriKroku, textyBaru;
+        int najviac = -1;
+        QString cas;
+        bool pripojene = false;
         PocasUlohy sleduj([&](frmKomunikacia *w) {
             titulok = w->windowTitle();
             auto *bar = w->findChild<QProgressBar *>(QStringLiteral("prgPriebeh"));
-            najviac = bar->maximum();
-            hodnota = bar->value();
-            const QString t = w->findChild<QLabel *>(QStringLiteral("lblLog"))->text();
+            auto *log = w->findChild<QLabel *>(QStringLiteral("lblLog"));
+            if (!pripojene) {
+                pripojene = true;
+                QObject::connect(bar, &QProgressBar::valueChanged, bar, [&, bar, log](int v) {
+                    kroky << v;
+                    popisyPriKroku << log->text();
+                    textyBaru << bar->text();
+                    najviac = bar->maximum();
+                });
+            }
+            cas = w->findChild<QLabel *>(QStringLiteral("lblCas"))->text();
+            const QString t = log->text();
             if (popisy.isEmpty() || popisy.last() != t)
                 popisy << t;
         });
@@ -117,11 +181,19 @@ private Q_SLOTS:
         QCOMPARE(dlg.texts(), QStringList{QStringLiteral("Identifikátory boli úspešne poslané na zariadenie")});
         QCOMPARE(sim.values(QStringLiteral("code")), KodyNestratenych(*Zariadenie));
         QCOMPARE(titulok, QStringLiteral("Komunikácia... [") + sim.path() + QStringLiteral("]"));
-        // The bar counts commands: five before the identifiers, one each,
-        // and the count that confirms them.
-        QCOMPARE(najviac, 26);
-        QVERIFY(hodnota > 0);
+        // The bar counts what the label counts: the identifiers, each once
+        // the device took it, while the label names that one.
+        QCOMPARE(najviac, 20);
+        QCOMPARE(kroky.last(), 20);
+        QCOMPARE(textyBaru.last(), QStringLiteral("20 z 20"));
+        for (qsizetype i = 0; i < kroky.size(); ++i) {
+            if (kroky[i] <= 0)
+                continue;
+            QCOMPARE(popisyPriKroku[i], QStringLiteral("Konfigurovanie identifikátora %1/20").arg(kroky[i]));
+            QCOMPARE(textyBaru[i], QStringLiteral("%1 z 20").arg(kroky[i]));
+        }
         QVERIFY(!popisy.filter(QStringLiteral("Konfigurovanie identifikátora")).isEmpty());
+        QVERIFY2(cas.contains(QRegularExpression(QStringLiteral("^\\d+:\\d\\d"))), qPrintable(cas));
         // The port was closed: it opens again at once.
         claComm6_9 znova;
         znova.setPortname(sim.path());
@@ -192,7 +264,7 @@ private Q_SLOTS:
                          sim.path());
         DialogScript dlg;
         if (uloha == frmKomunikacia::UlohaPrenosovyCip)
-            dlg.answers = {UiDialogs::AnswerNo, UiDialogs::AnswerYes};
+            dlg.answers = {UiDialogs::AnswerNo};
         frmKomunikacia w;
         if (uloha == frmKomunikacia::UlohaPoslat)
             w.PoslatIdentifikatoryNaZariadenia(m_tim.get());
@@ -238,7 +310,7 @@ private Q_SLOTS:
         QVERIFY(sim.start(QStringLiteral("writer"), {QStringLiteral("--no-chip")}));
         Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_READERWRITER"), sim.path());
         DialogScript dlg;
-        dlg.answers = {UiDialogs::AnswerNo, UiDialogs::AnswerYes};
+        dlg.answers = {UiDialogs::AnswerNo};
         bool videne = false;
         PocasUlohy sleduj([&](frmKomunikacia *w) {
             auto *l = w->findChild<QLabel *>(QStringLiteral("lblPrilozteCipKDotykovejPloche"));
@@ -404,6 +476,35 @@ private Q_SLOTS:
         QCOMPARE(KodyNestratenych(*Zariadenie), (QStringList{PlatnyKod(1), PlatnyKod(2)}));
     }
 
+    // The chip: the family is asked once, the bar counts the blocks written
+    // and read back ("3 z 4"), whatever the percentage in the label says.
+    void chipCountsBlocksAndAsksOnce()
+    {
+        NaplnitZariadenie(*Zariadenie, 10);
+        SimProcess sim;
+        QVERIFY(sim.start(QStringLiteral("writer")));
+        Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_READERWRITER"), sim.path());
+        DialogScript dlg;
+        dlg.answers = {UiDialogs::AnswerYes};
+        QStringList textyBaru;
+        bool pripojene = false;
+        PocasUlohy sleduj([&](frmKomunikacia *w) {
+            auto *bar = w->findChild<QProgressBar *>(QStringLiteral("prgPriebeh"));
+            if (!pripojene) {
+                pripojene = true;
+                QObject::connect(bar, &QProgressBar::valueChanged, bar, [&, bar] { textyBaru << bar->text(); });
+            }
+        });
+        frmKomunikacia w;
+        w.PripravitPrenosovyCip(m_tim.get());
+        QCOMPARE(dlg.texts().count(QStringLiteral("Zariadenie ktoré si želáte konfigurovať je 'Sorvel'?")), 1);
+        QCOMPARE(dlg.texts().size(), 2);
+        QVERIFY(dlg.texts().last().startsWith(QStringLiteral("Prenosový čip bol úspešne pripravený")));
+        QCOMPARE(sim.value(QStringLiteral("written")), QStringLiteral("00,01,02,fe"));
+        QCOMPARE(textyBaru, (QStringList{QStringLiteral("1 z 4"), QStringLiteral("2 z 4"), QStringLiteral("3 z 4"),
+                                         QStringLiteral("4 z 4")}));
+    }
+
     void chipBlockThatReadsBackOtherwise()
     {
         NaplnitZariadenie(*Zariadenie, 2);
@@ -411,10 +512,10 @@ private Q_SLOTS:
         QVERIFY(sim.start(QStringLiteral("writer"), {QStringLiteral("--bad-readback"), QStringLiteral("254")}));
         Ini.setIniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_READERWRITER"), sim.path());
         DialogScript dlg;
-        dlg.answers = {UiDialogs::AnswerNo, UiDialogs::AnswerYes};
+        dlg.answers = {UiDialogs::AnswerNo};
         frmKomunikacia w;
         w.PripravitPrenosovyCip(m_tim.get());
-        QCOMPARE(dlg.texts().mid(2),
+        QCOMPARE(dlg.texts().mid(1),
                  (QStringList{QStringLiteral("Blok údajov #254 prečítaný z čipu sa líši od zapísaného ani po opätovnom "
                                              "zápise. Čip je asi poškodený, skúste iný čip."),
                               kChybaCipu}));

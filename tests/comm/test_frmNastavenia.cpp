@@ -83,7 +83,8 @@ private Q_SLOTS:
             button(d, "cmdOk")->click();
         });
         button(&dlg, "cmdPortNaKomunikaciuSoZariadenim")->click();
-        QCOMPARE(offered, QStringLiteral("COM1"));
+        // The one USB serial adapter plugged in is proposed.
+        QCOMPARE(offered, QStringLiteral("ttyUSB0"));
         QCOMPARE(button(&dlg, "cmdPortNaKomunikaciuSoZariadenim")->text(), device.path());
         QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE")), device.path());
         // The port was only tried: it is free again.
@@ -95,7 +96,7 @@ private Q_SLOTS:
 
         sel.then([&](Sel *d) { choose(d, QStringLiteral("nocom")); });
         button(&dlg, "cmdPortNaZadavanieIdentifikatorov")->click();
-        QCOMPARE(button(&dlg, "cmdPortNaZadavanieIdentifikatorov")->text(), QStringLiteral("NOCOM"));
+        QCOMPARE(button(&dlg, "cmdPortNaZadavanieIdentifikatorov")->text(), QStringLiteral("bez čítačky"));
         QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_IDREADER")), QStringLiteral("NOCOM"));
         saveShot(&dlg, QStringLiteral("frmNastavenia-set"));
 
@@ -146,7 +147,8 @@ private Q_SLOTS:
         msgs.answers = {UiDialogs::AnswerOk, UiDialogs::AnswerYes};
         button(&dlg, "cmdPortNaKomunikaciuSoZariadenim")->click();
         QCOMPARE(msgs.messages.size(), 2);
-        QVERIFY(msgs.messages[0].text.contains(systemErrorText(EBUSY)));
+        QCOMPARE(msgs.messages[0].text,
+                 QStringLiteral("Port %1 používa iný program. Zatvorte ho a skúste znova.").arg(busy.path()));
         QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE")), old.path());
         QCOMPARE(button(&dlg, "cmdPortNaKomunikaciuSoZariadenim")->text(), old.path());
     }

@@ -38,7 +38,6 @@ QStringList items(QListWidget *l)
 
 const QString kNameWarning = QStringLiteral("Názov komunikačného portu musí začínať písmenami 'com' (napr. com1)");
 const QString kNumberWarning = QStringLiteral("Číslo komunikačného portu musí byť číslo (napr. com1)");
-const QString kTrialWarning = QStringLiteral("Nie je možné inicializovať zadaný komunikačný port");
 const QString kOwfsWarning = QStringLiteral("Zdroj OWFS (owfs:...) môže slúžiť len ako čítačka identifikátorov");
 const QString kOwfsArgument = QStringLiteral(
     "Za owfs: chýba argument zariadenia OWFS (napr. owfs:-u, owfs:-d /dev/ttyUSB0, owfs:localhost:4304).");
@@ -78,6 +77,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << "" << false << "" << kNameWarning;
         QTest::newRow("nocom allowed") << "nocom" << true << "NOCOM" << "";
         QTest::newRow("nocom not allowed") << "NOCOM" << false << "" << kNameWarning;
+        QTest::newRow("no reader in words") << " Bez čítačky " << true << "NOCOM" << "";
+        QTest::newRow("no reader, other role") << "bez čítačky" << false << "" << kNameWarning;
         QTest::newRow("native name") << "ttyUSB0" << false << "ttyUSB0" << "";
         QTest::newRow("native acm") << "ttyACM1" << false << "ttyACM1" << "";
         QTest::newRow("device path") << "/dev/serial/by-id/usb-x" << false << "/dev/serial/by-id/usb-x" << "";
@@ -107,10 +108,10 @@ private Q_SLOTS:
         QTest::newRow("pty path") << "<pty>" << "";
         QTest::newRow("LPT1") << "LPT1" << kNameWarning;
         QTest::newRow("COM") << "COM" << kNumberWarning;
-        QTest::newRow("absent com") << "com 03" << kTrialWarning + "\r\ncom3\r\n/dev/ttyS2: " + systemErrorText(ENOENT);
+        QTest::newRow("absent com") << "com 03" << "Port com3 (/dev/ttyS2) neexistuje. Je zariadenie pripojené?";
         QTest::newRow("absent native") << "ttyUSB99"
-                                       << kTrialWarning + "\r\nttyUSB99\r\n/dev/ttyUSB99: " + systemErrorText(ENOENT);
-        QTest::newRow("busy pty") << "<busy>" << kTrialWarning + "\r\n<pty>\r\n<pty>: " + systemErrorText(EBUSY);
+                                       << "Port ttyUSB99 (/dev/ttyUSB99) neexistuje. Je zariadenie pripojené?";
+        QTest::newRow("busy pty") << "<busy>" << "Port <pty> používa iný program. Zatvorte ho a skúste znova.";
     }
     void okInTheDialog()
     {
@@ -281,7 +282,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("vysledok");
         const QStringList owfs{QStringLiteral("owfs:-u (adaptér 1-Wire USB DS2490)"),
                                QStringLiteral("owfs:localhost:4304 (owserver)")};
-        QTest::newRow("reader") << true << QStringList{QStringLiteral("ttyS0 (/dev/ttyS0)")} + owfs
+        QTest::newRow("reader") << true << QStringList{QStringLiteral("bez čítačky"), QStringLiteral("ttyS0 (/dev/ttyS0)")} + owfs
                                 << QStringLiteral("owfs:-u");
         QTest::newRow("other role") << false << QStringList{QStringLiteral("ttyS0 (/dev/ttyS0)")} << QString();
     }
@@ -304,7 +305,7 @@ private Q_SLOTS:
             videne = items(cur);
             const int posledna = cur->count() - 1;
             QTest::mouseClick(cur->viewport(), Qt::LeftButton, {},
-                              cur->visualItemRect(cur->item(citacka ? 1 : posledna)).center());
+                              cur->visualItemRect(cur->item(citacka ? 2 : posledna)).center());
             if (!citacka) {
                 // Typed by hand for another role: refused.
                 field(d)->setText(QStringLiteral("owfs:-u"));

@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -117,8 +118,33 @@ private Q_SLOTS:
         QCOMPARE(readFile(Ini.FileName()), withDebug);
     }
 
-    void emptySettingsOffersCom1()
+    // Without a stored port the dialog proposes the one USB serial adapter;
+    // else the reader is proposed to go without a reader, other roles nothing.
+    void emptySettingsProposal_data()
     {
+        QTest::addColumn<QStringList>("linky");
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<QString>("navrh");
+        const QString vstavana = QStringLiteral("ttyS0 (/dev/ttyS0)");
+        const QString usb0 = QStringLiteral("ttyUSB0 (/dev/ttyUSB0, FT232R USB UART)");
+        const QString usb1 = QStringLiteral("ttyUSB1 (/dev/ttyUSB1, CP2102 USB to UART Bridge Controller)");
+        const QString acm = QStringLiteral("ttyACM0 (/dev/ttyACM0, USB Serial)");
+        QTest::newRow("one adapter, device") << QStringList{vstavana, usb0} << 2 << "ttyUSB0";
+        QTest::newRow("one ACM adapter, reader") << QStringList{acm, vstavana} << 1 << "ttyACM0";
+        QTest::newRow("one adapter, chip writer") << QStringList{usb1} << 0 << "ttyUSB1";
+        QTest::newRow("two adapters, device") << QStringList{usb0, usb1} << 2 << "";
+        QTest::newRow("two adapters, reader") << QStringList{usb0, acm} << 1 << "bez čítačky";
+        QTest::newRow("built-in line only, reader") << QStringList{vstavana} << 1 << "bez čítačky";
+        QTest::newRow("built-in line only, device") << QStringList{vstavana} << 2 << "";
+        QTest::newRow("no line, chip writer") << QStringList() << 0 << "";
+    }
+    void emptySettingsProposal()
+    {
+        QFETCH(QStringList, linky);
+        QFETCH(int, typ);
+        QFETCH(QString, navrh);
+        NastavitZdrojZoznamuLiniek([linky] { return linky; });
+        NastavitZdrojZoznamuOwfs([] { return QStringList(); });
         PtyPair pty;
         DialogScript msgs;
         ModalScript<Dlg> dialogs;
@@ -128,13 +154,51 @@ private Q_SLOTS:
             prompt = d->findChild<QLabel *>(QStringLiteral("lblPrompt"))->text();
             choose(d, pty.path());
         });
-        auto port = OtvoritKomunikacnyPort(2, false, false);
+        auto port = OtvoritKomunikacnyPort(typ, false, typ == 1);
+        NastavitZdrojZoznamuLiniek({});
+        NastavitZdrojZoznamuOwfs({});
         QVERIFY(port && port->Opened());
-        QCOMPARE(offered, QStringLiteral("COM1"));
-        QCOMPARE(prompt, PromptPortu(2));
-        QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE")), pty.path());
+        QCOMPARE(offered, navrh);
+        QCOMPARE(prompt, PromptPortu(typ));
+        QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), KlucPortu(typ)), pty.path());
         QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("DEBUG_FILE_ON")), QStringLiteral("FALSE"));
         QVERIFY(msgs.messages.isEmpty());
+    }
+
+    // "bez čítačky", proposed or picked from the list, is stored as NOCOM;
+    // a stored NOCOM is shown in words when the dialog opens again.
+    void readerWithoutReader()
+    {
+        NastavitZdrojZoznamuLiniek([] { return QStringList{QStringLiteral("ttyS0 (/dev/ttyS0)")}; });
+        NastavitZdrojZoznamuOwfs([] { return QStringList(); });
+        DialogScript msgs;
+        ModalScript<Dlg> dialogs;
+        QStringList polozky;
+        dialogs.then([&](Dlg *d) {
+            auto *zoznam = d->findChild<QListWidget *>(QStringLiteral("lstZoznamPortov"));
+            QVERIFY(QTest::qWaitFor([&] { return zoznam->count() == 2; }, 30000));
+            for (int i = 0; i < zoznam->count(); ++i)
+                polozky << zoznam->item(i)->text();
+            // Another line first, then the plain choice from the list.
+            d->findChild<QLineEdit *>(QStringLiteral("txtNazovKomunikacnehoPortu"))->setText(QStringLiteral("ttyS0"));
+            QTest::mouseClick(zoznam->viewport(), Qt::LeftButton, {}, zoznam->visualItemRect(zoznam->item(0)).center());
+            d->findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
+        });
+        QVERIFY(!OtvoritKomunikacnyPort(1, false, true));
+        QCOMPARE(polozky, (QStringList{QStringLiteral("bez čítačky"), QStringLiteral("ttyS0 (/dev/ttyS0)")}));
+        QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_IDREADER")), QStringLiteral("NOCOM"));
+        QVERIFY(msgs.messages.isEmpty());
+
+        QString offered;
+        dialogs.then([&](Dlg *d) {
+            offered = nameField(d);
+            cancel(d);
+        });
+        QVERIFY(!OtvoritKomunikacnyPort(1, true, true));
+        NastavitZdrojZoznamuLiniek({});
+        NastavitZdrojZoznamuOwfs({});
+        QCOMPARE(offered, QStringLiteral("bez čítačky"));
+        QCOMPARE(dialogs.shown(), 2);
     }
 
     void cancelledSelectionWritesNothing()
@@ -191,7 +255,8 @@ private Q_SLOTS:
         });
         QVERIFY(!OtvoritKomunikacnyPort(2, false, false));
         QCOMPARE(msgs.messages.size(), 1);
-        QVERIFY(msgs.messages[0].text.startsWith(QStringLiteral("Nebolo možné inicializovať komunikačný port nocom.")));
+        QCOMPARE(msgs.messages[0].text,
+                 QStringLiteral("Port nocom (/dev/nocom) neexistuje. Je zariadenie pripojené?"));
         QCOMPARE(msgs.messages[0].icon, UiDialogs::Exclamation);
         QCOMPARE(msgs.messages[0].buttons, UiDialogs::Ok);
         QCOMPARE(offered, QStringLiteral("nocom"));
@@ -259,15 +324,11 @@ private Q_SLOTS:
         QVERIFY(port && port->Opened());
         QCOMPARE(offered, QStringList{absent});
         QCOMPARE(msgs.messages.size(), 2);
-        const QString expected =
-            QStringLiteral("Nebolo možné inicializovať komunikačný port %1.\r\n"
-                           "Preverte konfiguráciu prípadne zastavte aplikáciu, ktorá obsadzuje port.\r\n"
-                           "%1: %3\r\n\r\n%2\r\n[MAIN]\r\n...\r\nCOM_PORT_DEVICE=%1\r\n...")
-                .arg(absent, Ini.FileName(), systemErrorText(ENOENT));
-        QCOMPARE(msgs.messages[0].text, expected);
+        // What is wrong and what to do, without the settings file's lines.
+        QCOMPARE(msgs.messages[0].text,
+                 QStringLiteral("Port %1 neexistuje. Je zariadenie pripojené?").arg(absent));
         QCOMPARE(msgs.messages[1].text,
-                 QStringLiteral("Nie je možné inicializovať zadaný komunikačný port\r\n%1\r\n%1: %2")
-                     .arg(pty.path(), systemErrorText(EBUSY)));
+                 QStringLiteral("Port %1 používa iný program. Zatvorte ho a skúste znova.").arg(pty.path()));
         QCOMPARE(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_DEVICE")), pty.path());
     }
 
@@ -294,34 +355,68 @@ private Q_SLOTS:
         QCOMPARE(dialogs.shown(), 2);
         QCOMPARE(offered, pty.path());
         QCOMPARE(msgs.messages.size(), 1);
-        QVERIFY(msgs.messages[0].text.contains(QStringLiteral("COM_PORT_READERWRITER=") + pty.path()));
-        QVERIFY(msgs.messages[0].text.contains(systemErrorText(EBUSY)));
+        QCOMPARE(msgs.messages[0].text,
+                 QStringLiteral("Port %1 používa iný program. Zatvorte ho a skúste znova.").arg(pty.path()));
         QVERIFY(Ini.IniString(QStringLiteral("MAIN"), QStringLiteral("COM_PORT_READERWRITER")).isEmpty());
     }
 
-    void permissionLineNamesTheGroup()
+    // The reason of a failed opening, from the system's error, in words
+    // with a remedy; no English system text, no lines of the settings file.
+    void failureMessages_data()
+    {
+        QTest::addColumn<int>("chyba");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("cesta");
+        QTest::addColumn<QString>("sprava");
+        const QString usb = QStringLiteral("/dev/ttyUSB0");
+        const QString chyba = QStringLiteral("Port ttyUSB0 (/dev/ttyUSB0) neexistuje. Je zariadenie pripojené?");
+        QTest::newRow("missing, native name") << int(ENOENT) << "ttyUSB0" << usb << chyba;
+        QTest::newRow("missing, path") << int(ENOENT) << usb << usb
+                                       << "Port /dev/ttyUSB0 neexistuje. Je zariadenie pripojené?";
+        QTest::newRow("unplugged while opening") << int(ENXIO) << "ttyUSB0" << usb << chyba;
+        QTest::newRow("no device behind") << int(ENODEV) << "com3" << "/dev/ttyS2"
+                                          << "Port com3 (/dev/ttyS2) neexistuje. Je zariadenie pripojené?";
+        QTest::newRow("permission, group unknown") << int(EACCES) << usb << AdresarAplikacie + "none"
+            << "K portu " + usb + " (" + AdresarAplikacie + "none) nemáte prístup: pridajte používateľa do "
+               "skupiny dialout a znova sa prihláste.";
+        QTest::newRow("busy") << int(EBUSY) << usb << usb
+                              << "Port /dev/ttyUSB0 používa iný program. Zatvorte ho a skúste znova.";
+        QTest::newRow("not a serial line") << int(ENOTTY) << "/dev/null" << "/dev/null"
+            << "Port /dev/null neprijal nastavenie linky (9600 Bd, 8 bitov, bez parity). Je to sériová linka?";
+        QTest::newRow("line gone") << int(EIO) << usb << usb
+                                   << "Port /dev/ttyUSB0 neodpovedá. Odpojte zariadenie a znova ho pripojte.";
+        QTest::newRow("other error by number") << int(EMFILE) << usb << usb
+            << QStringLiteral("Port /dev/ttyUSB0 sa nepodarilo otvoriť (systémová chyba č. %1).").arg(EMFILE);
+        QTest::newRow("reason unknown") << 0 << "com3" << ""
+            << "Nebolo možné inicializovať komunikačný port com3.\r\nPreverte konfiguráciu prípadne zastavte "
+               "aplikáciu, ktorá obsadzuje port.";
+    }
+    void failureMessages()
+    {
+        QFETCH(int, chyba);
+        QFETCH(QString, port);
+        QFETCH(QString, cesta);
+        QFETCH(QString, sprava);
+        QCOMPARE(SpravaNeotvorenehoPortu(port, chyba, cesta), sprava);
+    }
+
+    // The group named is the one that owns the device.
+    void permissionNamesTheDevicesGroup()
     {
         const QString dev = AdresarAplikacie + QStringLiteral("ttyLOCKED");
         QVERIFY(writeFile(dev, ""));
-        // A group the file can be given to whatever user runs the test.
-        const gid_t gid = getgid();
+        // Root may give the file any group; another user one of its own.
+        const group *dialout = geteuid() == 0 ? getgrnam("dialout") : nullptr;
+        const gid_t gid = dialout ? dialout->gr_gid : getgid();
         QVERIFY(::chown(QFile::encodeName(dev).constData(), uid_t(-1), gid) == 0);
         const group *g = getgrgid(gid);
-        const QString name = g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
+        QString name = g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
         QCOMPARE(SkupinaZariadenia(dev), name);
-        const QString text = SpravaNeotvorenehoPortu(QStringLiteral("ttyLOCKED"), QStringLiteral("COM_PORT_DEVICE"),
-                                                     EACCES, dev, Ini.FileName());
-        const QStringList lines = text.split(QStringLiteral("\r\n"));
-        QCOMPARE(lines.size(), 9);
-        QCOMPARE(lines[2], QStringLiteral("Prístup k zariadeniu %1 bol odmietnutý (%3). "
-                                          "Používateľ musí byť členom skupiny %2, ktorej zariadenie patrí.")
-                               .arg(dev, name, systemErrorText(EACCES)));
-        QCOMPARE(lines[3], QString());
-        QCOMPARE(lines[7], QStringLiteral("COM_PORT_DEVICE=ttyLOCKED"));
-        // Without a reason the message has exactly its seven fixed lines.
-        QCOMPARE(SpravaNeotvorenehoPortu(QStringLiteral("com3"), QStringLiteral("COM_PORT_DEVICE"), 0, QString(),
-                                             Ini.FileName())
-                     .split(QStringLiteral("\r\n")).size(), 8);
+        if (name == QLatin1String("root"))
+            name = QStringLiteral("dialout");
+        QCOMPARE(SpravaNeotvorenehoPortu(dev, EACCES, dev),
+                 QStringLiteral("K portu %1 nemáte prístup: pridajte používateľa do skupiny %2 a znova sa prihláste.")
+                     .arg(dev, name));
         QCOMPARE(SkupinaZariadenia(AdresarAplikacie + QStringLiteral("none")), QString());
     }
 
@@ -336,7 +431,8 @@ private Q_SLOTS:
         ModalScript<Dlg> dialogs;
         QVERIFY(!OtvoritKomunikacnyPort(2, false, false));
         QCOMPARE(msgs.messages.size(), 1);
-        QVERIFY(msgs.messages[0].text.contains(QStringLiteral("Používateľ musí byť členom skupiny")));
+        QVERIFY2(msgs.messages[0].text.contains(QStringLiteral("pridajte používateľa do skupiny")),
+                 qPrintable(msgs.messages[0].text));
     }
 
 private:

@@ -598,7 +598,7 @@ void TestTeboCli::usage_data()
     QTest::newRow("send, no port") << QStringList{"send", "dom.qz.xml"} << 2 << "Použitie: tebo-cli send";
     QTest::newRow("send, port that is not there")
         << QStringList{"send", "dom.qz.xml", "--port", "nie-je-port"} << 2
-        << "Nebolo možné inicializovať komunikačný port nie-je-port.";
+        << "Port nie-je-port (/dev/nie-je-port) neexistuje. Je zariadenie pripojené?";
     QTest::newRow("read, retries not a number") << QStringList{"read", "dom.qz.xml", "--port", "x", "--retries", "-1"}
                                                 << 2 << "Použitie: tebo-cli read";
     QTest::newRow("chip, no family") << QStringList{"chip", "dom.qz.xml", "--port", "x"} << 2
@@ -610,7 +610,7 @@ void TestTeboCli::usage_data()
                                              << 2 << "Použitie: tebo-cli compare";
     QTest::newRow("compare, port that is not there")
         << QStringList{"compare", "dom.qz.xml", "--port", "nie-je-port"} << 2
-        << "Nebolo možné inicializovať komunikačný port nie-je-port.";
+        << "Port nie-je-port (/dev/nie-je-port) neexistuje. Je zariadenie pripojené?";
     QTest::newRow("compare, missing database") << QStringList{"compare", "nie.qz.xml", "--port", "x"} << 2
                                                << "Neexistuje súbor\nnie.qz.xml";
     QTest::newRow("compare, merge is for read") << QStringList{"compare", "dom.qz.xml", "--port", "x", "--merge"} << 2

@@ -232,7 +232,7 @@ void TestTeboCliUlohy::chip_data()
     QTest::newRow("Sorvel") << QStringList{} << QStringList{"--family", "sorvel"} << false << 0 << 50
                             << QStringList{"Odpoveď: Áno", hotovo};
     QTest::newRow("other family") << QStringList{} << QStringList{"--family", "other"} << false << 0 << 5
-                                  << QStringList{"Zvolili ste iné zariadenie ako 'Sorvel'. Potvrdíte?", hotovo};
+                                  << QStringList{"Odpoveď: Nie", hotovo};
     QTest::newRow("chip missing, no terminal, no --yes")
         << QStringList{"--chip-after", "2"} << QStringList{"--family", "other"} << false << 1 << -1
         << QStringList{kVyzva, "Bez terminálu sa pokračuje len s --yes.", kChybaCipu};
@@ -562,7 +562,7 @@ void TestTeboCliUlohy::progressOnATerminal()
     QCOMPARE(b.kod, 0);
     vystup += chyby.read(1, 30000);
     const QString t = QString::fromUtf8(vystup);
-    QVERIFY2(t.contains(QStringLiteral("\rKonfigurovanie identifikátora 4/4 [8/10]  0:")), qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("\rKonfigurovanie identifikátora 4/4 [4/4]  0:")), qPrintable(t));
     QVERIFY2(t.contains(QStringLiteral("\r\x1b[KIdentifikátory boli úspešne poslané na zariadenie")), qPrintable(t));
     // No log lines with a time in front, as a pipe gets them.
     QVERIFY2(!t.contains(QStringLiteral("0:00 Zistenie verzie")), qPrintable(t));

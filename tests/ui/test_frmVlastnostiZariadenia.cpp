@@ -25,6 +25,10 @@ private Q_SLOTS:
     void fillsFromTheRecord();
     void openingTimeIsChecked_data();
     void openingTimeIsChecked();
+    void openingTimeShownWithRegionalSeparator_data();
+    void openingTimeShownWithRegionalSeparator();
+    void passwordTheDeviceCannotCarryIsRefused_data();
+    void passwordTheDeviceCannotCarryIsRefused();
     void confirmWithoutChangesLeavesRecordUnchanged();
     void storesTrimmedPasswordAndExactNotes();
     void enterInNotesStartsNewLine();
@@ -101,7 +105,12 @@ void TestFrmVlastnostiZariadenia::openingTimeIsChecked_data()
     const QString min = QStringLiteral("Čas otvárania musí byť aspoň 0,1");
     QTest::newRow("0,5") << sk << "0,5" << "" << 0.5f;
     QTest::newRow("0.5 under English") << en << "0.5" << "" << 0.5f;
-    QTest::newRow("45 reads as 30") << sk << "45" << "" << 30.0f;
+    // Above the longest time the record keeps: refused, not cut silently.
+    const QString rozsah = QStringLiteral("Čas otvárania musí byť v rozsahu 0,1 až 30 sekúnd");
+    QTest::newRow("30 accepted") << sk << "30" << "" << 30.0f;
+    QTest::newRow("45 refused") << sk << "45" << rozsah << 5.0f;
+    QTest::newRow("30,1 refused") << sk << "30,1" << rozsah << 5.0f;
+    QTest::newRow("45 refused under English") << en << "45" << "Čas otvárania musí byť v rozsahu 0.1 až 30 sekúnd" << 5.0f;
     QTest::newRow("0") << sk << "0" << min << 5.0f;
     QTest::newRow("-1") << sk << "-1" << min << 5.0f;
     QTest::newRow("abc") << sk << "abc" << tip << 5.0f;
@@ -135,6 +144,68 @@ void TestFrmVlastnostiZariadenia::openingTimeIsChecked()
         QCOMPARE(m_dlg->focusWidget(), static_cast<QWidget *>(txt)); // back in the field, however late the window is activated
         QVERIFY(!Zariadenie->ZmenyBoli());
     }
+}
+
+void TestFrmVlastnostiZariadenia::openingTimeShownWithRegionalSeparator_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Slovak") << QLocale(QLocale::Slovak, QLocale::Slovakia) << "7,5";
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "7.5";
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "7,5";
+    // No regional settings: those of the program's language.
+    QTest::newRow("C, Slovak program") << QLocale::c() << "7,5";
+}
+
+void TestFrmVlastnostiZariadenia::openingTimeShownWithRegionalSeparator()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QLocale::setDefault(locale);
+    Zariadenie->setCasOtvaraniaSec(7.5f);
+    otvorit();
+    QCOMPARE(c<QLineEdit>("txtCasOtvaraniaSec")->text(), text);
+    // What is shown is read back unchanged.
+    QTest::mouseClick(c<QPushButton>("cmdOk"), Qt::LeftButton);
+    QVERIFY(m_script->messages.isEmpty());
+    QVERIFY(!Zariadenie->ZmenyBoli());
+}
+
+void TestFrmVlastnostiZariadenia::passwordTheDeviceCannotCarryIsRefused_data()
+{
+    QTest::addColumn<QString>("heslo");
+    QTest::addColumn<QString>("znak"); // empty: accepted
+    QTest::newRow("letters, digits, blank, signs") << "Ab 9-_.!~" << "";
+    QTest::newRow("Slovak letter") << "hesloč1" << "č";
+    QTest::newRow("first of several") << "üá" << "ü";
+    QTest::newRow("euro sign") << "cena€" << "€";
+    QTest::newRow("inner non-breaking space") << "a b" << " ";
+}
+
+void TestFrmVlastnostiZariadenia::passwordTheDeviceCannotCarryIsRefused()
+{
+    QFETCH(QString, heslo);
+    QFETCH(QString, znak);
+    otvorit();
+    auto *txt = c<QLineEdit>("txtHeslo");
+    txt->setText(heslo);
+    c<QPushButton>("cmdOk")->setFocus();
+    QTest::mouseClick(c<QPushButton>("cmdOk"), Qt::LeftButton);
+    if (znak.isEmpty()) {
+        QVERIFY(m_script->messages.isEmpty());
+        QCOMPARE(Zariadenie->PmHeslo(), heslo);
+        QVERIFY(!m_dlg->isVisible());
+        return;
+    }
+    QCOMPARE(m_script->messages.size(), 1);
+    QCOMPARE(m_script->messages.first().text,
+             QStringLiteral("Heslo obsahuje znak „%1“, ktorý zariadenie neprenesie. Použite len písmená bez "
+                            "diakritiky, číslice, medzeru a bežné znaky.").arg(znak));
+    QCOMPARE(m_script->messages.first().icon, UiDialogs::Exclamation);
+    QVERIFY(m_dlg->isVisible());
+    QCOMPARE(m_dlg->focusWidget(), static_cast<QWidget *>(txt));
+    QCOMPARE(Zariadenie->PmHeslo(), QStringLiteral("Tajne123"));
+    QVERIFY(!Zariadenie->ZmenyBoli());
 }
 
 void TestFrmVlastnostiZariadenia::confirmWithoutChangesLeavesRecordUnchanged()
