@@ -61,6 +61,7 @@ private Q_SLOTS:
     void fileGoneKeepsTheDataUnsaved();
     void syncCopyIsOffered_data();
     void syncCopyIsOffered();
+    void readOnlyDatabaseIsLoadedAgainButNotMerged();
 
 private:
     void otvorit();
@@ -307,6 +308,28 @@ void TestSledovanieVOkne::syncCopyIsOffered()
     // One undoable step, already saved.
     QCOMPARE(m_w->ZasobnikUprav()->count(), 1);
     QVERIFY(m_w->ZasobnikUprav()->isClean());
+}
+
+// Open read-only (another program holds it): another program's save is
+// shown, but a copy is that program's to merge; this window cannot save.
+void TestSledovanieVOkne::readOnlyDatabaseIsLoadedAgainButNotMerged()
+{
+    QVERIFY(writeFile(cesta(QStringLiteral("dom (conflicted copy 2026-12-13).qz.xml")), databaza(1)));
+    auto drzitel = std::make_unique<claZamokDatabazy>(m_subor);
+    QCOMPARE(drzitel->Ziskat(), claZamokDatabazy::Stav::Ziskany);
+    m_script->answers = {UiDialogs::AnswerYes};
+    otvorit();
+    QVERIFY(m_w->windowTitle().endsWith(QStringLiteral(" (len na čítanie)")));
+    QCOMPARE(m_script->messages.size(), 1); // who holds it
+    drzitel.reset();
+    const Beh b = SpustitCli(m_dir->path(), cesta(QStringLiteral("app")),
+                             {QStringLiteral("--yes"), QStringLiteral("import"), m_subor, QStringLiteral("--csv"),
+                              cesta(QStringLiteral("a.csv"))});
+    QVERIFY2(b.kod == 0, qPrintable(b.out + b.err));
+    QTRY_VERIFY_WITH_TIMEOUT(Zariadenie->Identifikatory().Item(kKodCli), 30000);
+    QVERIFY(m_w->windowTitle().endsWith(QStringLiteral(" (len na čítanie)")));
+    sledovanie()->Skontrolovat();
+    QCOMPARE(m_script->messages.size(), 1);
 }
 
 QTEST_MAIN(TestSledovanieVOkne)
