@@ -27,6 +27,7 @@
 #include "model/modKluceIbtn.h"
 #include "model/modZoznamAdresarov.h"
 #include "app/claUlozenieDatabazy.h"
+#include "app/claSledovanieDatabazy.h"
 #include "app/claZamokDatabazy.h"
 #include "app/claStrataVsade.h"
 #include "app/modDennikUloh.h"
@@ -179,6 +180,8 @@ QString pomocCheck()
     return pomoc({NA_PREKLAD("Použitie: tebo-cli check SÚBOR..."),
                   NA_PREKLAD("Načíta každú databázu tak ako program a vypíše počty, vynechané duplicitné kódy"),
                   NA_PREKLAD("a kódy, ktoré neprejdú kontrolou identifikátora. Nič nezapíše."),
+                  NA_PREKLAD("Nálezom je aj kópia, ktorú vedľa databázy zanechala synchronizácia súborov;"),
+                  NA_PREKLAD("zlúči ju tebo-cli merge SÚBOR KÓPIA --yes."),
                   NA_PREKLAD("Návratový kód: 0 bez nálezu, 1 nájdený problém, 2 súbor sa nedá načítať.")});
 }
 
@@ -229,6 +232,15 @@ int check(const Volby &v)
         } else {
             vypis(subor + QStringLiteral(": ")
                   + LokalizujText(QStringLiteral("duplicitných ~!1, chybných kódov ~!2"), {duplicitne, chybne}));
+            vysledok = qMax(vysledok, int(Problem));
+        }
+        // Two computers changed the database at once: the other version
+        // waits beside it for a merge.
+        for (const QString &kopia : claSledovanieDatabazy::KopieSynchronizacie(subor)) {
+            vypis(subor + QStringLiteral(": ")
+                  + LokalizujText(QStringLiteral("kópia zo synchronizácie súborov ~!1 (zlúči ju: tebo-cli merge ~!2 ~!1 "
+                                                 "--yes)"),
+                                  {kopia, subor}));
             vysledok = qMax(vysledok, int(Problem));
         }
     }

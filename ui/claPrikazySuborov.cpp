@@ -179,6 +179,16 @@ bool claPrikazySuborov::OtvoritSubor(const QString &subor)
     return true;
 }
 
+bool claPrikazySuborov::NacitatZnova()
+{
+    auto novy = std::make_shared<claZariadenie>();
+    if (!novy->LoadFile(Zariadenie->FileName()))
+        return false;
+    Zariadenie = novy;
+    m_prekreslenie->Prekreslit(QString());
+    return true;
+}
+
 void claPrikazySuborov::ImportKlucov()
 {
     const QString subor = otvorit(LokalizujText(QStringLiteral("Import kľúčov")), QStringLiteral("*.zm';*.az|*.zm;*.az|")
@@ -213,14 +223,18 @@ void claPrikazySuborov::ZlucitSDatabazou()
 {
     const QString subor =
         otvorit(LokalizujText(QStringLiteral("Zlúčiť s databázou")), claZariadenie::FilterSuborov(), m_okno);
-    if (subor.isEmpty())
-        return;
+    if (!subor.isEmpty())
+        ZlucitSoSuborom(subor);
+}
+
+bool claPrikazySuborov::ZlucitSoSuborom(const QString &subor)
+{
     claZariadenie iny;
     if (!iny.LoadFile(subor))
-        return;
+        return false;
     claZlucenieDatabaz zlucenie(nullptr, *Zariadenie, iny);
     if (!zlucenie.Konflikty().empty() && !(m_riesenie && m_riesenie(zlucenie, m_okno) && zlucenie.Vyriesene()))
-        return;
+        return false;
     claZmenaDatabazy zmena = zlucenie.Pouzit(*Zariadenie);
     const QString suhrn = claUlozenieDatabazy::SuhrnZlucenia(zmena, subor);
     if (!zmena.Prazdna()) {
@@ -228,6 +242,7 @@ void claPrikazySuborov::ZlucitSDatabazou()
         m_prekreslenie->Prekreslit(QString());
     }
     oznamit(suhrn, m_okno);
+    return true;
 }
 
 void claPrikazySuborov::ImportCsv()

@@ -47,6 +47,10 @@ public:
     // The database was opened read-only: saving is refused, saving under
     // another name works and ends it.
     bool LenNaCitanie() const { return m_lenNaCitanie; }
+    // Loads the open database's file again into a fresh record (another
+    // program saved it); the lock and the read-only state stay. False when
+    // it cannot be loaded (the loader said why): the database stays.
+    bool NacitatZnova();
     // The window no longer shows the database (another one, a new one, the
     // window closes): its lock goes.
     void Zavriet();
@@ -68,6 +72,9 @@ public Q_SLOTS:
     void ExportIbtn(const QStringList &kody);
     // Merges another database file into the open one (an unsaved change).
     void ZlucitSDatabazou();
+    // The same with the file given; false when it could not be read or the
+    // merge was cancelled.
+    bool ZlucitSoSuborom(const QString &subor);
     // Puts the identifiers with these codes on the clipboard; nothing
     // selected leaves the clipboard as it is.
     void Kopirovat(const QStringList &kody);

@@ -26,13 +26,16 @@
 #include "app/claUpravyDatabazy.h"
 #include "comm/modKomunikacnyPort.h"
 #include "ui/claKrokUpravy.h"
+#include "app/claSledovanieDatabazy.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLabel>
@@ -78,6 +81,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     pripojitUpravy();
     vytvoritMenu();
     vytvoritOvladacie();
+    vytvoritSledovanie();
     resize(1000, 660);
 }
 
@@ -503,6 +507,7 @@ void frmMain::timPrekresliIdentifikatory_Timer()
 {
     m_timPrekresliIdentifikatory->setEnabled(false);
     pripojitUpravy();
+    m_sledovanie->SkontrolovatCoskoro();
     const QString kod = m_timPrekresliIdentifikatory->Tag().trimmed().toLower();
     m_timPrekresliIdentifikatory->setTag(QString());
 
@@ -820,10 +825,17 @@ void frmMain::ExportIbtn()
 
 void frmMain::cmdUlozit_Click()
 {
+    ulozit();
+}
+
+bool frmMain::ulozit()
+{
     pripojitUpravy();
-    if (m_prikazy->Ulozit())
+    const bool ulozene = m_prikazy->Ulozit();
+    if (ulozene)
         m_zasobnik->setClean();
     AktualizovatTitulok();
+    return ulozene;
 }
 
 void frmMain::mnuSaveAs_Click()
@@ -1175,4 +1187,83 @@ VysledokObnovenia frmMain::ObnovitZDennika(const QList<QJsonObject> &zaznamy)
     m_timPrekresliIdentifikatory->Prekreslit(v.obnovene.front());
     AktualizovatTitulok();
     return v;
+}
+
+// ---------------------------------------------------------------- the file watched
+
+void frmMain::vytvoritSledovanie()
+{
+    lblSledovanie = new QLabel(this);
+    lblSledovanie->setObjectName(QStringLiteral("lblSledovanie"));
+    lblSledovanie->setTextFormat(Qt::PlainText);
+    statusBar()->addWidget(lblSledovanie);
+    m_sledovanie = new claSledovanieDatabazy(this);
+    m_sledovanie->setObjectName(QStringLiteral("claSledovanieDatabazy"));
+    // Nothing changes under an open dialog or a running command.
+    m_sledovanie->setPozastavene([this] {
+        return m_unloaded || !isVisible() || m_ponukaKopie || QApplication::activeModalWidget() != nullptr;
+    });
+    m_sledovanie->setNacitatZnova([this] { return nacitatZnova(); });
+    connect(m_sledovanie, &claSledovanieDatabazy::OznamZmeneny, lblSledovanie, &QLabel::setText);
+    connect(m_sledovanie, &claSledovanieDatabazy::SuborZmizol, this, &frmMain::suborZmizol);
+    connect(m_sledovanie, &claSledovanieDatabazy::KopiaNajdena, this, &frmMain::ponuknutKopiu);
+}
+
+bool frmMain::nacitatZnova()
+{
+    const QStringList kody = OznaceneKody();
+    const QModelIndex aktualny = lstZoznamIdentifikatorov->currentIndex();
+    const QString kodAktualneho = aktualny.isValid() ? m_model->Kod(aktualny.row()) : QString();
+    const int zvisle = lstZoznamIdentifikatorov->verticalScrollBar()->value();
+    const int vodorovne = lstZoznamIdentifikatorov->horizontalScrollBar()->value();
+    if (!m_prikazy->NacitatZnova())
+        return false;
+    // Another program's version is no change of this window's: like an
+    // opened database it starts without undo steps (the redraw clears them).
+    timPrekresliIdentifikatory_Timer();
+    QItemSelection vyber;
+    for (const QString &kod : kody) {
+        const int r = m_model->NajstKod(kod.toLower());
+        if (r >= 0)
+            vyber.select(m_model->index(r, 0), m_model->index(r, m_model->columnCount() - 1));
+    }
+    QItemSelectionModel *sm = lstZoznamIdentifikatorov->selectionModel();
+    const int r = kodAktualneho.isEmpty() ? -1 : m_model->NajstKod(kodAktualneho.toLower());
+    if (r >= 0)
+        sm->setCurrentIndex(m_model->index(r, aktualny.column()), QItemSelectionModel::NoUpdate);
+    sm->select(vyber, QItemSelectionModel::ClearAndSelect);
+    lstZoznamIdentifikatorov->verticalScrollBar()->setValue(zvisle);
+    lstZoznamIdentifikatorov->horizontalScrollBar()->setValue(vodorovne);
+    return true;
+}
+
+void frmMain::suborZmizol()
+{
+    // The data lives on only in the window: closing asks to save it.
+    Zariadenie->setZmenyBoli(true);
+    m_zasobnik->resetClean();
+    AktualizovatTitulok();
+}
+
+void frmMain::ponuknutKopiu(const QString &kopia)
+{
+    // A database open read-only belongs to the program that holds it.
+    if (m_prikazy->LenNaCitanie())
+        return;
+    m_ponukaKopie = true;
+    const QString meno = QFileInfo(kopia).fileName();
+    const UiDialogs::Answer a = UiDialogs::message(
+        LokalizujText(QStringLiteral("Vedľa databázy leží kópia ~!1, ktorú zanechala synchronizácia súborov, keď sa "
+                                     "databáza zmenila na dvoch počítačoch naraz. Zlúčiť ju s otvorenou databázou?"),
+                      {meno}),
+        UiDialogs::YesNo, UiDialogs::Question, UiDialogs::AnswerYes, this);
+    if (a == UiDialogs::AnswerYes && m_prikazy->ZlucitSoSuborom(kopia) && ulozit()
+        && UiDialogs::message(LokalizujText(QStringLiteral("Kópia ~!1 je zlúčená a databáza uložená. Vymazať kópiu?"),
+                                            {meno}),
+                              UiDialogs::YesNo, UiDialogs::Question, UiDialogs::AnswerYes, this)
+               == UiDialogs::AnswerYes
+        && !QFile::remove(kopia) && QFileInfo::exists(kopia))
+        UiDialogs::message(SpravaSuboru(NA_PREKLAD("Kópiu nie je možné vymazať"), kopia), UiDialogs::Ok,
+                           UiDialogs::Exclamation, UiDialogs::None, this);
+    m_ponukaKopie = false;
 }

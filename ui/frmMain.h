@@ -19,6 +19,7 @@ class QUndoView;
 class claZariadenie;
 class claModelZoznamuIdentifikatorov;
 class claPrikazySuborov;
+class claSledovanieDatabazy;
 class claTlacidloSObrazkom;
 class frmKomunikacia;
 class frmVlastnostiZariadenia;
@@ -144,6 +145,17 @@ private:
     std::vector<int> oznaceneRiadky() const;
     int twipsX(int twips) const;
     int twipsY(int twips) const;
+    // The saves of the commands: the undo steps are in the saved state
+    // after one succeeded.
+    bool ulozit();
+    // What other programs do to the open database's file: their save is
+    // loaded at once when nothing here is unsaved (the selection and the
+    // list's place stay), a file gone leaves the data unsaved, and a
+    // synchronisation service's copy beside it is offered for merging.
+    void vytvoritSledovanie();
+    bool nacitatZnova();
+    void suborZmizol();
+    void ponuknutKopiu(const QString &kopia);
 
     int m_stlpecTriedenia = -1;
     bool m_triedenieVzostupne = true;
@@ -173,6 +185,9 @@ private:
     claModelZoznamuIdentifikatorov *m_model = nullptr;
     timPrekresliIdentifikatory *m_timPrekresliIdentifikatory = nullptr;
     claPrikazySuborov *m_prikazy = nullptr;
+    claSledovanieDatabazy *m_sledovanie = nullptr;
+    QLabel *lblSledovanie = nullptr;
+    bool m_ponukaKopie = false;
     frmVlastnostiZariadenia *m_frmVlastnostiZariadenia = nullptr;
 
     QUndoStack *m_zasobnik = nullptr;

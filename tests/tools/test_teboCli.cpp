@@ -2,6 +2,8 @@
 #include "PtyPair.h"
 #include "TestFiles.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -43,6 +45,7 @@ private Q_SLOTS:
     void check_data();
     void check();
     void checkWritesNothing();
+    void checkNamesSyncCopies();
     void listFormats_data();
     void listFormats();
     void exportThenImportGivesTheSameDatabase();
@@ -129,6 +132,27 @@ void TestTeboCli::check()
     for (const QString &r : vystup)
         QVERIFY2(riadky.contains(r), qPrintable(b.out));
     QCOMPARE(b.err, hlasenie);
+}
+
+// A copy a synchronisation service left beside the database is a finding,
+// with the command that merges it; copies of other databases are not.
+void TestTeboCli::checkNamesSyncCopies()
+{
+    QVERIFY(!napisat(QStringLiteral("dom.qz.xml"), kDatabaza).isEmpty());
+    const QString kopia = QStringLiteral("dom (conflicted copy 2026-12-13).qz.xml");
+    QVERIFY(!napisat(kopia, kDatabaza).isEmpty());
+    QVERIFY(!napisat(QStringLiteral("ina.sync-conflict-20261213-141500-ABCDEF1.qz.xml"), kDatabaza).isEmpty());
+    for (const QString &db : {QStringLiteral("dom.qz.xml"), cesta(QStringLiteral("dom.qz.xml"))}) {
+        const Beh b = spustit({QStringLiteral("check"), db});
+        QCOMPARE(b.kod, 1);
+        const QString k = QFileInfo(db).dir().filePath(kopia);
+        const QStringList riadky = b.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(riadky.size(), 3);
+        QCOMPARE(riadky.at(2), QStringLiteral("%1: kópia zo synchronizácie súborov %2 (zlúči ju: tebo-cli merge %1 %2 --yes)")
+                                   .arg(db, k));
+    }
+    QVERIFY(QFile::remove(cesta(kopia)));
+    QCOMPARE(spustit({QStringLiteral("check"), QStringLiteral("dom.qz.xml")}).kod, 0);
 }
 
 void TestTeboCli::checkWritesNothing()
