@@ -1,5 +1,7 @@
 #include "RtfDocumentWriter.h"
 
+#include "StrankyTlace.h"
+
 #include <QTextDocument>
 #include <QTextTable>
 #include <QUrl>
@@ -66,7 +68,15 @@ void RtfDocumentWriter::writeAt(QTextCursor &cursor, const RtfParagraph &p, bool
         cursor.setBlockFormat(p.fmt);
         cursor.setBlockCharFormat(mark);
     } else {
-        cursor.insertBlock(p.fmt, mark);
+        // The layout keeps the larger of the space after a paragraph and
+        // the space before the next; a word processor keeps both.
+        QTextBlockFormat f = p.fmt;
+        const qreal above = cursor.blockFormat().bottomMargin();
+        if (above > 0) {
+            f.setProperty(StrankyTlace::MedzeraPred, f.topMargin());
+            f.setTopMargin(f.topMargin() + above);
+        }
+        cursor.insertBlock(f, mark);
     }
     for (const RtfRun &r : p.runs) {
         if (r.image >= 0 && r.image < static_cast<int>(m_images.size())) {

@@ -31,7 +31,7 @@ struct RtfParaState {
 // What a group sets; the groups inside it start with a copy.
 struct RtfGroupState {
     // Where the group's content goes. A footnote's text is body text.
-    enum class Dest { Body, Skipped, FontTable, ColorTable, Picture };
+    enum class Dest { Body, Skipped, FontTable, ColorTable, StyleSheet, Picture };
 
     Dest dest = Dest::Body;
     RtfCharState ch;

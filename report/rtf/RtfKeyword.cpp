@@ -48,6 +48,7 @@ const std::unordered_map<std::string, K> &keywords()
             {"ltrmark", K::Ltrmark}, {"rtlmark", K::Rtlmark},
             {"footnote", K::Footnote}, {"chftn", K::Chftn}, {"paperw", K::Paperw},
             {"margl", K::Margl}, {"margr", K::Margr},
+            {"stylesheet", K::StyleSheet}, {"s", K::S}, {"sbasedon", K::Sbasedon},
             {"clpadl", K::Clpadl}, {"clpadr", K::Clpadr}, {"clpadt", K::Clpadt}, {"clpadb", K::Clpadb},
             {"trpaddl", K::Trpaddl}, {"trpaddr", K::Trpaddr}, {"trpaddt", K::Trpaddt},
             {"trpaddb", K::Trpaddb},
@@ -62,7 +63,7 @@ const std::unordered_map<std::string, K> &keywords()
             m[s] = K::Transparent;
         // Groups that never reach the page here: metadata, headers and
         // footers, instructions, alternative and linked representations.
-        for (const char *s : {"stylesheet", "info", "header", "headerl", "headerr", "headerf",
+        for (const char *s : {"info", "header", "headerl", "headerr", "headerf",
                               "footer", "footerl", "footerr", "footerf", "annotation", "nonesttables",
                               "fldinst", "nonshppict", "objdata", "objclass", "objname", "objalias",
                               "objsect", "objitem", "objtopic", "shpinst", "sp", "sn", "sv",

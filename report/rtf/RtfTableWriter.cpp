@@ -130,16 +130,27 @@ void RtfTableWriter::writeCell(QTextTableCell cell, const std::vector<RtfRow> &r
 {
     const RtfRow &row = rows[r];
     const RtfCellDef &d = row.def.cells[ci];
-    if (ci < row.cells.size()) {
+    // The layout drops the space before a cell's first paragraph and after
+    // its last; the cell's padding carries them so the row keeps its height.
+    qreal before = 0, after = 0;
+    if (ci < row.cells.size() && !row.cells[ci].paras.empty()) {
+        const std::vector<RtfParagraph> &paras = row.cells[ci].paras;
+        before = paras.front().fmt.topMargin();
+        after = paras.back().fmt.bottomMargin();
         QTextCursor cc = cell.firstCursorPosition();
-        bool firstPara = true;
-        for (const RtfParagraph &p : row.cells[ci].paras) {
-            m_out.writeAt(cc, p, firstPara);
-            firstPara = false;
+        for (size_t i = 0; i < paras.size(); ++i) {
+            RtfParagraph p = paras[i];
+            if (i == 0)
+                p.fmt.setTopMargin(0);
+            if (i + 1 == paras.size())
+                p.fmt.setBottomMargin(0);
+            m_out.writeAt(cc, p, i == 0);
         }
     }
     QTextTableCellFormat cf = cell.format().toTableCellFormat();
     setPadding(cf, row.def, d);
+    cf.setTopPadding(cf.topPadding() + before);
+    cf.setBottomPadding(cf.bottomPadding() + after);
     const QColor shade = m_formats.colorAt(d.shading);
     if (d.shading > 0 && shade.isValid())
         cf.setBackground(shade);

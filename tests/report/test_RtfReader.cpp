@@ -81,6 +81,8 @@ private Q_SLOTS:
     void wideTableScaledToTextWidth();
     void nestedTableShownOnce();
     void footnoteShownAfterText();
+    void paragraphStyles_data();
+    void paragraphStyles();
     void tabStops_data();
     void tabStops();
     void hiddenParagraphKeepsTableWhole();
@@ -517,6 +519,49 @@ void TestRtfReader::footnoteShownAfterText()
     const QTextBlock note = doc.lastBlock();
     QCOMPARE(note.text(), QStringLiteral("1\tToto je poznamka pod ciarou."));
     QVERIFY(note.previous().blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth));
+}
+
+void TestRtfReader::paragraphStyles_data()
+{
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<int>("indent");
+    QTest::newRow("style") << "one" << 10.0 << 200 << 100 << 0;
+    QTest::newRow("based on a style, words after it win") << "two" << 14.0 << 200 << 100 << 567;
+    QTest::newRow("no such style") << "three" << 12.0 << 0 << 0 << 0;
+    QTest::newRow("styles based on each other") << "four" << 15.0 << 0 << 50 << 0;
+    QTest::newRow("character style is no paragraph style") << "five" << 12.0 << 0 << 0 << 0;
+    QTest::newRow("entry without a number is style 0") << "six" << 9.0 << 0 << 0 << 0;
+}
+
+// \sN gives a paragraph what the style sheet's entry sets, on top of the
+// style it is based on.
+void TestRtfReader::paragraphStyles()
+{
+    QFETCH(QString, block);
+    QFETCH(qreal, points);
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(int, indent);
+    const QByteArray sheet =
+        "{\\stylesheet{\\s0\\fs20\\sa100 Normal;}{\\s1\\sbasedon0\\sb200 Body;}{\\s2\\sbasedon1\\li567 Note;}"
+        "{\\s3\\sbasedon4\\fs30 Loop;}{\\s4\\sbasedon3\\sa50 Loop2;}{\\*\\cs10\\b Strong;}}";
+    const QByteArray body = "\\pard\\plain\\s1 one\\par\\pard\\plain\\par\\pard\\plain\\s2\\fs28 two\\par"
+                            "\\pard\\plain\\par\\pard\\plain\\s9 three\\par\\pard\\plain\\par"
+                            "\\pard\\plain\\s3 four\\par\\pard\\plain\\par\\pard\\plain\\s10 five\\par}";
+    QTextDocument doc;
+    QTextDocument other;
+    RtfReader::read("{\\rtf1\\ansi" + sheet + body, &doc, kUpi);
+    // Word writes its Normal style without a number.
+    RtfReader::read("{\\rtf1\\ansi{\\stylesheet{\\fs18 Normal;}}\\pard\\plain\\s0 six\\par}", &other, kUpi);
+    const QTextBlock b = blockStartingWith(block == QLatin1String("six") ? other : doc, block);
+    QVERIFY2(b.isValid(), qPrintable(doc.toPlainText()));
+    QCOMPARE(b.begin().fragment().charFormat().fontPointSize(), points);
+    QVERIFY(qAbs(b.blockFormat().topMargin() - units(before)) < 0.01);
+    QVERIFY(qAbs(b.blockFormat().bottomMargin() - units(after)) < 0.01);
+    QVERIFY(qAbs(b.blockFormat().leftMargin() - units(indent)) < 0.01);
 }
 
 void TestRtfReader::tabStops_data()
