@@ -121,6 +121,8 @@ private Q_SLOTS:
     void paragraphStyles();
     void spaceBeforeKeptAtPageTop_data();
     void spaceBeforeKeptAtPageTop();
+    void tabStopsOnEveryLine_data();
+    void tabStopsOnEveryLine();
     void copiesAreSeparateJobs();
     void printCancelledDoesNothing();
 
@@ -539,6 +541,59 @@ void TestReportPrinting::spaceBeforeKeptAtPageTop()
     QVERIFY(!one.isEmpty() && !two.isEmpty());
     QVERIFY2(qAbs(one.first() - (770 + before) / 20.0) < 3,  qPrintable(QString::number(one.first())));
     QVERIFY2(qAbs(two.first() - one.first()) < 0.5, qPrintable(QStringLiteral("%1 / %2").arg(two.first()).arg(one.first())));
+}
+
+void TestReportPrinting::tabStopsOnEveryLine_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<int>("twips"); // the stop, from the left margin
+    // Right stop at 16 cm, on lines after a line break too.
+    QTest::newRow("right") << "Alfa" << "end" << 9071;
+    QTest::newRow("right, longer text") << "Betaomega" << "end" << 9071;
+    QTest::newRow("right, first line") << "Gama" << "end" << 9071;
+    QTest::newRow("right, after a line break") << "Delta" << "end" << 9071;
+    // Decimal stop at 8 cm: the separators stand one under another; a
+    // number without one ends at the stop.
+    QTest::newRow("decimal") << "1234,50" << "separator" << 4535;
+    QTest::newRow("decimal, short") << "12,5" << "separator" << 4535;
+    QTest::newRow("decimal, after a line break") << "345,125" << "separator" << 4535;
+    QTest::newRow("decimal, whole number") << "7" << "end" << 4535;
+    // A hanging indent of 2 cm: the lines after the first start at the
+    // indent and their tabs still go to 7 cm and to the right stop at 18 cm.
+    QTest::newRow("hanging, first line") << "A1" << "start" << 3969;
+    QTest::newRow("hanging, second line") << "14" << "start" << 3969;
+    QTest::newRow("hanging, third line") << "3" << "start" << 3969;
+    QTest::newRow("hanging, second line, right") << "B2" << "end" << 10205;
+    QTest::newRow("hanging, third line, right") << "C3" << "end" << 10205;
+}
+
+// Tab stops hold on every line of a paragraph; right and decimal stops
+// align their text as the word processor does.
+void TestReportPrinting::tabStopsOnEveryLine()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, edge);
+    QFETCH(int, twips);
+    const QByteArray rtf = fixture(QStringLiteral("report/tabulatory.rtf"));
+    QVERIFY(!rtf.isEmpty());
+    int pages = 0;
+    const QList<Word> words = printed(rtf, m_dir.filePath(QStringLiteral("tabs.pdf")), &pages);
+    const Word *w = nullptr, *digit = nullptr;
+    for (const Word &x : words) {
+        if (x.text == word)
+            w = &x;
+        if (x.text == QLatin1String("7"))
+            digit = &x;
+    }
+    QVERIFY2(w && digit, qPrintable(word));
+    double x = w->xMin;
+    if (edge == QLatin1String("end"))
+        x = w->xMax;
+    else if (edge == QLatin1String("separator")) // digits are all as wide as the 7
+        x = w->xMin + word.indexOf(QLatin1Char(',')) * (digit->xMax - digit->xMin);
+    const double expected = (770 + twips) / 20.0;
+    QVERIFY2(qAbs(x - expected) < 1.0, qPrintable(QStringLiteral("%1 at %2, not %3").arg(word).arg(x).arg(expected)));
 }
 
 void TestReportPrinting::copiesAreSeparateJobs()
