@@ -61,7 +61,7 @@ bool RtfDocumentDestination::characterWord(RtfKeyword kw, int onOff, int param)
     RtfCharState &ch = state().ch;
     switch (kw) {
     case K::F: ch.font = param; return true;
-    case K::Plain: ch = RtfCharState(); return true;
+    case K::Plain: ch = state().listLabel ? state().labelBase : RtfCharState(); return true;
     case K::B: ch.bold = onOff != 0; return true;
     case K::I: ch.italic = onOff != 0; return true;
     case K::Ul: ch.underline = onOff != 0; return true;
@@ -153,6 +153,10 @@ bool RtfDocumentDestination::destinationWord(RtfKeyword kw)
     switch (kw) {
     case K::FontTbl: m_text.flushRun(); m_parser.enter(Dest::FontTable); return true;
     case K::ColorTbl: m_text.flushRun(); m_parser.enter(Dest::ColorTable); return true;
+    case K::ListText:
+        state().listLabel = true;
+        state().labelBase = state().ch;
+        return true;
     case K::StyleSheet: m_text.flushRun(); m_parser.enter(Dest::StyleSheet); return true;
     case K::Pict: m_text.flushRun(); m_parser.enter(Dest::Picture); return true;
     case K::Footnote: m_parser.footnotes().open(); return true;
@@ -210,7 +214,13 @@ void RtfDocumentDestination::character(QChar c)
         return;
     if (state().ch.hidden)
         return;
-    m_text.addChar(c, state().ch);
+    RtfGroupState &s = state();
+    if (s.listLabel && !s.labelText) {
+        if (c == QLatin1Char(' '))
+            return;
+        s.labelText = true;
+    }
+    m_text.addChar(c, s.ch);
 }
 
 void RtfDocumentDestination::unicode(int code)

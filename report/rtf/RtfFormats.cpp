@@ -85,8 +85,9 @@ QTextBlockFormat RtfFormats::blockFormat(const RtfParaState &p) const
 
 // RTF measures tab stops from the text area's left edge, the document's
 // layout from where each line starts: the stops are converted for the first
-// line, or for the lines after it. Default stops continue
-// after the last set one, and a hanging indent is a stop of its own.
+// line, or for the lines after it. Default stops continue after the last
+// set one, and a hanging indent is a stop of its own that the default stops
+// before it give way to.
 void RtfFormats::setTabs(QTextBlockFormat &f, const RtfParaState &p, bool firstLine) const
 {
     const int lineStart = std::max(0, p.li) + (firstLine ? p.fi : 0);
@@ -97,7 +98,10 @@ void RtfFormats::setTabs(QTextBlockFormat &f, const RtfParaState &p, bool firstL
     if (firstLine && p.fi < 0 && std::none_of(stops.begin(), stops.end(), [&](const RtfTabStop &t) {
             return t.pos > lineStart && t.pos <= std::max(0, p.li);
         }))
+    {
         stops.push_back({std::max(0, p.li), QTextOption::LeftTab});
+        last = std::max(last, p.li); // no default stop before it
+    }
     for (int x = (last / m_deftab + 1) * m_deftab; x <= kMaxTwips && stops.size() < static_cast<size_t>(kMaxTabs);
          x += m_deftab)
         stops.push_back({x, QTextOption::LeftTab});

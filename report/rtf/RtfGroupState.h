@@ -40,4 +40,10 @@ struct RtfGroupState {
     bool starred = false;   // the group began with \*
     bool fresh = true;      // no word seen yet in this group
     bool footnote = false;  // inside a footnote's text
+    // Inside a list item's number or bullet as written for readers without
+    // lists: its \plain is the paragraph's formatting, leading spaces are
+    // no part of it.
+    bool listLabel = false;
+    bool labelText = false; // the label has shown a character
+    RtfCharState labelBase;
 };

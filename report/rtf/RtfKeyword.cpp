@@ -58,7 +58,8 @@ const std::unordered_map<std::string, K> &keywords()
                               "brdroutset", "brdrengrave", "brdremboss"})
             m[s] = K::BrdrStyle;
         // Groups whose content is shown as ordinary text.
-        for (const char *s : {"shppict", "shprslt", "fldrslt", "result", "listtext", "pntext",
+        m["listtext"] = m["pntext"] = K::ListText;
+        for (const char *s : {"shppict", "shprslt", "fldrslt", "result",
                               "field", "shp", "object", "upr"})
             m[s] = K::Transparent;
         // Groups that never reach the page here: metadata, headers and

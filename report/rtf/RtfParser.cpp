@@ -134,7 +134,8 @@ void RtfParser::controlWord(RtfKeyword kw, bool hasParam, int param)
     if (first && m_stack.size() > 1) {
         const bool known = kw == RtfKeyword::FontTbl || kw == RtfKeyword::ColorTbl || kw == RtfKeyword::StyleSheet
                            || kw == RtfKeyword::Pict
-                           || kw == RtfKeyword::Transparent || kw == RtfKeyword::Footnote;
+                           || kw == RtfKeyword::Transparent || kw == RtfKeyword::Footnote
+                           || kw == RtfKeyword::ListText;
         if (kw == RtfKeyword::SkipDest || (s.starred && !known)) {
             enter(Dest::Skipped);
             return;

@@ -123,6 +123,8 @@ private Q_SLOTS:
     void spaceBeforeKeptAtPageTop();
     void tabStopsOnEveryLine_data();
     void tabStopsOnEveryLine();
+    void listItems_data();
+    void listItems();
     void copiesAreSeparateJobs();
     void printCancelledDoesNothing();
 
@@ -594,6 +596,59 @@ void TestReportPrinting::tabStopsOnEveryLine()
         x = w->xMin + word.indexOf(QLatin1Char(',')) * (digit->xMax - digit->xMin);
     const double expected = (770 + twips) / 20.0;
     QVERIFY2(qAbs(x - expected) < 1.0, qPrintable(QStringLiteral("%1 at %2, not %3").arg(word).arg(x).arg(expected)));
+}
+
+void TestReportPrinting::listItems_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("nth"); // of the items with that label
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("labelAt"); // twips from the left margin
+    QTest::addColumn<int>("textAt");
+    QTest::newRow("bullet") << "•" << 0 << "Prvá" << 360 << 720;
+    QTest::newRow("second bullet") << "•" << 1 << "Druhá" << 360 << 720;
+    QTest::newRow("second level") << "1." << 0 << "Vnorená" << 720 << 1080;
+    QTest::newRow("third level") << "a)" << 0 << "Hlboká" << 1080 << 1440;
+    QTest::newRow("third level, second item") << "b)" << 0 << "Hlboká" << 1080 << 1440;
+    // No label: the second paragraph of an item, the wrapped line of one.
+    QTest::newRow("item's second paragraph") << "" << 0 << "Pokračovanie" << 0 << 720;
+    QTest::newRow("item's second line") << "" << 0 << "zoznamu." << 0 << 720;
+}
+
+// A list item's number or bullet stands at the item's first-line indent in
+// the size of its text, the text at the item's indent.
+void TestReportPrinting::listItems()
+{
+    QFETCH(QString, label);
+    QFETCH(int, nth);
+    QFETCH(QString, text);
+    QFETCH(int, labelAt);
+    QFETCH(int, textAt);
+    const QByteArray rtf = fixture(QStringLiteral("report/zoznamy.rtf"));
+    QVERIFY(!rtf.isEmpty());
+    int pages = 0;
+    const QList<Word> words = printed(rtf, m_dir.filePath(QStringLiteral("lists.pdf")), &pages);
+    const Word *l = nullptr, *t = nullptr;
+    int seen = 0;
+    for (const Word &w : words) {
+        if (!label.isEmpty() && w.text == label && seen++ == nth)
+            l = &w;
+        if (w.text == text && !t && (label.isEmpty() || l))
+            t = &w;
+    }
+    QVERIFY2(t, qPrintable(text));
+    const auto at = [](int twips) { return (770 + twips) / 20.0; };
+    if (label.isEmpty()) {
+        // The line's first word.
+        for (const Word &w : words)
+            if (qAbs(w.yMin - t->yMin) < 0.5 && w.xMin < t->xMin)
+                t = &w;
+    } else {
+        QVERIFY2(l, qPrintable(label));
+        QVERIFY2(qAbs(l->xMin - at(labelAt)) < 1, qPrintable(QStringLiteral("label at %1").arg(l->xMin)));
+        QVERIFY2(qAbs(l->yMin - t->yMin) < 0.5, qPrintable(QStringLiteral("label %1, text %2").arg(l->yMin).arg(t->yMin)));
+    }
+    QVERIFY2(qAbs(t->xMin - at(textAt)) < 1, qPrintable(QStringLiteral("%1 at %2").arg(t->text).arg(t->xMin)));
 }
 
 void TestReportPrinting::copiesAreSeparateJobs()

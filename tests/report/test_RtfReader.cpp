@@ -577,8 +577,9 @@ void TestRtfReader::tabStops_data()
     // Stops count from the margin, not from the paragraph's indent.
     QTest::newRow("set stop, indented") << QByteArray("zoznam.rtf") << "Poschodie:" << "Poschodie:\t" << 3402;
     // A hanging indent is where the text after a list label starts.
-    QTest::newRow("list label") << QByteArray("zoznam.rtf") << " 1." << " 1.\t" << 720;
-    QTest::newRow("second list label") << QByteArray("zoznam.rtf") << " 2." << " 2.\t" << 720;
+    // The spaces a label is written with are no part of it.
+    QTest::newRow("list label") << QByteArray("zoznam.rtf") << "1.\t" << "1.\t" << 720;
+    QTest::newRow("second list label") << QByteArray("zoznam.rtf") << "2.\t" << "2.\t" << 720;
     QTest::newRow("footnote number") << QByteArray("poznamkapodciarou.rtf") << "1\tToto" << "1\t" << 340;
 }
 
