@@ -81,6 +81,8 @@ private Q_SLOTS:
     void wideTableScaledToTextWidth();
     void nestedTableShownOnce();
     void footnoteShownAfterText();
+    void mergedCellKeepsBorders_data();
+    void mergedCellKeepsBorders();
     void paragraphStyles_data();
     void paragraphStyles();
     void tabStops_data();
@@ -519,6 +521,49 @@ void TestRtfReader::footnoteShownAfterText()
     const QTextBlock note = doc.lastBlock();
     QCOMPARE(note.text(), QStringLiteral("1\tToto je poznamka pod ciarou."));
     QVERIFY(note.previous().blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth));
+}
+
+void TestRtfReader::mergedCellKeepsBorders_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("rowSpan");
+    QTest::addColumn<int>("columnSpan");
+    // A cell merged across takes the right border of the last cell it
+    // covers, one merged down the bottom border of the lowest.
+    QTest::newRow("merged across") << 0 << 0 << 1 << 2;
+    QTest::newRow("merged down") << 1 << 0 << 2 << 1;
+}
+
+void TestRtfReader::mergedCellKeepsBorders()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, rowSpan);
+    QFETCH(int, columnSpan);
+    const QByteArray all = "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs";
+    const QByteArray rtf =
+        "{\\rtf1\\ansi"
+        "\\trowd\\clmgf\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrnone\\cellx2000"
+        "\\clmrg" + all + "\\cellx4000" + all + "\\cellx6000"
+        "\\pard\\intbl A\\cell\\cell C\\cell\\row"
+        "\\trowd\\clvmgf\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrr\\brdrs\\clbrdrb\\brdrnone\\cellx2000"
+        + all + "\\cellx4000" + all + "\\cellx6000"
+        "\\pard\\intbl D\\cell E\\cell F\\cell\\row"
+        "\\trowd\\clvmrg" + all + "\\cellx2000" + all + "\\cellx4000" + all + "\\cellx6000"
+        "\\pard\\intbl\\cell H\\cell I\\cell\\row\\pard\\par}";
+    QTextDocument doc;
+    RtfReader::read(rtf, &doc, kUpi);
+    QTextTable *t = firstTable(doc);
+    QVERIFY(t);
+    const QTextTableCell cell = t->cellAt(row, column);
+    QCOMPARE(cell.rowSpan(), rowSpan);
+    QCOMPARE(cell.columnSpan(), columnSpan);
+    const QTextTableCellFormat f = cell.format().toTableCellFormat();
+    for (qreal width : {f.topBorder(), f.leftBorder(), f.bottomBorder(), f.rightBorder()})
+        QVERIFY(width > 0);
+    QCOMPARE(f.rightBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+    QCOMPARE(f.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
 }
 
 void TestRtfReader::paragraphStyles_data()
