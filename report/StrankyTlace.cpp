@@ -38,6 +38,9 @@ void StrankyTlace::zberRiadkov(const QTextBlock &block)
     const QRectF r = m_doc->documentLayout()->blockBoundingRect(block);
     const qreal origin = r.top() - layout->boundingRect().top();
     const int n = layout->lineCount();
+    const QTextBlockFormat f = block.blockFormat();
+    const qreal before = f.hasProperty(MedzeraPred) ? f.doubleProperty(MedzeraPred) : f.topMargin();
+    m_starts.append({origin + layout->lineAt(0).y(), origin + layout->lineAt(0).y() - std::max<qreal>(0, before)});
     for (int i = 0; i < n; ++i) {
         const QTextLine line = layout->lineAt(i);
         const Usek u{origin + line.y(), origin + line.y() + line.height()};
@@ -224,10 +227,33 @@ qreal StrankyTlace::zlom(qreal start, qreal limit) const
     return y > start + kEps ? y : limit;
 }
 
+// Where the page after one that ends at `end` starts: the paragraph that
+// opens it keeps its own space before, not the space after the one above.
+qreal StrankyTlace::zaciatok(qreal end) const
+{
+    qreal next = std::numeric_limits<qreal>::max();
+    for (const Usek &u : m_lines)
+        if (u.top >= end - kEps)
+            next = std::min(next, u.top);
+    for (const Usek &s : m_starts)
+        if (std::abs(s.top - next) < kEps)
+            return std::clamp(s.bottom, end, next);
+    return end;
+}
+
+// The first page starts its first paragraph's space before above the text,
+// which the layout leaves out at the top of the document.
+qreal StrankyTlace::prvyZaciatok() const
+{
+    constexpr qreal none = std::numeric_limits<qreal>::lowest();
+    const qreal start = zaciatok(none);
+    return start > none ? std::min<qreal>(0, start) : 0;
+}
+
 void StrankyTlace::rozdel(qreal pageHeight)
 {
-    qreal start = 0;
-    qreal drawTop = 0;
+    qreal start = prvyZaciatok();
+    qreal drawTop = start;
     while (true) {
         Strana s;
         s.top = start;
@@ -256,7 +282,8 @@ void StrankyTlace::rozdel(qreal pageHeight)
         m_strany.append(s);
         if (end >= m_end - kEps || m_strany.size() > 100000)
             break;
-        start = end;
+        start = zaciatok(end);
+        drawTop = std::max(drawTop, start);
     }
 }
 

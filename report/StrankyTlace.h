@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRectF>
+#include <QTextFormat>
 #include <QVector>
 
 class QPainter;
@@ -16,6 +17,10 @@ class QTextDocument;
 class StrankyTlace
 {
 public:
+    // A paragraph's own space before, when its top margin also holds the
+    // space after the paragraph above; a page keeps only the own space.
+    static constexpr int MedzeraPred = QTextFormat::UserProperty + 1;
+
     struct Strana {
         qreal top = 0, bottom = 0;         // the document's slice on this page
         qreal drawTop = 0, drawBottom = 0; // the slice with the borders that lie on its edges
@@ -39,11 +44,14 @@ private:
     void zberRiadkov(const class QTextBlock &block);
     qreal zlom(qreal start, qreal limit) const;
     qreal obsahDo(qreal y, qreal above) const;
+    qreal zaciatok(qreal end) const;
+    qreal prvyZaciatok() const;
     void rozdel(qreal pageHeight);
 
     QTextDocument *m_doc;
     qreal m_end = 0;
     QVector<Usek> m_lines;   // never split
+    QVector<Usek> m_starts;  // a paragraph's first line: top = the line, bottom = with its space before
     QVector<Usek> m_keep;    // split only when taller than a page
     QVector<qreal> m_ends;   // where content ends: line bottoms, row boundaries
     QVector<qreal> m_forced; // page breaks the text asks for

@@ -30,9 +30,30 @@ void RtfDocumentDestination::controlWord(RtfKeyword kw, bool hasParam, int param
         m_text.markDirty();
         return;
     }
+    if (kw == K::S) {
+        applyStyle(param, 0);
+        m_text.markDirty();
+        return;
+    }
     if (textWord(kw, param) || m_table.controlWord(kw, param) || destinationWord(kw))
         return;
     documentWord(kw, hasParam, param);
+}
+
+// A paragraph style sets what its entry in the style sheet sets, on top of
+// the style it is based on; the words after \sN change it further.
+void RtfDocumentDestination::applyStyle(int number, int depth)
+{
+    const RtfStyle *style = m_parser.styles().style(number);
+    if (!style || depth > kMaxStyleDepth)
+        return;
+    if (style->basedOn >= 0 && style->basedOn != number)
+        applyStyle(style->basedOn, depth + 1);
+    for (const RtfStyle::Word &w : style->words) {
+        const int onOff = w.hasParam ? w.param : 1;
+        if (!characterWord(w.kw, onOff, w.param))
+            paragraphWord(w.kw, onOff, w.param);
+    }
 }
 
 bool RtfDocumentDestination::characterWord(RtfKeyword kw, int onOff, int param)
@@ -40,7 +61,7 @@ bool RtfDocumentDestination::characterWord(RtfKeyword kw, int onOff, int param)
     RtfCharState &ch = state().ch;
     switch (kw) {
     case K::F: ch.font = param; return true;
-    case K::Plain: ch = RtfCharState(); return true;
+    case K::Plain: ch = state().listLabel ? state().labelBase : RtfCharState(); return true;
     case K::B: ch.bold = onOff != 0; return true;
     case K::I: ch.italic = onOff != 0; return true;
     case K::Ul: ch.underline = onOff != 0; return true;
@@ -132,6 +153,11 @@ bool RtfDocumentDestination::destinationWord(RtfKeyword kw)
     switch (kw) {
     case K::FontTbl: m_text.flushRun(); m_parser.enter(Dest::FontTable); return true;
     case K::ColorTbl: m_text.flushRun(); m_parser.enter(Dest::ColorTable); return true;
+    case K::ListText:
+        state().listLabel = true;
+        state().labelBase = state().ch;
+        return true;
+    case K::StyleSheet: m_text.flushRun(); m_parser.enter(Dest::StyleSheet); return true;
     case K::Pict: m_text.flushRun(); m_parser.enter(Dest::Picture); return true;
     case K::Footnote: m_parser.footnotes().open(); return true;
     // The mark of the footnote that follows.
@@ -188,7 +214,13 @@ void RtfDocumentDestination::character(QChar c)
         return;
     if (state().ch.hidden)
         return;
-    m_text.addChar(c, state().ch);
+    RtfGroupState &s = state();
+    if (s.listLabel && !s.labelText) {
+        if (c == QLatin1Char(' '))
+            return;
+        s.labelText = true;
+    }
+    m_text.addChar(c, s.ch);
 }
 
 void RtfDocumentDestination::unicode(int code)

@@ -58,6 +58,7 @@ private:
     bool destinationWord(RtfKeyword kw);
     void documentWord(RtfKeyword kw, bool hasParam, int param);
     void unicode(int code);
+    void applyStyle(int number, int depth);
     void endCell();
     void endRow();
 };

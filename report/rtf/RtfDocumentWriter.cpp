@@ -1,5 +1,8 @@
 #include "RtfDocumentWriter.h"
 
+#include "RtfFormats.h"
+#include "StrankyTlace.h"
+
 #include <QTextDocument>
 #include <QTextTable>
 #include <QUrl>
@@ -59,14 +62,68 @@ void RtfDocumentWriter::write(const RtfParagraph &p)
     m_blockFresh = false;
 }
 
+// The lines after each line break become paragraphs of their own, with
+// no space between them.
+static std::vector<RtfParagraph> byLines(const RtfParagraph &p)
+{
+    std::vector<RtfParagraph> out(1);
+    out.back().fmt = p.fmt;
+    out.back().mark = p.mark;
+    for (const RtfRun &r : p.runs) {
+        if (r.image >= 0) {
+            out.back().runs.push_back(r);
+            continue;
+        }
+        const QStringList parts = r.text.split(QChar(QChar::LineSeparator));
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i > 0) {
+                out.emplace_back();
+                out.back().fmt = *p.nextLines;
+                out.back().mark = r.fmt;
+            }
+            if (!parts[i].isEmpty())
+                out.back().runs.push_back({parts[i], r.fmt, -1});
+        }
+    }
+    for (size_t i = 0; i < out.size(); ++i) {
+        QString text;
+        for (const RtfRun &r : out[i].runs)
+            text += r.text;
+        RtfFormats::setDecimalTabs(out[i].fmt, text);
+        if (i > 0) {
+            out[i].fmt.setTopMargin(0);
+            out[i].fmt.clearProperty(QTextFormat::PageBreakPolicy);
+        }
+        if (i + 1 < out.size())
+            out[i].fmt.setBottomMargin(0);
+    }
+    return out;
+}
+
 void RtfDocumentWriter::writeAt(QTextCursor &cursor, const RtfParagraph &p, bool first)
 {
+    if (p.nextLines) {
+        bool firstLine = first;
+        for (const RtfParagraph &line : byLines(p)) {
+            writeAt(cursor, line, firstLine);
+            firstLine = false;
+        }
+        return;
+    }
     const QTextCharFormat mark = p.runs.empty() ? p.mark : p.runs.front().fmt;
     if (first) {
         cursor.setBlockFormat(p.fmt);
         cursor.setBlockCharFormat(mark);
     } else {
-        cursor.insertBlock(p.fmt, mark);
+        // The layout keeps the larger of the space after a paragraph and
+        // the space before the next; a word processor keeps both.
+        QTextBlockFormat f = p.fmt;
+        const qreal above = cursor.blockFormat().bottomMargin();
+        if (above > 0) {
+            f.setProperty(StrankyTlace::MedzeraPred, f.topMargin());
+            f.setTopMargin(f.topMargin() + above);
+        }
+        cursor.insertBlock(f, mark);
     }
     for (const RtfRun &r : p.runs) {
         if (r.image >= 0 && r.image < static_cast<int>(m_images.size())) {

@@ -85,19 +85,23 @@ QTextBlockFormat RtfFormats::blockFormat(const RtfParaState &p) const
 
 // RTF measures tab stops from the text area's left edge, the document's
 // layout from where each line starts: the stops are converted for the first
-// line, which is where tabs stand in lists and forms. Default stops continue
-// after the last set one, and a hanging indent is a stop of its own.
-void RtfFormats::setTabs(QTextBlockFormat &f, const RtfParaState &p) const
+// line, or for the lines after it. Default stops continue after the last
+// set one, and a hanging indent is a stop of its own that the default stops
+// before it give way to.
+void RtfFormats::setTabs(QTextBlockFormat &f, const RtfParaState &p, bool firstLine) const
 {
-    const int lineStart = std::max(0, p.li) + p.fi;
+    const int lineStart = std::max(0, p.li) + (firstLine ? p.fi : 0);
     std::vector<RtfTabStop> stops = p.tabs;
     const auto byPosition = [](const RtfTabStop &a, const RtfTabStop &b) { return a.pos < b.pos; };
     std::sort(stops.begin(), stops.end(), byPosition);
     int last = stops.empty() ? 0 : stops.back().pos;
-    if (p.fi < 0 && std::none_of(stops.begin(), stops.end(), [&](const RtfTabStop &t) {
+    if (firstLine && p.fi < 0 && std::none_of(stops.begin(), stops.end(), [&](const RtfTabStop &t) {
             return t.pos > lineStart && t.pos <= std::max(0, p.li);
         }))
+    {
         stops.push_back({std::max(0, p.li), QTextOption::LeftTab});
+        last = std::max(last, p.li); // no default stop before it
+    }
     for (int x = (last / m_deftab + 1) * m_deftab; x <= kMaxTwips && stops.size() < static_cast<size_t>(kMaxTabs);
          x += m_deftab)
         stops.push_back({x, QTextOption::LeftTab});
@@ -106,5 +110,28 @@ void RtfFormats::setTabs(QTextBlockFormat &f, const RtfParaState &p) const
     for (const RtfTabStop &t : stops)
         if (t.pos > lineStart)
             tabs.append(QTextOption::Tab((t.pos - lineStart) * m_k, t.type));
+    f.setTabPositions(tabs);
+}
+
+// RTF leaves the decimal separator to the system's settings: a comma when
+// the numbers are written with one, else a point.
+void RtfFormats::setDecimalTabs(QTextBlockFormat &f, const QString &text)
+{
+    QList<QTextOption::Tab> tabs = f.tabPositions();
+    if (std::none_of(tabs.begin(), tabs.end(), [](const QTextOption::Tab &t) { return t.type == QTextOption::DelimiterTab; }))
+        return;
+    QChar separator;
+    for (qsizetype i = 1; i + 1 < text.size() && separator != QLatin1Char('.'); ++i) {
+        if ((text[i] == QLatin1Char('.') || text[i] == QLatin1Char(',')) && text[i - 1].isDigit() && text[i + 1].isDigit())
+            separator = text[i];
+    }
+    for (QTextOption::Tab &t : tabs) {
+        if (t.type != QTextOption::DelimiterTab)
+            continue;
+        if (separator.isNull())
+            t.type = QTextOption::RightTab;
+        else
+            t.delimiter = separator;
+    }
     f.setTabPositions(tabs);
 }

@@ -20,7 +20,11 @@ public:
     int codePageFor(const RtfCharState &c) const;
     QTextCharFormat charFormat(const RtfCharState &c) const;
     QTextBlockFormat blockFormat(const RtfParaState &p) const;
-    void setTabs(QTextBlockFormat &f, const RtfParaState &p) const;
+    // For the first line of a paragraph or for the lines after it.
+    void setTabs(QTextBlockFormat &f, const RtfParaState &p, bool firstLine = true) const;
+    // Decimal stops align on the separator the text's numbers use; a line
+    // with none ends its number at the stop.
+    static void setDecimalTabs(QTextBlockFormat &f, const QString &text);
 
     // Twips.
     int defaultTab() const { return m_deftab; }

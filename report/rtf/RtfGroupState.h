@@ -31,7 +31,7 @@ struct RtfParaState {
 // What a group sets; the groups inside it start with a copy.
 struct RtfGroupState {
     // Where the group's content goes. A footnote's text is body text.
-    enum class Dest { Body, Skipped, FontTable, ColorTable, Picture };
+    enum class Dest { Body, Skipped, FontTable, ColorTable, StyleSheet, Picture };
 
     Dest dest = Dest::Body;
     RtfCharState ch;
@@ -40,4 +40,10 @@ struct RtfGroupState {
     bool starred = false;   // the group began with \*
     bool fresh = true;      // no word seen yet in this group
     bool footnote = false;  // inside a footnote's text
+    // Inside a list item's number or bullet as written for readers without
+    // lists: its \plain is the paragraph's formatting, leading spaces are
+    // no part of it.
+    bool listLabel = false;
+    bool labelText = false; // the label has shown a character
+    RtfCharState labelBase;
 };

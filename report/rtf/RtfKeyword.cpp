@@ -48,6 +48,7 @@ const std::unordered_map<std::string, K> &keywords()
             {"ltrmark", K::Ltrmark}, {"rtlmark", K::Rtlmark},
             {"footnote", K::Footnote}, {"chftn", K::Chftn}, {"paperw", K::Paperw},
             {"margl", K::Margl}, {"margr", K::Margr},
+            {"stylesheet", K::StyleSheet}, {"s", K::S}, {"sbasedon", K::Sbasedon},
             {"clpadl", K::Clpadl}, {"clpadr", K::Clpadr}, {"clpadt", K::Clpadt}, {"clpadb", K::Clpadb},
             {"trpaddl", K::Trpaddl}, {"trpaddr", K::Trpaddr}, {"trpaddt", K::Trpaddt},
             {"trpaddb", K::Trpaddb},
@@ -57,12 +58,13 @@ const std::unordered_map<std::string, K> &keywords()
                               "brdroutset", "brdrengrave", "brdremboss"})
             m[s] = K::BrdrStyle;
         // Groups whose content is shown as ordinary text.
-        for (const char *s : {"shppict", "shprslt", "fldrslt", "result", "listtext", "pntext",
+        m["listtext"] = m["pntext"] = K::ListText;
+        for (const char *s : {"shppict", "shprslt", "fldrslt", "result",
                               "field", "shp", "object", "upr"})
             m[s] = K::Transparent;
         // Groups that never reach the page here: metadata, headers and
         // footers, instructions, alternative and linked representations.
-        for (const char *s : {"stylesheet", "info", "header", "headerl", "headerr", "headerf",
+        for (const char *s : {"info", "header", "headerl", "headerr", "headerf",
                               "footer", "footerl", "footerr", "footerf", "annotation", "nonesttables",
                               "fldinst", "nonshppict", "objdata", "objclass", "objname", "objalias",
                               "objsect", "objitem", "objtopic", "shpinst", "sp", "sn", "sv",

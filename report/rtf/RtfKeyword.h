@@ -17,7 +17,7 @@ enum class RtfKeyword {
     PngBlip, JpegBlip, OtherBlip, Picw, Pich, Picwgoal, Pichgoal, Picscalex, Picscaley,
     Emdash, Endash, Bullet, Lquote, Rquote, Ldblquote, Rdblquote, Emspace, Enspace, Qmspace,
     Zwj, Zwnj, Ltrmark, Rtlmark,
-    Footnote, Chftn, Paperw, Margl, Margr,
+    Footnote, Chftn, Paperw, Margl, Margr, StyleSheet, S, Sbasedon, ListText,
     Clpadl, Clpadr, Clpadt, Clpadb, Trpaddl, Trpaddr, Trpaddt, Trpaddb,
 };
 

@@ -19,5 +19,8 @@ constexpr int kMaxPictures = 2000;
 constexpr qint64 kMaxTableCells = 100000;            // rows times columns of every table
 constexpr int kMaxFonts = 4096;
 constexpr int kMaxColors = 4096;
+constexpr int kMaxStyles = 4096;
+constexpr int kMaxStyleWords = 256;        // formatting words of one style
+constexpr int kMaxStyleDepth = 16;         // styles based on styles
 
 } // namespace RtfLimits

@@ -43,8 +43,24 @@ RtfParagraph RtfParagraphBuilder::take(const RtfGroupState &s)
     para.mark = m_formats.charFormat(s.ch);
     const bool tab = std::any_of(para.runs.begin(), para.runs.end(),
                                  [](const RtfRun &r) { return r.text.contains(QLatin1Char('\t')); });
-    if (tab)
-        m_formats.setTabs(para.fmt, s.para);
+    if (!tab)
+        return para;
+    m_formats.setTabs(para.fmt, s.para);
+    QString text;
+    for (const RtfRun &r : para.runs)
+        text += r.text;
+    // Lines that start elsewhere than the first, or that align their own
+    // numbers on decimal stops, become paragraphs of their own.
+    const bool decimal = std::any_of(s.para.tabs.begin(), s.para.tabs.end(),
+                                     [](const RtfTabStop &t) { return t.type == QTextOption::DelimiterTab; });
+    if ((s.para.fi != 0 || decimal) && text.contains(QChar(QChar::LineSeparator))) {
+        QTextBlockFormat next = para.fmt;
+        next.setTextIndent(0);
+        m_formats.setTabs(next, s.para, false);
+        para.nextLines = next;
+    } else {
+        RtfFormats::setDecimalTabs(para.fmt, text);
+    }
     return para;
 }
 

@@ -132,8 +132,10 @@ void RtfParser::controlWord(RtfKeyword kw, bool hasParam, int param)
     const bool first = s.fresh;
     s.fresh = false;
     if (first && m_stack.size() > 1) {
-        const bool known = kw == RtfKeyword::FontTbl || kw == RtfKeyword::ColorTbl || kw == RtfKeyword::Pict
-                           || kw == RtfKeyword::Transparent || kw == RtfKeyword::Footnote;
+        const bool known = kw == RtfKeyword::FontTbl || kw == RtfKeyword::ColorTbl || kw == RtfKeyword::StyleSheet
+                           || kw == RtfKeyword::Pict
+                           || kw == RtfKeyword::Transparent || kw == RtfKeyword::Footnote
+                           || kw == RtfKeyword::ListText;
         if (kw == RtfKeyword::SkipDest || (s.starred && !known)) {
             enter(Dest::Skipped);
             return;
@@ -199,6 +201,7 @@ RtfDestination &RtfParser::destinationFor(const RtfGroupState &s)
     case Dest::Skipped: return m_skipped;
     case Dest::FontTable: return m_fontTable;
     case Dest::ColorTable: return m_colorTable;
+    case Dest::StyleSheet: return m_styles;
     case Dest::Picture: return m_picture;
     case Dest::Body: break;
     }

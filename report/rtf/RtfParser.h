@@ -8,6 +8,7 @@
 #include "RtfParagraphBuilder.h"
 #include "RtfPictureDestination.h"
 #include "RtfSkippedDestination.h"
+#include "RtfStyleSheetDestination.h"
 #include "RtfTableBuilder.h"
 #include "RtfTokenizer.h"
 
@@ -41,6 +42,7 @@ public:
     void enter(RtfGroupState::Dest dest);
     RtfDestination &destinationFor(const RtfGroupState &s);
     RtfFootnoteDestination &footnotes() { return m_footnotes; }
+    const RtfStyleSheetDestination &styles() const { return m_styles; }
 
 private:
     void read();
@@ -63,6 +65,7 @@ private:
     RtfSkippedDestination m_skipped;
     RtfFontTableDestination m_fontTable;
     RtfColorTableDestination m_colorTable;
+    RtfStyleSheetDestination m_styles;
     RtfPictureDestination m_picture;
     RtfDocumentDestination m_document;
     RtfFootnoteDestination m_footnotes;

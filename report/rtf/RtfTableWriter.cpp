@@ -89,7 +89,8 @@ void RtfTableWriter::write(const std::vector<RtfRow> &rows, const RtfTableGrid &
 // they cover, and merged when all are written.
 void RtfTableWriter::writeCells(QTextTable *table, const std::vector<RtfRow> &rows, const RtfTableGrid &grid)
 {
-    struct Span { int row, col, rows, cols; };
+    // The cells whose right and bottom borders a merged cell takes.
+    struct Span { int row, col, rows, cols; size_t ci; int rightRow; size_t rightCi; int bottomRow; size_t bottomCi; };
     std::vector<Span> spans;
     const int cols = grid.columns();
     std::vector<int> vOwner(cols, -1); // index into spans of the open vertical merge per column
@@ -104,23 +105,44 @@ void RtfTableWriter::writeCells(QTextTable *table, const std::vector<RtfRow> &ro
             const int c1 = std::max(c0 + 1, grid.columnOf(d.right));
             left = d.right;
             if (d.hMerge && lastSpan >= 0) {
-                spans[lastSpan].cols = c1 - spans[lastSpan].col;
+                Span &s = spans[lastSpan];
+                s.cols = c1 - s.col;
+                s.rightRow = r;
+                s.rightCi = ci;
                 continue;
             }
             if (d.vMerge && vOwner[c0] >= 0) {
-                spans[vOwner[c0]].rows = r - spans[vOwner[c0]].row + 1;
+                Span &s = spans[vOwner[c0]];
+                s.rows = r - s.row + 1;
+                s.bottomRow = r;
+                s.bottomCi = ci;
                 lastSpan = -1;
                 continue;
             }
-            spans.push_back({r, c0, 1, c1 - c0});
+            spans.push_back({r, c0, 1, c1 - c0, ci, r, ci, r, ci});
             lastSpan = static_cast<int>(spans.size()) - 1;
             vOwner[c0] = d.vMergeFirst ? lastSpan : -1;
             writeCell(table->cellAt(r, c0), rows, r, ci);
         }
     }
     for (const Span &s : spans) {
-        if (s.rows > 1 || s.cols > 1)
-            table->mergeCells(s.row, s.col, s.rows, s.cols);
+        if (s.rows == 1 && s.cols == 1)
+            continue;
+        table->mergeCells(s.row, s.col, s.rows, s.cols);
+        // Its right border is the last merged cell's, its bottom border the
+        // lowest one's.
+        QTextTableCell cell = table->cellAt(s.row, s.col);
+        QTextTableCellFormat cf = cell.format().toTableCellFormat();
+        QTextTableCellFormat right, bottom;
+        setBorders(right, rows, s.rightRow, s.rightCi);
+        setBorders(bottom, rows, s.bottomRow, s.bottomCi);
+        for (int p : {int(QTextFormat::TableCellRightBorder), int(QTextFormat::TableCellRightBorderStyle),
+                      int(QTextFormat::TableCellRightBorderBrush)})
+            cf.setProperty(p, right.property(p));
+        for (int p : {int(QTextFormat::TableCellBottomBorder), int(QTextFormat::TableCellBottomBorderStyle),
+                      int(QTextFormat::TableCellBottomBorderBrush)})
+            cf.setProperty(p, bottom.property(p));
+        cell.setFormat(cf);
     }
 }
 
@@ -130,16 +152,27 @@ void RtfTableWriter::writeCell(QTextTableCell cell, const std::vector<RtfRow> &r
 {
     const RtfRow &row = rows[r];
     const RtfCellDef &d = row.def.cells[ci];
-    if (ci < row.cells.size()) {
+    // The layout drops the space before a cell's first paragraph and after
+    // its last; the cell's padding carries them so the row keeps its height.
+    qreal before = 0, after = 0;
+    if (ci < row.cells.size() && !row.cells[ci].paras.empty()) {
+        const std::vector<RtfParagraph> &paras = row.cells[ci].paras;
+        before = paras.front().fmt.topMargin();
+        after = paras.back().fmt.bottomMargin();
         QTextCursor cc = cell.firstCursorPosition();
-        bool firstPara = true;
-        for (const RtfParagraph &p : row.cells[ci].paras) {
-            m_out.writeAt(cc, p, firstPara);
-            firstPara = false;
+        for (size_t i = 0; i < paras.size(); ++i) {
+            RtfParagraph p = paras[i];
+            if (i == 0)
+                p.fmt.setTopMargin(0);
+            if (i + 1 == paras.size())
+                p.fmt.setBottomMargin(0);
+            m_out.writeAt(cc, p, i == 0);
         }
     }
     QTextTableCellFormat cf = cell.format().toTableCellFormat();
     setPadding(cf, row.def, d);
+    cf.setTopPadding(cf.topPadding() + before);
+    cf.setBottomPadding(cf.bottomPadding() + after);
     const QColor shade = m_formats.colorAt(d.shading);
     if (d.shading > 0 && shade.isValid())
         cf.setBackground(shade);

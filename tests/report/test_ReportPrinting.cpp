@@ -116,6 +116,15 @@ private Q_SLOTS:
     void nothingCutAtPageFoot();
     void headingRowsRepeat_data();
     void headingRowsRepeat();
+    void spacingInCellsCountsInRows_data();
+    void spacingInCellsCountsInRows();
+    void paragraphStyles();
+    void spaceBeforeKeptAtPageTop_data();
+    void spaceBeforeKeptAtPageTop();
+    void tabStopsOnEveryLine_data();
+    void tabStopsOnEveryLine();
+    void listItems_data();
+    void listItems();
     void copiesAreSeparateJobs();
     void printCancelledDoesNothing();
 
@@ -419,6 +428,227 @@ void TestReportPrinting::headingRowsRepeat()
             QVERIFY2(headY < 770 / 20.0 + 20, qPrintable(QStringLiteral("page %1 heading at %2").arg(page).arg(headY)));
     }
     QCOMPARE(total, items);
+}
+
+// The tops of the words, in order, that read `text` on `page` (0: any).
+static QList<double> tops(const QList<Word> &words, const QString &text, int page = 0)
+{
+    QList<double> out;
+    for (const Word &w : words)
+        if (w.text == text && (page == 0 || w.page == page))
+            out << w.yMin;
+    return out;
+}
+
+static double heightOf(const QList<Word> &words, const QString &text)
+{
+    for (const Word &w : words)
+        if (w.text == text)
+            return w.yMax - w.yMin;
+    return -1;
+}
+
+void TestReportPrinting::spacingInCellsCountsInRows_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<double>("pitch");
+    // Cell paragraphs with 0.1 cm before and 0.3 cm after: the word
+    // processor's rows are 26.15 pt apart.
+    QTest::newRow("space before and after") << fixture(QStringLiteral("report/odstup-v-bunke.rtf"))
+                                            << QStringLiteral("Riadok") << 6 << 26.15;
+    // Space after only (20 pt), both cells of each row: 0.5 pt borders,
+    // a 10 pt line and the space.
+    QTest::newRow("space after only")
+        << QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+                      "\\trowd\\clbrdrb\\brdrs\\brdrw10\\cellx3000\\cellx6000"
+                      "\\pard\\intbl\\f0\\fs20\\sa400 Alfa\\cell\\pard\\intbl\\sa400 B\\cell\\row"
+                      "\\trowd\\clbrdrb\\brdrs\\brdrw10\\cellx3000\\cellx6000"
+                      "\\pard\\intbl\\f0\\fs20\\sa400 Alfa\\cell\\pard\\intbl\\sa400 B\\cell\\row"
+                      "\\trowd\\clbrdrb\\brdrs\\brdrw10\\cellx3000\\cellx6000"
+                      "\\pard\\intbl\\f0\\fs20\\sa400 Alfa\\cell\\pard\\intbl\\sa400 B\\cell\\row"
+                      "\\pard\\par}")
+        << QStringLiteral("Alfa") << 3 << 32.0;
+}
+
+// Space before and after a paragraph in a cell makes its row taller, as
+// the word processor prints it.
+void TestReportPrinting::spacingInCellsCountsInRows()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, word);
+    QFETCH(int, rows);
+    QFETCH(double, pitch);
+    QVERIFY(!rtf.isEmpty());
+    int pages = 0;
+    const QList<double> y = tops(printed(rtf, m_dir.filePath(QStringLiteral("cells.pdf")), &pages), word);
+    QCOMPARE(y.size(), rows);
+    for (int i = 1; i < y.size(); ++i)
+        QVERIFY2(qAbs(y[i] - y[i - 1] - pitch) < 1.2,
+                 qPrintable(QStringLiteral("row %1 is %2 pt below the one above").arg(i + 1).arg(y[i] - y[i - 1])));
+}
+
+// A paragraph style's size and spacing come from the style sheet, the
+// style's own and those of the style it is based on; the space after a
+// paragraph and before the next add up.
+void TestReportPrinting::paragraphStyles()
+{
+    const QByteArray rtf = fixture(QStringLiteral("report/styl-odseku.rtf"));
+    QVERIFY(!rtf.isEmpty());
+    int pages = 0;
+    const QList<Word> words = printed(rtf, m_dir.filePath(QStringLiteral("styles.pdf")), &pages);
+    QCOMPARE(pages, 1);
+    // 11 pt throughout: the body style writes no size of its own.
+    const double normal = heightOf(words, QStringLiteral("Štandardný"));
+    QVERIFY(normal > 0);
+    for (const QString &w : {QStringLiteral("Prvý"), QStringLiteral("Druhý"), QStringLiteral("Poznámka")})
+        QVERIFY2(qAbs(heightOf(words, w) - normal) < 0.3, qPrintable(w));
+    // How far below the paragraph above the word processor puts each.
+    const struct { const char *word; double below; } expected[] = {
+        {"Prvý", 24.0}, {"Druhý", 53.7}, {"Poznámka", 41.0}, {"Koniec.", 29.6}};
+    double above = tops(words, QStringLiteral("Štandardný")).value(0);
+    for (const auto &e : expected) {
+        const double at = tops(words, QString::fromUtf8(e.word)).value(0);
+        QVERIFY2(qAbs(at - above - e.below) < 2,
+                 qPrintable(QStringLiteral("%1 %2 pt below").arg(QString::fromUtf8(e.word)).arg(at - above)));
+        above = at;
+    }
+}
+
+void TestReportPrinting::spaceBeforeKeptAtPageTop_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::newRow("before and after") << 200 << 400;
+    QTest::newRow("before only") << 400 << 0;
+    QTest::newRow("after only") << 0 << 400;
+}
+
+// The paragraph that opens a page keeps its space before it and leaves the
+// space after the paragraph above on the page before, as on the first page.
+void TestReportPrinting::spaceBeforeKeptAtPageTop()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs24\\sb"
+                     + QByteArray::number(before) + "\\sa" + QByteArray::number(after) + " ";
+    for (int i = 1; i <= 60; ++i)
+        rtf += "Odsek " + QByteArray::number(i) + " textu.\\par ";
+    rtf += "}";
+    int pages = 0;
+    const QList<Word> words = printed(rtf, m_dir.filePath(QStringLiteral("top.pdf")), &pages);
+    QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
+    const QList<double> one = tops(words, QStringLiteral("Odsek"), 1), two = tops(words, QStringLiteral("Odsek"), 2);
+    QVERIFY(!one.isEmpty() && !two.isEmpty());
+    QVERIFY2(qAbs(one.first() - (770 + before) / 20.0) < 3,  qPrintable(QString::number(one.first())));
+    QVERIFY2(qAbs(two.first() - one.first()) < 0.5, qPrintable(QStringLiteral("%1 / %2").arg(two.first()).arg(one.first())));
+}
+
+void TestReportPrinting::tabStopsOnEveryLine_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<int>("twips"); // the stop, from the left margin
+    // Right stop at 16 cm, on lines after a line break too.
+    QTest::newRow("right") << "Alfa" << "end" << 9071;
+    QTest::newRow("right, longer text") << "Betaomega" << "end" << 9071;
+    QTest::newRow("right, first line") << "Gama" << "end" << 9071;
+    QTest::newRow("right, after a line break") << "Delta" << "end" << 9071;
+    // Decimal stop at 8 cm: the separators stand one under another; a
+    // number without one ends at the stop.
+    QTest::newRow("decimal") << "1234,50" << "separator" << 4535;
+    QTest::newRow("decimal, short") << "12,5" << "separator" << 4535;
+    QTest::newRow("decimal, after a line break") << "345,125" << "separator" << 4535;
+    QTest::newRow("decimal, whole number") << "7" << "end" << 4535;
+    // A hanging indent of 2 cm: the lines after the first start at the
+    // indent and their tabs still go to 7 cm and to the right stop at 18 cm.
+    QTest::newRow("hanging, first line") << "A1" << "start" << 3969;
+    QTest::newRow("hanging, second line") << "14" << "start" << 3969;
+    QTest::newRow("hanging, third line") << "3" << "start" << 3969;
+    QTest::newRow("hanging, second line, right") << "B2" << "end" << 10205;
+    QTest::newRow("hanging, third line, right") << "C3" << "end" << 10205;
+}
+
+// Tab stops hold on every line of a paragraph; right and decimal stops
+// align their text as the word processor does.
+void TestReportPrinting::tabStopsOnEveryLine()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, edge);
+    QFETCH(int, twips);
+    const QByteArray rtf = fixture(QStringLiteral("report/tabulatory.rtf"));
+    QVERIFY(!rtf.isEmpty());
+    int pages = 0;
+    const QList<Word> words = printed(rtf, m_dir.filePath(QStringLiteral("tabs.pdf")), &pages);
+    const Word *w = nullptr, *digit = nullptr;
+    for (const Word &x : words) {
+        if (x.text == word)
+            w = &x;
+        if (x.text == QLatin1String("7"))
+            digit = &x;
+    }
+    QVERIFY2(w && digit, qPrintable(word));
+    double x = w->xMin;
+    if (edge == QLatin1String("end"))
+        x = w->xMax;
+    else if (edge == QLatin1String("separator")) // digits are all as wide as the 7
+        x = w->xMin + word.indexOf(QLatin1Char(',')) * (digit->xMax - digit->xMin);
+    const double expected = (770 + twips) / 20.0;
+    QVERIFY2(qAbs(x - expected) < 1.0, qPrintable(QStringLiteral("%1 at %2, not %3").arg(word).arg(x).arg(expected)));
+}
+
+void TestReportPrinting::listItems_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("nth"); // of the items with that label
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("labelAt"); // twips from the left margin
+    QTest::addColumn<int>("textAt");
+    QTest::newRow("bullet") << "•" << 0 << "Prvá" << 360 << 720;
+    QTest::newRow("second bullet") << "•" << 1 << "Druhá" << 360 << 720;
+    QTest::newRow("second level") << "1." << 0 << "Vnorená" << 720 << 1080;
+    QTest::newRow("third level") << "a)" << 0 << "Hlboká" << 1080 << 1440;
+    QTest::newRow("third level, second item") << "b)" << 0 << "Hlboká" << 1080 << 1440;
+    // No label: the second paragraph of an item, the wrapped line of one.
+    QTest::newRow("item's second paragraph") << "" << 0 << "Pokračovanie" << 0 << 720;
+    QTest::newRow("item's second line") << "" << 0 << "zoznamu." << 0 << 720;
+}
+
+// A list item's number or bullet stands at the item's first-line indent in
+// the size of its text, the text at the item's indent.
+void TestReportPrinting::listItems()
+{
+    QFETCH(QString, label);
+    QFETCH(int, nth);
+    QFETCH(QString, text);
+    QFETCH(int, labelAt);
+    QFETCH(int, textAt);
+    const QByteArray rtf = fixture(QStringLiteral("report/zoznamy.rtf"));
+    QVERIFY(!rtf.isEmpty());
+    int pages = 0;
+    const QList<Word> words = printed(rtf, m_dir.filePath(QStringLiteral("lists.pdf")), &pages);
+    const Word *l = nullptr, *t = nullptr;
+    int seen = 0;
+    for (const Word &w : words) {
+        if (!label.isEmpty() && w.text == label && seen++ == nth)
+            l = &w;
+        if (w.text == text && !t && (label.isEmpty() || l))
+            t = &w;
+    }
+    QVERIFY2(t, qPrintable(text));
+    const auto at = [](int twips) { return (770 + twips) / 20.0; };
+    if (label.isEmpty()) {
+        // The line's first word.
+        for (const Word &w : words)
+            if (qAbs(w.yMin - t->yMin) < 0.5 && w.xMin < t->xMin)
+                t = &w;
+    } else {
+        QVERIFY2(l, qPrintable(label));
+        QVERIFY2(qAbs(l->xMin - at(labelAt)) < 1, qPrintable(QStringLiteral("label at %1").arg(l->xMin)));
+        QVERIFY2(qAbs(l->yMin - t->yMin) < 0.5, qPrintable(QStringLiteral("label %1, text %2").arg(l->yMin).arg(t->yMin)));
+    }
+    QVERIFY2(qAbs(t->xMin - at(textAt)) < 1, qPrintable(QStringLiteral("%1 at %2").arg(t->text).arg(t->xMin)));
 }
 
 void TestReportPrinting::copiesAreSeparateJobs()

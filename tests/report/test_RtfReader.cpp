@@ -81,6 +81,10 @@ private Q_SLOTS:
     void wideTableScaledToTextWidth();
     void nestedTableShownOnce();
     void footnoteShownAfterText();
+    void mergedCellKeepsBorders_data();
+    void mergedCellKeepsBorders();
+    void paragraphStyles_data();
+    void paragraphStyles();
     void tabStops_data();
     void tabStops();
     void hiddenParagraphKeepsTableWhole();
@@ -519,6 +523,92 @@ void TestRtfReader::footnoteShownAfterText()
     QVERIFY(note.previous().blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth));
 }
 
+void TestRtfReader::mergedCellKeepsBorders_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("rowSpan");
+    QTest::addColumn<int>("columnSpan");
+    // A cell merged across takes the right border of the last cell it
+    // covers, one merged down the bottom border of the lowest.
+    QTest::newRow("merged across") << 0 << 0 << 1 << 2;
+    QTest::newRow("merged down") << 1 << 0 << 2 << 1;
+}
+
+void TestRtfReader::mergedCellKeepsBorders()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, rowSpan);
+    QFETCH(int, columnSpan);
+    const QByteArray all = "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs";
+    const QByteArray rtf =
+        "{\\rtf1\\ansi"
+        "\\trowd\\clmgf\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrnone\\cellx2000"
+        "\\clmrg" + all + "\\cellx4000" + all + "\\cellx6000"
+        "\\pard\\intbl A\\cell\\cell C\\cell\\row"
+        "\\trowd\\clvmgf\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrr\\brdrs\\clbrdrb\\brdrnone\\cellx2000"
+        + all + "\\cellx4000" + all + "\\cellx6000"
+        "\\pard\\intbl D\\cell E\\cell F\\cell\\row"
+        "\\trowd\\clvmrg" + all + "\\cellx2000" + all + "\\cellx4000" + all + "\\cellx6000"
+        "\\pard\\intbl\\cell H\\cell I\\cell\\row\\pard\\par}";
+    QTextDocument doc;
+    RtfReader::read(rtf, &doc, kUpi);
+    QTextTable *t = firstTable(doc);
+    QVERIFY(t);
+    const QTextTableCell cell = t->cellAt(row, column);
+    QCOMPARE(cell.rowSpan(), rowSpan);
+    QCOMPARE(cell.columnSpan(), columnSpan);
+    const QTextTableCellFormat f = cell.format().toTableCellFormat();
+    for (qreal width : {f.topBorder(), f.leftBorder(), f.bottomBorder(), f.rightBorder()})
+        QVERIFY(width > 0);
+    QCOMPARE(f.rightBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+    QCOMPARE(f.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+}
+
+void TestRtfReader::paragraphStyles_data()
+{
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<int>("indent");
+    QTest::newRow("style") << "one" << 10.0 << 200 << 100 << 0;
+    QTest::newRow("based on a style, words after it win") << "two" << 14.0 << 200 << 100 << 567;
+    QTest::newRow("no such style") << "three" << 12.0 << 0 << 0 << 0;
+    QTest::newRow("styles based on each other") << "four" << 15.0 << 0 << 50 << 0;
+    QTest::newRow("character style is no paragraph style") << "five" << 12.0 << 0 << 0 << 0;
+    QTest::newRow("entry without a number is style 0") << "six" << 9.0 << 0 << 0 << 0;
+}
+
+// \sN gives a paragraph what the style sheet's entry sets, on top of the
+// style it is based on.
+void TestRtfReader::paragraphStyles()
+{
+    QFETCH(QString, block);
+    QFETCH(qreal, points);
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(int, indent);
+    const QByteArray sheet =
+        "{\\stylesheet{\\s0\\fs20\\sa100 Normal;}{\\s1\\sbasedon0\\sb200 Body;}{\\s2\\sbasedon1\\li567 Note;}"
+        "{\\s3\\sbasedon4\\fs30 Loop;}{\\s4\\sbasedon3\\sa50 Loop2;}{\\*\\cs10\\b Strong;}}";
+    const QByteArray body = "\\pard\\plain\\s1 one\\par\\pard\\plain\\par\\pard\\plain\\s2\\fs28 two\\par"
+                            "\\pard\\plain\\par\\pard\\plain\\s9 three\\par\\pard\\plain\\par"
+                            "\\pard\\plain\\s3 four\\par\\pard\\plain\\par\\pard\\plain\\s10 five\\par}";
+    QTextDocument doc;
+    QTextDocument other;
+    RtfReader::read("{\\rtf1\\ansi" + sheet + body, &doc, kUpi);
+    // Word writes its Normal style without a number.
+    RtfReader::read("{\\rtf1\\ansi{\\stylesheet{\\fs18 Normal;}}\\pard\\plain\\s0 six\\par}", &other, kUpi);
+    const QTextBlock b = blockStartingWith(block == QLatin1String("six") ? other : doc, block);
+    QVERIFY2(b.isValid(), qPrintable(doc.toPlainText()));
+    QCOMPARE(b.begin().fragment().charFormat().fontPointSize(), points);
+    QVERIFY(qAbs(b.blockFormat().topMargin() - units(before)) < 0.01);
+    QVERIFY(qAbs(b.blockFormat().bottomMargin() - units(after)) < 0.01);
+    QVERIFY(qAbs(b.blockFormat().leftMargin() - units(indent)) < 0.01);
+}
+
 void TestRtfReader::tabStops_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -532,8 +622,9 @@ void TestRtfReader::tabStops_data()
     // Stops count from the margin, not from the paragraph's indent.
     QTest::newRow("set stop, indented") << QByteArray("zoznam.rtf") << "Poschodie:" << "Poschodie:\t" << 3402;
     // A hanging indent is where the text after a list label starts.
-    QTest::newRow("list label") << QByteArray("zoznam.rtf") << " 1." << " 1.\t" << 720;
-    QTest::newRow("second list label") << QByteArray("zoznam.rtf") << " 2." << " 2.\t" << 720;
+    // The spaces a label is written with are no part of it.
+    QTest::newRow("list label") << QByteArray("zoznam.rtf") << "1.\t" << "1.\t" << 720;
+    QTest::newRow("second list label") << QByteArray("zoznam.rtf") << "2.\t" << "2.\t" << 720;
     QTest::newRow("footnote number") << QByteArray("poznamkapodciarou.rtf") << "1\tToto" << "1\t" << 340;
 }
 

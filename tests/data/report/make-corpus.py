@@ -11,7 +11,7 @@ import os, re, shutil, subprocess, sys, tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEMO = os.path.normpath(os.path.join(HERE, '..', '..', '..', 'scripts', 'demo'))
-CORPUS = ['zlom-strany', 'prazdny-koniec', 'hlavicka-tabulky']
+CORPUS = ['zlom-strany', 'prazdny-koniec', 'hlavicka-tabulky', 'odstup-v-bunke', 'styl-odseku', 'tabulatory', 'zoznamy', 'zlucene-bunky', 'list-s-tabulkou']
 TEMPLATES = ['hromadny_preberaci_protokol_vzor', 'jednotlivy_preberaci_protokol_vzor']
 HEADING = {'hlavicka-tabulky', 'hromadny_preberaci_protokol_vzor'}
 
