@@ -614,3 +614,16 @@ bool claZariadenie::SaveToFile(const QString &path, QString *error)
     ulozeneDo(path);
     return true;
 }
+
+int claZariadenie::PridatNove(const std::vector<IdentifikatorPtr> &nove)
+{
+    colKolekciaIdentifikatorov &kolekcia = Identifikatory();
+    kolekcia.Reserve(kolekcia.Count() + int(nove.size()));
+    int pridane = 0;
+    for (const IdentifikatorPtr &id : nove)
+        if (kolekcia.Vlozit(id))
+            ++pridane;
+    if (pridane > 0)
+        setZmenyBoli(true);
+    return pridane;
+}

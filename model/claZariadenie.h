@@ -86,6 +86,9 @@ public:
     };
     static constexpr int kMaxVypisanychDuplicit = 50;
     const VynechaneDuplicity &Duplicity() const { return m_duplicity; }
+    // Adds the identifiers whose codes the list does not hold yet (an
+    // import's new rows); the count added.
+    int PridatNove(const std::vector<IdentifikatorPtr> &nove);
 
     colKolekciaIdentifikatorov &Identifikatory() { return m_identifikatory; }
     const colKolekciaIdentifikatorov &Identifikatory() const { return m_identifikatory; }

@@ -509,16 +509,7 @@ QString SuhrnCsv(const QString &subor, const VysledokCsv &vysledok)
 
 int PridatZCsv(const VysledokCsv &vysledok, claZariadenie &zariadenie)
 {
-    colKolekciaIdentifikatorov &kolekcia = zariadenie.Identifikatory();
-    kolekcia.Reserve(kolekcia.Count() + int(vysledok.nove.size()));
-    int pridane = 0;
-    for (const IdentifikatorPtr &id : vysledok.nove) {
-        if (kolekcia.Vlozit(id)) {
-            ++pridane;
-            zariadenie.setZmenyBoli(true);
-        }
-    }
-    return pridane;
+    return zariadenie.PridatNove(vysledok.nove);
 }
 
 int ImportovatCsv(const QString &subor, claZariadenie &zariadenie, QWidget *parent, VysledokCsv *precitane)

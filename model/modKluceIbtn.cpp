@@ -217,15 +217,7 @@ QString SuhrnIbtn(const VysledokIbtn &vysledok)
 
 int PridatZIbtn(const VysledokIbtn &vysledok, claZariadenie &zariadenie)
 {
-    colKolekciaIdentifikatorov &kolekcia = zariadenie.Identifikatory();
-    int pridane = 0;
-    for (const IdentifikatorPtr &id : vysledok.nove) {
-        if (kolekcia.Vlozit(id)) {
-            ++pridane;
-            zariadenie.setZmenyBoli(true);
-        }
-    }
-    return pridane;
+    return zariadenie.PridatNove(vysledok.nove);
 }
 
 int ImportovatIbtn(const QStringList &subory, claZariadenie &zariadenie, QWidget *parent, VysledokIbtn *precitane)
