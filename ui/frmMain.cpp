@@ -9,6 +9,7 @@
 #include "model/claZariadenie.h"
 #include "platform/ComponentFactory.h"
 #include "platform/UiDialogs.h"
+#include "platform/TeboClock.h"
 #include "platform/WindowPlacement.h"
 #include "ui/claDelegatZoznamuIdentifikatorov.h"
 #include "ui/claModelZoznamuIdentifikatorov.h"
@@ -1073,6 +1074,13 @@ void frmMain::mnuPreberaciProtokol_Click()
         return;
     LokalizujReport(report.get());
 
+    // A lost key handed over is most likely a mistake.
+    const QString stratene = claPreberaciProtokol::OtazkaStratene(vybrane);
+    if (!stratene.isEmpty()
+        && UiDialogs::message(stratene, UiDialogs::YesNo, UiDialogs::Question, UiDialogs::AnswerNo, this)
+               != UiDialogs::AnswerYes)
+        return;
+
     const QString vzor = vybrane.Count() >= 2 ? SuborHromadnyProtokolVzor : SuborJednotlivyProtokolVzor;
     if (!QFileInfo::exists(vzor)) {
         UiDialogs::message(SpravaSuboru(NA_PREKLAD("Neexistuje súbor"), vzor), UiDialogs::Ok,
@@ -1091,6 +1099,8 @@ void frmMain::mnuPreberaciProtokol_Click()
                                     : claPreberaciProtokol::Jednotlivy(text, *vybrane.Item(1), datum);
     if (TeboRichTextControl *rtf = report->get_RichText())
         rtf->SetTextRTF(dokument);
+    report->put_FileName(
+        claPreberaciProtokol::NavrhovanySubor(Zariadenie->FileName(), AdresarAplikacie, TeboClock::now().date()));
     // Who got which keys handed over: the protocol is the proof.
     QJsonArray kody;
     for (const IdentifikatorPtr &id : vybrane)
