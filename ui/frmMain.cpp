@@ -9,6 +9,7 @@
 #include "model/claZariadenie.h"
 #include "platform/ComponentFactory.h"
 #include "platform/UiDialogs.h"
+#include "app/claPoradieInstancie.h"
 #include "platform/TeboClock.h"
 #include "platform/WindowPlacement.h"
 #include "ui/claDelegatZoznamuIdentifikatorov.h"
@@ -798,7 +799,11 @@ bool frmMain::ObnovitGeometriu()
         return maximalizovane;
     // Remembered on a larger screen, at another scale or on a monitor that
     // is gone: the window comes back whole on a screen there is.
-    const QRect ulozena(x, y, sirka, vyska);
+    QRect ulozena(x, y, sirka, vyska);
+    // Another instance's window may sit right there: this one opens beside it.
+    if (!m_poradieInstancie)
+        m_poradieInstancie = std::make_unique<claPoradieInstancie>(AdresarAplikacie);
+    ulozena.translate(m_poradieInstancie->Posun());
     setGeometry(WindowPlacement::fitInto(ulozena, WindowPlacement::frameOf(this),
                                          WindowPlacement::availableAreaFor(ulozena)));
     m_normalnaGeometria = geometry();
