@@ -8,6 +8,8 @@
 
 #include "platform/modLokalizacia2_0.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -208,4 +210,35 @@ QString claPreberaciProtokol::Datum(const QDate &datum, const QString &jazyk)
 QString claPreberaciProtokol::DnesnyDatum(const QString &jazyk)
 {
     return Datum(TeboClock::now().date(), jazyk);
+}
+
+QString claPreberaciProtokol::OtazkaStratene(const colKolekciaIdentifikatorov &identifikatory)
+{
+    // A long list would push the buttons off the screen.
+    constexpr int kNajviac = 10;
+    QStringList riadky;
+    int stratene = 0;
+    for (const IdentifikatorPtr &id : identifikatory) {
+        if (!id->FlagStrateny())
+            continue;
+        if (++stratene <= kNajviac) {
+            const QString meno = HodnotaMeno(*id);
+            riadky << (meno.isEmpty() ? id->KodIdentifikatoraLCase()
+                                      : id->KodIdentifikatoraLCase() + QLatin1Char(' ') + meno);
+        }
+    }
+    if (stratene == 0)
+        return QString();
+    if (stratene > kNajviac)
+        riadky << LokalizujText(QStringLiteral("... a ďalšie stratené identifikátory: ~!1"), {stratene - kNajviac});
+    return LokalizujText(QStringLiteral("Protokol obsahuje stratené identifikátory:")) + kCrLf + riadky.join(kCrLf)
+           + kCrLf + kCrLf + LokalizujText(QStringLiteral("Vytlačiť ho aj tak?"));
+}
+
+QString claPreberaciProtokol::NavrhovanySubor(const QString &databaza, const QString &nahradnyAdresar,
+                                             const QDate &datum)
+{
+    const QString adresar = databaza.isEmpty() ? nahradnyAdresar : QFileInfo(databaza).absolutePath();
+    return QDir(adresar).filePath(QStringLiteral("preberaci_protokol_") + datum.toString(QStringLiteral("yyyy-MM-dd"))
+                                  + QStringLiteral(".rtf"));
 }

@@ -49,6 +49,15 @@ public:
     static QString DnesnyDatum(const QString &jazyk);
     static QString Datum(const QDate &datum, const QString &jazyk);
 
+    // The question asked before a protocol that hands over lost keys is
+    // printed, naming each of them (code and holder); empty when none of
+    // the identifiers is lost.
+    static QString OtazkaStratene(const colKolekciaIdentifikatorov &identifikatory);
+    // The name proposed for the protocol saved as RTF:
+    // "preberaci_protokol_YYYY-MM-DD.rtf" in the database's folder, in the
+    // fallback folder while the database has no file.
+    static QString NavrhovanySubor(const QString &databaza, const QString &nahradnyAdresar, const QDate &datum);
+
     // Templates larger than this are refused rather than read.
     static constexpr qint64 MaxVelkostVzoru = 32 * 1024 * 1024;
     // Widths of the width form above this are not taken as widths.

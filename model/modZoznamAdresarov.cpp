@@ -1,6 +1,7 @@
 #include "model/modZoznamAdresarov.h"
 
 #include "platform/BoundedFile.h"
+#include "platform/modLokalizacia2_0.h"
 #include "platform/Win1250Codec.h"
 
 #include <QDir>
@@ -47,6 +48,14 @@ QList<PolozkaZoznamuAdresarov> RozobratZoznamAdresarov(const QString &zoznam, co
         polozky.append({zapis, podadresare, CestaAdresara(zapis, adresarAplikacie)});
     }
     return polozky;
+}
+
+QString CitatelnaPolozka(const PolozkaZoznamuAdresarov &polozka)
+{
+    const QString cesta = QDir::toNativeSeparators(polozka.cesta);
+    if (!polozka.podadresare)
+        return cesta;
+    return LokalizujText(QStringLiteral("~!1 (aj podpriečinky)"), {cesta});
 }
 
 QStringList ChybajuceAdresare(const QString &zoznam, const QString &adresarAplikacie)

@@ -25,6 +25,9 @@ QList<PolozkaZoznamuAdresarov> RozobratZoznamAdresarov(const QString &zoznam, co
 // An entry as an absolute clean path: relative to the application directory,
 // "." and ".." resolved, trailing separators and "/." removed.
 QString CestaAdresara(const QString &zapis, const QString &adresarAplikacie);
+// An entry as the operator reads it: the absolute folder, followed by
+// "(aj podpriečinky)" when its sub-folders are searched too.
+QString CitatelnaPolozka(const PolozkaZoznamuAdresarov &polozka);
 // The entries (as written) that name no existing folder.
 QStringList ChybajuceAdresare(const QString &zoznam, const QString &adresarAplikacie);
 

@@ -96,6 +96,10 @@ struct _claLuReport1_4 : TeboIUnknown {
     virtual void Show() = 0;
     virtual void put_ButtonTexts(const QStringList &text_array) = 0;
     virtual QStringList get_ButtonTexts() = 0;
+    // The file the save dialog proposes (a full path or a name alone);
+    // empty proposes none.
+    virtual void put_FileName(const QString &fname) = 0;
+    virtual QString get_FileName() = 0;
 };
 
 // Entry points of the component library, C linkage.

@@ -47,6 +47,7 @@ claLuReport1_4::claLuReport1_4()
     modKomponent::Landscape = false;
     modKomponent::PageNumEnabled = false;
     contained([&] {
+        modKomponent::PreviewWindow()->proposedFileName.clear();
         RichTextBox *rtf = control();
         m_bold = rtf->selBold();
         m_fontName = RtfWriter::ceName(rtf->selFontName());
@@ -149,6 +150,18 @@ TeboRichTextControl *claLuReport1_4::get_RichText()
 void claLuReport1_4::put_ButtonTexts(const QStringList &text_array)
 {
     contained([&] { modKomponent::PreviewWindow()->setButtonTexts(text_array); });
+}
+
+void claLuReport1_4::put_FileName(const QString &fname)
+{
+    contained([&] { modKomponent::PreviewWindow()->proposedFileName = fname; });
+}
+
+QString claLuReport1_4::get_FileName()
+{
+    QString out;
+    contained([&] { out = modKomponent::PreviewWindow()->proposedFileName; });
+    return out;
 }
 
 QStringList claLuReport1_4::get_ButtonTexts()

@@ -38,6 +38,8 @@ public:
     void Show() override;
     void put_ButtonTexts(const QStringList &text_array) override;
     QStringList get_ButtonTexts() override;
+    void put_FileName(const QString &fname) override;
+    QString get_FileName() override;
 
 private:
     ~claLuReport1_4() override;

@@ -187,6 +187,7 @@ void frmReport::cmdDoSuboru_Click()
     ReportDialogs::SaveRequest request;
     request.filter = QStringLiteral("(*.rtf)|*.rtf");
     request.defaultSuffix = QStringLiteral(".rtf");
+    request.fileName = proposedFileName;
     const QString name = ReportDialogs::saveFile(request, this);
     if (name.isEmpty())
         return;

@@ -21,6 +21,8 @@ public:
     QPushButton *cmdVytlacit = nullptr;
     QPushButton *cmdCancel = nullptr;
     QFrame *linHore = nullptr;
+    // What the save dialog proposes; empty proposes nothing.
+    QString proposedFileName;
 
     // Captions and tool tips of the buttons in the window's control order.
     QStringList buttonTexts() const;

@@ -126,9 +126,12 @@ void frmHladanieExec::Hladat()
     lblLog->clear();
     lblLog->setToolTip(QString());
     if (m_zoznam.isEmpty()) {
-        UiDialogs::message(LokalizujText(QStringLiteral("Požadovaný identifikátor nebol nájdený v súboroch")),
-                           UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
+        // An empty result window has nothing to show: it goes before the
+        // message, which names the code.
         accept();
+        UiDialogs::message(LokalizujText(QStringLiteral("Identifikátor ~!1 sa nenašiel v žiadnej databáze."),
+                                         {m_hladanyKod}),
+                           UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, parentWidget());
         return;
     }
     UiDialogs::message(LokalizujText(QStringLiteral("Požadovaný identifikátor bol nájdený v uvedených súboroch")),

@@ -8,7 +8,6 @@
 #include "model/modDowCRC.h"
 #include "platform/UiDialogs.h"
 #include "ui/claCitackaIdentifikatorov.h"
-#include "ui/claDialogSoZmenami.h"
 #include "ui/frmHladanieExec.h"
 #include "model/modZoznamAdresarov.h"
 #include "app/timPrekresliIdentifikatory.h"
@@ -17,8 +16,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,17 +27,8 @@ namespace {
 constexpr int kDlzkaKodu = 16;
 constexpr int kVelkostPopisu = 12;
 
-QString naCrLf(QString text)
-{
-    return claIdentifikator::NormalizovatRiadky(text);
-}
-
-QString naLf(QString text)
-{
-    text.replace(kCrLf, QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
+// Each row keeps its entry as written; the row shows it readable.
+constexpr int kZapis = Qt::UserRole;
 } // namespace
 
 frmHladanieMain::frmHladanieMain(QWidget *parent) : QDialog(parent)
@@ -73,18 +65,24 @@ frmHladanieMain::frmHladanieMain(QWidget *parent) : QDialog(parent)
 
     fraHladanieVSuboroch = new QGroupBox(this);
     fraHladanieVSuboroch->setObjectName(QStringLiteral("fraHladanieVSuboroch"));
-    txtZoznamAdresarovNaPRehladanie = new QPlainTextEdit(fraHladanieVSuboroch);
-    txtZoznamAdresarovNaPRehladanie->setObjectName(QStringLiteral("txtZoznamAdresarovNaPRehladanie"));
-    txtZoznamAdresarovNaPRehladanie->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtZoznamAdresarovNaPRehladanie->setTabChangesFocus(true);
+    lstZoznamAdresarov = new QListWidget(fraHladanieVSuboroch);
+    lstZoznamAdresarov->setObjectName(QStringLiteral("lstZoznamAdresarov"));
+    lstZoznamAdresarov->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lstZoznamAdresarov->installEventFilter(this);
     auto *lblZoznam = new QLabel(QStringLiteral("Zoznam adresárov"), fraHladanieVSuboroch);
     lblZoznam->setObjectName(QStringLiteral("lblZoznamAdresarov"));
-    lblZoznam->setBuddy(txtZoznamAdresarovNaPRehladanie);
+    lblZoznam->setBuddy(lstZoznamAdresarov);
     cmdPridatDalsiAdresar = new QPushButton(QStringLiteral("Pridať ďalší adresár do zoznamu"), fraHladanieVSuboroch);
     cmdPridatDalsiAdresar->setObjectName(QStringLiteral("cmdPridatDalsiAdresar"));
     cmdPridatDalsiAdresar->setToolTip(
         QStringLiteral("Stlačte tlačidlo, ak si želáte pridať ďalší adresár do zoznamu"));
     cmdPridatDalsiAdresar->setAutoDefault(false);
+    cmdOdstranitAdresar = new QPushButton(QStringLiteral("Odstrániť adresár zo zoznamu"), fraHladanieVSuboroch);
+    cmdOdstranitAdresar->setObjectName(QStringLiteral("cmdOdstranitAdresar"));
+    cmdOdstranitAdresar->setToolTip(
+        QStringLiteral("Stlačte tlačidlo, ak si želáte odstrániť označené adresáre zo zoznamu (kláves Delete)"));
+    cmdOdstranitAdresar->setAutoDefault(false);
+    cmdOdstranitAdresar->setEnabled(false);
     cmdOk = new QPushButton(QStringLiteral("Hľadanie v súboroch"), fraHladanieVSuboroch);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdOk->setDefault(true);
@@ -94,9 +92,10 @@ frmHladanieMain::frmHladanieMain(QWidget *parent) : QDialog(parent)
 
     auto *ramec = new QVBoxLayout(fraHladanieVSuboroch);
     ramec->addWidget(lblZoznam);
-    ramec->addWidget(txtZoznamAdresarovNaPRehladanie, 1);
+    ramec->addWidget(lstZoznamAdresarov, 1);
     auto *ramecTlacidla = new QHBoxLayout;
     ramecTlacidla->addWidget(cmdPridatDalsiAdresar);
+    ramecTlacidla->addWidget(cmdOdstranitAdresar);
     ramecTlacidla->addStretch(1);
     ramecTlacidla->addWidget(cmdOk);
     ramec->addLayout(ramecTlacidla);
@@ -123,7 +122,9 @@ frmHladanieMain::frmHladanieMain(QWidget *parent) : QDialog(parent)
     connect(cmdOk, &QPushButton::clicked, this, &frmHladanieMain::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmHladanieMain::cmdCancel_Click);
     connect(cmdPridatDalsiAdresar, &QPushButton::clicked, this, &frmHladanieMain::cmdPridatDalsiAdresar_Click);
-    claDialogSoZmenami::EnterVPoliNovyRiadok(txtZoznamAdresarovNaPRehladanie, cmdOk);
+    connect(cmdOdstranitAdresar, &QPushButton::clicked, this, &frmHladanieMain::cmdOdstranitAdresar_Click);
+    connect(lstZoznamAdresarov, &QListWidget::itemSelectionChanged, this,
+            [this] { cmdOdstranitAdresar->setEnabled(!lstZoznamAdresarov->selectedItems().isEmpty()); });
 }
 
 frmHladanieMain::~frmHladanieMain()
@@ -167,14 +168,53 @@ void frmHladanieMain::Form_Load()
 
     const QString text = NacitatZoznamAdresarov(m_suborZoznamuAdresarov);
     m_povodnyZoznamAdresarov = text;
-    txtZoznamAdresarovNaPRehladanie->setPlainText(naLf(text));
-    if (text.trimmed().isEmpty())
-        txtZoznamAdresarovNaPRehladanie->setPlainText(PredvolenyZoznamAdresarov());
+    NastavitZoznamAdresarov(text.trimmed().isEmpty() ? PredvolenyZoznamAdresarov() : text);
 }
 
 QString frmHladanieMain::ZoznamAdresarov() const
 {
-    return naCrLf(txtZoznamAdresarovNaPRehladanie->toPlainText());
+    QStringList zapisy;
+    for (int i = 0; i < lstZoznamAdresarov->count(); ++i)
+        zapisy << lstZoznamAdresarov->item(i)->data(kZapis).toString();
+    return zapisy.join(kCrLf);
+}
+
+void frmHladanieMain::NastavitZoznamAdresarov(const QString &zoznam)
+{
+    lstZoznamAdresarov->clear();
+    static const QRegularExpression koniecRiadku(QStringLiteral("\r\n|\r|\n"));
+    for (const QString &riadok : zoznam.split(koniecRiadku))
+        if (!riadok.trimmed().isEmpty())
+            pridatPolozku(riadok);
+}
+
+void frmHladanieMain::pridatPolozku(const QString &zapis)
+{
+    const QList<PolozkaZoznamuAdresarov> p = RozobratZoznamAdresarov(zapis, AdresarAplikacie);
+    auto *polozka = new QListWidgetItem(p.isEmpty() ? zapis : CitatelnaPolozka(p.first()), lstZoznamAdresarov);
+    polozka->setData(kZapis, zapis);
+}
+
+void frmHladanieMain::cmdOdstranitAdresar_Click()
+{
+    const QList<QListWidgetItem *> oznacene = lstZoznamAdresarov->selectedItems();
+    if (oznacene.isEmpty())
+        return;
+    const int riadok = lstZoznamAdresarov->row(oznacene.first());
+    qDeleteAll(oznacene);
+    // The next entry is ready to go too.
+    if (lstZoznamAdresarov->count() > 0)
+        lstZoznamAdresarov->setCurrentRow(qMin(riadok, lstZoznamAdresarov->count() - 1));
+}
+
+bool frmHladanieMain::eventFilter(QObject *objekt, QEvent *udalost)
+{
+    if (objekt == lstZoznamAdresarov && udalost->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(udalost)->key() == Qt::Key_Delete) {
+        cmdOdstranitAdresar_Click();
+        return true;
+    }
+    return QDialog::eventFilter(objekt, udalost);
 }
 
 void frmHladanieMain::txtIdentifikator_Change()
@@ -223,11 +263,8 @@ void frmHladanieMain::cmdPridatDalsiAdresar_Click()
         polozka = adresar;
     else
         return;
-    QString zoznam = txtZoznamAdresarovNaPRehladanie->toPlainText();
-    if (!zoznam.trimmed().isEmpty())
-        zoznam += QLatin1Char('\n');
-    zoznam += polozka;
-    txtZoznamAdresarovNaPRehladanie->setPlainText(zoznam);
+    pridatPolozku(polozka);
+    lstZoznamAdresarov->setCurrentRow(lstZoznamAdresarov->count() - 1);
 }
 
 void frmHladanieMain::cmdOk_Click()

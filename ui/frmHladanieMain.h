@@ -6,7 +6,7 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class QListWidget;
 class QPushButton;
 class claCitackaIdentifikatorov;
 
@@ -26,17 +26,25 @@ public:
 
     QString SuborZoznamuAdresarov() const { return m_suborZoznamuAdresarov; }
     QString PovodnyZoznamAdresarov() const { return m_povodnyZoznamAdresarov; }
-    // The folder list field's text with CR LF line ends.
+    // The folder list in its stored form: the entries as written, CR LF
+    // between them.
     QString ZoznamAdresarov() const;
+    // Shows the entries of a list in its stored form, one readable line each.
+    void NastavitZoznamAdresarov(const QString &zoznam);
     claCitackaIdentifikatorov *Citacka() const { return m_citacka; }
 
 public Q_SLOTS:
     void cmdOk_Click();
     void cmdCancel_Click();
     void cmdPridatDalsiAdresar_Click();
+    void cmdOdstranitAdresar_Click();
+
+protected:
+    bool eventFilter(QObject *objekt, QEvent *udalost) override;
 
 private:
     void txtIdentifikator_Change();
+    void pridatPolozku(const QString &zapis);
     void citackaStratena();
 
     QString m_hladanyIdentifikator;
@@ -48,8 +56,9 @@ private:
     QLabel *lblVysledokHladania;
     QLabel *lblStavCitacky;
     QGroupBox *fraHladanieVSuboroch;
-    QPlainTextEdit *txtZoznamAdresarovNaPRehladanie;
+    QListWidget *lstZoznamAdresarov;
     QPushButton *cmdPridatDalsiAdresar;
+    QPushButton *cmdOdstranitAdresar;
     QPushButton *cmdOk;
     QPushButton *cmdCancel;
     claCitackaIdentifikatorov *m_citacka;

@@ -9,6 +9,8 @@
 #include "model/claZariadenie.h"
 #include "platform/ComponentFactory.h"
 #include "platform/UiDialogs.h"
+#include "app/claPoradieInstancie.h"
+#include "platform/TeboClock.h"
 #include "platform/WindowPlacement.h"
 #include "ui/claDelegatZoznamuIdentifikatorov.h"
 #include "ui/claModelZoznamuIdentifikatorov.h"
@@ -802,7 +804,11 @@ bool frmMain::ObnovitGeometriu()
         return maximalizovane;
     // Remembered on a larger screen, at another scale or on a monitor that
     // is gone: the window comes back whole on a screen there is.
-    const QRect ulozena(x, y, sirka, vyska);
+    QRect ulozena(x, y, sirka, vyska);
+    // Another instance's window may sit right there: this one opens beside it.
+    if (!m_poradieInstancie)
+        m_poradieInstancie = std::make_unique<claPoradieInstancie>(AdresarAplikacie);
+    ulozena.translate(m_poradieInstancie->Posun());
     setGeometry(WindowPlacement::fitInto(ulozena, WindowPlacement::frameOf(this),
                                          WindowPlacement::availableAreaFor(ulozena)));
     m_normalnaGeometria = geometry();
@@ -1085,6 +1091,13 @@ void frmMain::mnuPreberaciProtokol_Click()
         return;
     LokalizujReport(report.get());
 
+    // A lost key handed over is most likely a mistake.
+    const QString stratene = claPreberaciProtokol::OtazkaStratene(vybrane);
+    if (!stratene.isEmpty()
+        && UiDialogs::message(stratene, UiDialogs::YesNo, UiDialogs::Question, UiDialogs::AnswerNo, this)
+               != UiDialogs::AnswerYes)
+        return;
+
     const QString vzor = vybrane.Count() >= 2 ? SuborHromadnyProtokolVzor : SuborJednotlivyProtokolVzor;
     if (!QFileInfo::exists(vzor)) {
         UiDialogs::message(SpravaSuboru(NA_PREKLAD("Neexistuje súbor"), vzor), UiDialogs::Ok,
@@ -1103,6 +1116,8 @@ void frmMain::mnuPreberaciProtokol_Click()
                                     : claPreberaciProtokol::Jednotlivy(text, *vybrane.Item(1), datum);
     if (TeboRichTextControl *rtf = report->get_RichText())
         rtf->SetTextRTF(dokument);
+    report->put_FileName(
+        claPreberaciProtokol::NavrhovanySubor(Zariadenie->FileName(), AdresarAplikacie, TeboClock::now().date()));
     // Who got which keys handed over: the protocol is the proof.
     QJsonArray kody;
     for (const IdentifikatorPtr &id : vybrane)

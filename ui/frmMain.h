@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
+
+class claPoradieInstancie;
 #include <vector>
 
 class QAction;
@@ -163,6 +165,8 @@ private:
     QRect m_normalnaGeometria;
     bool m_maximalizovane = false;
     bool m_geometriaZnama = false;
+    // Held while the window lives, so a second instance opens beside it.
+    std::unique_ptr<claPoradieInstancie> m_poradieInstancie;
 
     QWidget *picSuboroveMenu = nullptr;
     QWidget *picMenuZariadenia = nullptr;

@@ -64,6 +64,8 @@ public:
     void Show() override {}
     void put_ButtonTexts(const QStringList &t) override { buttons = t; }
     QStringList get_ButtonTexts() override { return buttons; }
+    void put_FileName(const QString &) override {}
+    QString get_FileName() override { return QString(); }
 };
 
 } // namespace

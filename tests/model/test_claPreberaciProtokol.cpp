@@ -59,6 +59,10 @@ private Q_SLOTS:
     void datumVDlhomTvare_data();
     void datumVDlhomTvare();
     void dodanyVzorMaRiadokTabulkyMedziZnackami();
+    void otazkaStratene_data();
+    void otazkaStratene();
+    void navrhovanySubor_data();
+    void navrhovanySubor();
 };
 
 void TestClaPreberaciProtokol::hromadny_data()
@@ -349,6 +353,63 @@ void TestClaPreberaciProtokol::dodanyVzorMaRiadokTabulkyMedziZnackami()
     QVERIFY(!vzor.mid(vzor.lastIndexOf("\\pard", epilog), epilog - vzor.lastIndexOf("\\pard", epilog)).contains("\\intbl"));
     QVERIFY(!vzor.contains("\\generator"));
     QVERIFY(!readFile(QStringLiteral(TEBO_DEMO_SOURCE "/jednotlivy_preberaci_protokol_vzor.rtf")).contains("\\generator"));
+}
+
+// Each lost key of the protocol is named, the others are not; a long list
+// is cut after ten.
+void TestClaPreberaciProtokol::otazkaStratene_data()
+{
+    QTest::addColumn<int>("pocet");
+    QTest::addColumn<QList<int>>("stratene");
+    QTest::addColumn<QString>("otazka");
+    const QString zaciatok = QStringLiteral("Protokol obsahuje stratené identifikátory:\r\n");
+    const QString koniec = QStringLiteral("\r\n\r\nVytlačiť ho aj tak?");
+    QTest::newRow("none lost") << 3 << QList<int>{} << QString();
+    QTest::newRow("one of three") << 3 << QList<int>{1}
+                                  << zaciatok + QStringLiteral("0000000000000001 Priezvisko1 Meno1") + koniec;
+    QTest::newRow("two, one without a name")
+        << 3 << QList<int>{0, 2}
+        << zaciatok + QStringLiteral("0000000000000000\r\n0000000000000002 Priezvisko2 Meno2") + koniec;
+    QStringList desat;
+    QList<int> vsetky;
+    for (int i = 0; i < 12; ++i) {
+        vsetky << i;
+        if (i < 10)
+            desat << (i == 0 ? QStringLiteral("0000000000000000")
+                             : QStringLiteral("%1 Priezvisko%2 Meno%2").arg(i, 16, 10, QLatin1Char('0')).arg(i));
+    }
+    QTest::newRow("twelve, ten named") << 12 << vsetky
+                                       << zaciatok + desat.join(QStringLiteral("\r\n"))
+                                              + QStringLiteral("\r\n... a ďalšie stratené identifikátory: 2") + koniec;
+}
+
+void TestClaPreberaciProtokol::otazkaStratene()
+{
+    QFETCH(int, pocet);
+    QFETCH(QList<int>, stratene);
+    QFETCH(QString, otazka);
+    colKolekciaIdentifikatorov k;
+    for (int i = 0; i < pocet; ++i) {
+        const QString kod = QStringLiteral("%1").arg(i, 16, 10, QLatin1Char('0'));
+        k.Add(kod, stratene.contains(i), 0, QString(), QString(), QString(),
+              i == 0 ? QString() : QStringLiteral("Meno%1").arg(i), i == 0 ? QString() : QStringLiteral("Priezvisko%1").arg(i));
+    }
+    QCOMPARE(claPreberaciProtokol::OtazkaStratene(k), otazka);
+}
+
+void TestClaPreberaciProtokol::navrhovanySubor_data()
+{
+    QTest::addColumn<QString>("databaza");
+    QTest::addColumn<QString>("navrh");
+    QTest::newRow("beside the database") << "/srv/dvere/dom.qz.xml" << "/srv/dvere/preberaci_protokol_2026-01-05.rtf";
+    QTest::newRow("database not saved yet") << "" << "/opt/tebo/preberaci_protokol_2026-01-05.rtf";
+}
+
+void TestClaPreberaciProtokol::navrhovanySubor()
+{
+    QFETCH(QString, databaza);
+    QFETCH(QString, navrh);
+    QCOMPARE(claPreberaciProtokol::NavrhovanySubor(databaza, QStringLiteral("/opt/tebo/"), QDate(2026, 1, 5)), navrh);
 }
 
 QTEST_MAIN(TestClaPreberaciProtokol)

@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -32,7 +33,10 @@ namespace {
 const QString kNekorektny = QStringLiteral("Nekorektný kód identifikátora");
 const QString kNenajdeny = QStringLiteral("Nenájdený identifikátor. Skúste vyhľadať v súboroch.");
 const QString kNajdeneVSuboroch = QStringLiteral("Požadovaný identifikátor bol nájdený v uvedených súboroch");
-const QString kNenajdeneVSuboroch = QStringLiteral("Požadovaný identifikátor nebol nájdený v súboroch");
+QString nenajdeny(const QString &kod)
+{
+    return QStringLiteral("Identifikátor ") + kod + QStringLiteral(" sa nenašiel v žiadnej databáze.");
+}
 
 template <typename T>
 T *c(QWidget *d, const char *name)
@@ -89,6 +93,12 @@ private Q_SLOTS:
     void missingFolder();
     void addFolder_data();
     void addFolder();
+    void readableEntries_data();
+    void readableEntries();
+    void removeFolder_data();
+    void removeFolder();
+    void nothingFoundClosesTheResultWindow_data();
+    void nothingFoundClosesTheResultWindow();
     void resultsAndMessages();
     void oddNamesAreFoundAndShownOnOneLine();
     void cancelDuringALongWalk();
@@ -125,9 +135,17 @@ private:
             }
         };
     }
+    static QStringList zobrazene(frmHladanieMain *d)
+    {
+        QStringList riadky;
+        auto *l = c<QListWidget>(d, "lstZoznamAdresarov");
+        for (int i = 0; i < l->count(); ++i)
+            riadky << l->item(i)->text();
+        return riadky;
+    }
     void hladat(frmHladanieMain *d, const QString &zoznam)
     {
-        c<QPlainTextEdit>(d, "txtZoznamAdresarovNaPRehladanie")->setPlainText(zoznam);
+        d->NastavitZoznamAdresarov(zoznam);
         c<QLineEdit>(d, "txtIdentifikator")->setText(m_kod);
         c<QPushButton>(d, "cmdOk")->click();
     }
@@ -228,8 +246,8 @@ void TestFrmHladanieMain::firstRunWithoutTheListFile()
     const QString hit = db(QStringLiteral("app/data/dom.qz.xml"), DatabazaXml({{m_kod, "Dom"}}));
     zachytitVysledok();
     QVERIFY(spustit(QString(), [&](frmHladanieMain *d) {
-        auto *zoznam = c<QPlainTextEdit>(d, "txtZoznamAdresarovNaPRehladanie");
-        QCOMPARE(zoznam->toPlainText(), QStringLiteral("+."));
+        QCOMPARE(d->ZoznamAdresarov(), QStringLiteral("+."));
+        QCOMPARE(zobrazene(d), QStringList{m_dir->path() + QStringLiteral("/app (aj podpriečinky)")});
         QCOMPARE(d->PovodnyZoznamAdresarov(), QString());
         c<QLineEdit>(d, "txtIdentifikator")->setText(m_kod);
         c<QPushButton>(d, "cmdOk")->click();
@@ -250,7 +268,7 @@ void TestFrmHladanieMain::unchangedListIsNotWritten()
         c<QLineEdit>(d, "txtIdentifikator")->setText(m_kod);
         c<QPushButton>(d, "cmdOk")->click();
     }));
-    QCOMPARE(m_msgs->texts(), QStringList{kNenajdeneVSuboroch});
+    QCOMPARE(m_msgs->texts(), QStringList{nenajdeny(m_kod)});
     QCOMPARE(inode(subor), pred);
 }
 
@@ -307,8 +325,8 @@ void TestFrmHladanieMain::addFolder_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("list");
-    QTest::newRow("with sub-folders") << int(UiDialogs::AnswerYes) << "+.\n+@/";
-    QTest::newRow("folder alone") << int(UiDialogs::AnswerNo) << "+.\n@/";
+    QTest::newRow("with sub-folders") << int(UiDialogs::AnswerYes) << "+.\r\n+@/";
+    QTest::newRow("folder alone") << int(UiDialogs::AnswerNo) << "+.\r\n@/";
     QTest::newRow("cancel") << int(UiDialogs::AnswerCancel) << "+.";
 }
 
@@ -322,10 +340,15 @@ void TestFrmHladanieMain::addFolder()
     m_msgs->answers.push_back(UiDialogs::Answer(answer));
     QVERIFY(spustit(QString(), [&](frmHladanieMain *d) {
         c<QPushButton>(d, "cmdPridatDalsiAdresar")->click();
-        QCOMPARE(c<QPlainTextEdit>(d, "txtZoznamAdresarovNaPRehladanie")->toPlainText(), list);
+        QCOMPARE(d->ZoznamAdresarov(), list);
+        const QStringList riadky = zobrazene(d);
+        if (answer == UiDialogs::AnswerYes)
+            QCOMPARE(riadky.last(), folder + QStringLiteral(" (aj podpriečinky)"));
+        else if (answer == UiDialogs::AnswerNo)
+            QCOMPARE(riadky.last(), folder);
         // Cancel in the folder dialog changes nothing.
         c<QPushButton>(d, "cmdPridatDalsiAdresar")->click();
-        QCOMPARE(c<QPlainTextEdit>(d, "txtZoznamAdresarovNaPRehladanie")->toPlainText(), list);
+        QCOMPARE(d->ZoznamAdresarov(), list);
     }));
     QCOMPARE(m_msgs->fileRequests.size(), 2);
     QCOMPARE(m_msgs->fileRequests[0].kind, UiDialogs::PickFolder);
@@ -348,7 +371,7 @@ void TestFrmHladanieMain::resultsAndMessages()
     zachytitVysledok();
     QVERIFY(spustit(QString(), [&](frmHladanieMain *d) {
         // Typed in capitals and trailing dots / separators on the folder.
-        c<QPlainTextEdit>(d, "txtZoznamAdresarovNaPRehladanie")->setPlainText(m_dir->path() + QStringLiteral("/data/."));
+        d->NastavitZoznamAdresarov(m_dir->path() + QStringLiteral("/data/."));
         c<QLineEdit>(d, "txtIdentifikator")->setText(m_kod.toUpper());
         c<QPushButton>(d, "cmdOk")->click();
         QCOMPARE(m_exec, a + kCrLf + QStringLiteral("Prvý") + kCrLf + kCrLf + kCrLf + c2 + kCrLf
@@ -359,10 +382,10 @@ void TestFrmHladanieMain::resultsAndMessages()
 
         // Nothing found: the warning, and the window closes itself.
         m_exec.clear();
-        c<QPlainTextEdit>(d, "txtZoznamAdresarovNaPRehladanie")->setPlainText(m_dir->path() + QStringLiteral("//data//"));
+        d->NastavitZoznamAdresarov(m_dir->path() + QStringLiteral("//data//"));
         c<QLineEdit>(d, "txtIdentifikator")->setText(PlatnyKod(6));
         c<QPushButton>(d, "cmdOk")->click();
-        QCOMPARE(m_msgs->texts().last(), kNenajdeneVSuboroch);
+        QCOMPARE(m_msgs->texts().last(), nenajdeny(PlatnyKod(6)));
         QCOMPARE(m_msgs->messages.last().icon, UiDialogs::Exclamation);
         QCOMPARE(m_exec, QString());
 
@@ -372,6 +395,136 @@ void TestFrmHladanieMain::resultsAndMessages()
         QCOMPARE(m_msgs->texts().last(), QStringLiteral("Identifikátor musí mať dĺžku 16 znakov"));
         QCOMPARE(m_msgs->messages.size(), 3);
     }));
+}
+
+// The list shows each entry as a folder one can read, in the program's
+// language, and keeps it as it was written.
+void TestFrmHladanieMain::readableEntries_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QStringList>("shownSk");
+    QTest::addColumn<QStringList>("shownEn");
+    QTest::newRow("application folder with sub-folders")
+        << "+." << "+." << QStringList{"@app (aj podpriečinky)"} << QStringList{"@app (with sub-folders)"};
+    QTest::newRow("application folder alone") << "." << "." << QStringList{"@app"} << QStringList{"@app"};
+    QTest::newRow("absolute, trailing separator, blanks and empty lines")
+        << "  +/srv/dvere/  \r\n\r\n/srv/sklad/./\n+ /srv/x\r\n"
+        << "  +/srv/dvere/  \r\n/srv/sklad/./\r\n+ /srv/x"
+        << QStringList{"/srv/dvere (aj podpriečinky)", "/srv/sklad", "/srv/x (aj podpriečinky)"}
+        << QStringList{"/srv/dvere (with sub-folders)", "/srv/sklad", "/srv/x (with sub-folders)"};
+    QTest::newRow("relative to the application folder")
+        << "data/../archiv" << "data/../archiv" << QStringList{"@app/archiv"} << QStringList{"@app/archiv"};
+}
+
+void TestFrmHladanieMain::readableEntries()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, kept);
+    QFETCH(QStringList, shownSk);
+    QFETCH(QStringList, shownEn);
+    for (QStringList *l : {&shownSk, &shownEn})
+        l->replaceInStrings(QStringLiteral("@app"), m_dir->path() + QStringLiteral("/app"));
+    QVERIFY(writeFile(m_app + QStringLiteral("searchdirs.txt"), stored.toLatin1()));
+    QVERIFY(spustit(QString(), [&](frmHladanieMain *d) {
+        QCOMPARE(zobrazene(d), shownSk);
+        // The entries stay as written; a search saves them so.
+        QCOMPARE(d->ZoznamAdresarov(), kept);
+    }));
+    QVERIFY(NacitajLokalizaciu(QStringLiteral(TEBO_SOURCE_DIR "/translations/en/lokalizacia.txt")));
+    const auto spat = qScopeGuard([] { NacitajLokalizaciu(QString()); });
+    QVERIFY(spustit(QString(), [&](frmHladanieMain *d) { QCOMPARE(zobrazene(d), shownEn); }));
+}
+
+// Entries leave the list by the button or the Delete key; the next search
+// saves the list without them.
+void TestFrmHladanieMain::removeFolder_data()
+{
+    QTest::addColumn<bool>("key");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("button, middle entry") << false << QList<int>{1} << "+.\r\n+@/b";
+    QTest::newRow("Delete key, last entry") << true << QList<int>{2} << "+.\r\n@/a";
+    QTest::newRow("button, two entries") << false << QList<int>{0, 2} << "@/a";
+    QTest::newRow("Delete key, every entry") << true << QList<int>{0, 1, 2} << "";
+}
+
+void TestFrmHladanieMain::removeFolder()
+{
+    QFETCH(bool, key);
+    QFETCH(QList<int>, rows);
+    QFETCH(QString, left);
+    const QString koren = m_dir->path();
+    QVERIFY(QDir().mkpath(koren + QStringLiteral("/a")) && QDir().mkpath(koren + QStringLiteral("/b")));
+    left.replace(QLatin1Char('@'), koren);
+    const QString subor = m_app + QStringLiteral("searchdirs.txt");
+    QVERIFY(writeFile(subor, "+.\r\n" + QFile::encodeName(koren) + "/a\r\n+" + QFile::encodeName(koren) + "/b"));
+    QVERIFY(spustit(QString(), [&](frmHladanieMain *d) {
+        auto *lst = c<QListWidget>(d, "lstZoznamAdresarov");
+        auto *odstranit = c<QPushButton>(d, "cmdOdstranitAdresar");
+        QCOMPARE(lst->count(), 3);
+        // Nothing chosen, nothing to remove.
+        lst->clearSelection();
+        QVERIFY(!odstranit->isEnabled());
+        for (int r : rows)
+            lst->item(r)->setSelected(true);
+        QVERIFY(odstranit->isEnabled());
+        if (key) {
+            lst->setFocus();
+            QTest::keyClick(lst, Qt::Key_Delete);
+        } else {
+            odstranit->click();
+        }
+        QCOMPARE(lst->count(), 3 - rows.size());
+        QCOMPARE(d->ZoznamAdresarov(), left);
+        c<QLineEdit>(d, "txtIdentifikator")->setText(m_kod);
+        c<QPushButton>(d, "cmdOk")->click();
+    }));
+    QCOMPARE(readFile(subor), left.toUtf8());
+    QCOMPARE(m_msgs->texts(), QStringList{nenajdeny(m_kod)});
+}
+
+// A search that found nothing closes its result window before it says so,
+// naming the code, in the program's language.
+void TestFrmHladanieMain::nothingFoundClosesTheResultWindow_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Slovak") << false << "Identifikátor @ sa nenašiel v žiadnej databáze.";
+    QTest::newRow("English") << true << "Identifier @ was not found in any database.";
+}
+
+void TestFrmHladanieMain::nothingFoundClosesTheResultWindow()
+{
+    QFETCH(bool, english);
+    QFETCH(QString, text);
+    const QString kod = PlatnyKod(6);
+    text.replace(QLatin1Char('@'), kod);
+    db(QStringLiteral("data/a.qz.xml"), DatabazaXml({{m_kod, "Iný"}}));
+    if (english)
+        QVERIFY(NacitajLokalizaciu(QStringLiteral(TEBO_SOURCE_DIR "/translations/en/lokalizacia.txt")));
+    const auto spat = qScopeGuard([] { NacitajLokalizaciu(QString()); });
+    bool vysledokOtvoreny = true;
+    QWidget *rodic = nullptr;
+    m_msgs->onMessage = [&](const UiDialogs::MessageRequest &r) {
+        const auto okna = m_okno->findChildren<frmHladanieExec *>();
+        vysledokOtvoreny = false;
+        for (frmHladanieExec *e : okna)
+            vysledokOtvoreny = vysledokOtvoreny || e->isVisible();
+        rodic = r.parent;
+    };
+    frmHladanieMain *hlavny = nullptr;
+    QVERIFY(spustit(QString(), [&](frmHladanieMain *d) {
+        hlavny = d;
+        d->NastavitZoznamAdresarov(m_dir->path() + QStringLiteral("/data"));
+        c<QLineEdit>(d, "txtIdentifikator")->setText(kod);
+        c<QPushButton>(d, "cmdOk")->click();
+        QVERIFY(d->isVisible());
+    }));
+    QCOMPARE(m_msgs->texts(), QStringList{text});
+    QCOMPARE(m_msgs->messages[0].icon, UiDialogs::Exclamation);
+    QVERIFY(!vysledokOtvoreny);
+    QCOMPARE(rodic, hlavny);
 }
 
 // A file whose name holds a line break, or lies in a folder whose name is

@@ -10,6 +10,7 @@
 #include "comm/modKomunikacnyPort.h"
 #include "ui/claTlacidloSObrazkom.h"
 #include "ui/frmMain.h"
+#include "app/claPoradieInstancie.h"
 #include "ui/claModelZoznamuIdentifikatorov.h"
 #include "ui/frmPorovnanieSoZariadenim.h"
 #include "ui/frmVlastnostiIdentifikatora.h"
@@ -125,6 +126,8 @@ private Q_SLOTS:
     void windowGeometryIsRemembered_data();
     void windowGeometryIsRemembered();
     void windowFromAScreenThatIsGone();
+    void secondInstanceOpensBeside_data();
+    void secondInstanceOpensBeside();
     void listFitsItsWidth();
     void countsDoNotWrap_data();
     void countsDoNotWrap();
@@ -1602,6 +1605,34 @@ void TestFrmMain::windowFromAScreenThatIsGone()
     const QRect plocha = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY2(plocha.contains(m_w->geometry().center()), "the window is off every screen");
     QCOMPARE(m_w->size(), QSize(640, 480).boundedTo(plocha.size()));
+}
+
+void TestFrmMain::secondInstanceOpensBeside_data()
+{
+    QTest::addColumn<int>("others");
+    QTest::newRow("alone") << 0;
+    QTest::newRow("one other instance") << 1;
+    QTest::newRow("two other instances") << 2;
+}
+
+// Other running instances (their places in the settings folder held) move
+// the window from the stored place, one step each.
+void TestFrmMain::secondInstanceOpensBeside()
+{
+    QFETCH(int, others);
+    std::vector<std::unique_ptr<claPoradieInstancie>> ine;
+    for (int i = 0; i < others; ++i)
+        ine.push_back(std::make_unique<claPoradieInstancie>(AdresarAplikacie));
+    const QRect plocha = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect r(plocha.x() + 40, plocha.y() + 50, 640, 480);
+    const QString s = QStringLiteral("MAIN");
+    Ini.setIniString(s, QStringLiteral("WINDOW_LEFT"), QString::number(r.x()));
+    Ini.setIniString(s, QStringLiteral("WINDOW_TOP"), QString::number(r.y()));
+    Ini.setIniString(s, QStringLiteral("WINDOW_WIDTH"), QString::number(r.width()));
+    Ini.setIniString(s, QStringLiteral("WINDOW_HEIGHT"), QString::number(r.height()));
+    otvorit();
+    const int krok = claPoradieInstancie::Krok * others;
+    QTRY_COMPARE_WITH_TIMEOUT(m_w->geometry(), r.translated(krok, krok), 30000);
 }
 
 void TestFrmMain::listFitsItsWidth()

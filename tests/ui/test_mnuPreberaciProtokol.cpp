@@ -3,6 +3,7 @@
 // preview and a print to PDF read back with pdftotext.
 #include "app/modMain.h"
 #include "model/claDennik.h"
+#include "model/claIdentifikator.h"
 #include "model/claZariadenie.h"
 #include "platform/ComponentFactory.h"
 #include "ui/frmMain.h"
@@ -65,6 +66,9 @@ private Q_SLOTS:
     void individualProtocolForOneIdentifier();
     void missingTemplateIsReported();
     void withoutComponentNothingHappens();
+    void lostKeysAskFirst_data();
+    void lostKeysAskFirst();
+    void savedRtfIsProposedBesideTheDatabase();
 
 private:
     void otvorit();
@@ -265,6 +269,81 @@ void TestMnuPreberaciProtokol::withoutComponentNothingHappens()
     qputenv("TEBO_COMPONENT_REGISTRY", predtym);
     QCOMPARE(okno.shown(), 0);
     QVERIFY(m_script->messages.isEmpty());
+}
+
+// A protocol with lost keys is printed only after the operator confirms it,
+// the question naming them; without lost keys nothing is asked.
+void TestMnuPreberaciProtokol::lostKeysAskFirst_data()
+{
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("shown");
+    const QString otazka = QStringLiteral("Protokol obsahuje stratené identifikátory:\r\n00000000000000b2 Bielik "
+                                          "Oto\r\n\r\nVytlačiť ho aj tak?");
+    QTest::newRow("lost key in a bulk protocol, yes") << QList<int>{0, 1} << int(UiDialogs::AnswerYes) << otazka << true;
+    QTest::newRow("lost key in a bulk protocol, no") << QList<int>{0, 1} << int(UiDialogs::AnswerNo) << otazka << false;
+    QTest::newRow("the lost key alone, no") << QList<int>{1} << int(UiDialogs::AnswerNo) << otazka << false;
+    QTest::newRow("no lost key") << QList<int>{0, 3} << int(UiDialogs::AnswerNo) << QString() << true;
+}
+
+void TestMnuPreberaciProtokol::lostKeysAskFirst()
+{
+    QFETCH(QList<int>, rows);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(bool, shown);
+    otvorit();
+    IdentifikatorPtr bielik = Zariadenie->Identifikatory().Item(QStringLiteral("00000000000000b2"));
+    QVERIFY(bielik);
+    bielik->setFlagStrateny(true);
+    oznacit(rows);
+    m_script->answers.push_back(UiDialogs::Answer(answer));
+    ModalScript<QDialog> okno;
+    okno.then([](QDialog *d) { d->close(); });
+    m_w->findChild<QAction *>(QStringLiteral("mnuPreberaciProtokol"))->trigger();
+    QCOMPARE(okno.shown(), shown ? 1 : 0);
+    if (question.isEmpty()) {
+        QVERIFY(m_script->messages.isEmpty());
+    } else {
+        QCOMPARE(m_script->texts(), QStringList{question});
+        QCOMPARE(m_script->messages[0].buttons, UiDialogs::YesNo);
+        QCOMPARE(m_script->messages[0].defaultButton, UiDialogs::AnswerNo);
+    }
+    // Only a printed protocol is on record.
+    QCOMPARE(claDennik::Nacitat(Zariadenie->FileName()).size(), shown ? 1 : 0);
+}
+
+// The preview's save dialog proposes a dated name in the database's folder;
+// the file is written where the operator confirms it.
+void TestMnuPreberaciProtokol::savedRtfIsProposedBesideTheDatabase()
+{
+    TeboClock::setSource([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 0)); });
+    struct Hodiny {
+        ~Hodiny() { TeboClock::setSource({}); }
+    } hodiny;
+    otvorit();
+    oznacit({0, 1});
+    QStringList navrhy;
+    ReportDialogs::Handlers h;
+    h.save = [&](const ReportDialogs::SaveRequest &r) {
+        navrhy << r.fileName;
+        return r.fileName;
+    };
+    QStringList hlasenia;
+    h.message = [&](const QString &t, ReportDialogs::Icon) { hlasenia << t; };
+    setReportHandlers(h);
+    ModalScript<QDialog> okno;
+    okno.then([](QDialog *d) {
+        d->findChild<QPushButton *>(QStringLiteral("cmdDoSuboru"))->click();
+        d->close();
+    });
+    m_w->findChild<QAction *>(QStringLiteral("mnuPreberaciProtokol"))->trigger();
+    QCOMPARE(okno.shown(), 1);
+    const QString ocakavany = m_dir->filePath(QStringLiteral("preberaci_protokol_2026-12-13.rtf"));
+    QCOMPARE(navrhy, QStringList{ocakavany});
+    QVERIFY2(hlasenia.isEmpty(), qPrintable(hlasenia.join(QLatin1Char('\n'))));
+    QVERIFY(readFile(ocakavany).startsWith("{\\rtf1"));
 }
 
 QTEST_MAIN(TestMnuPreberaciProtokol)
