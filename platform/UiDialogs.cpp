@@ -15,6 +15,8 @@ struct State {
     UiDialogs::MessageHandler frontEndMessage;
     UiDialogs::FileHandler frontEndFile;
     UiDialogs::BusyHandler frontEndBusy;
+    UiDialogs::UrlHandler urlHandler;
+    UiDialogs::UrlHandler frontEndUrl;
 };
 
 State &state()
@@ -122,6 +124,16 @@ void UiDialogs::setApplicationTitle(const QString &title) { state().title = titl
 QString UiDialogs::applicationTitle() { return state().title; }
 void UiDialogs::setMessageHandler(MessageHandler handler) { state().messageHandler = std::move(handler); }
 void UiDialogs::setFileHandler(FileHandler handler) { state().fileHandler = std::move(handler); }
+
+void UiDialogs::setUrlHandler(UrlHandler handler) { state().urlHandler = std::move(handler); }
+void UiDialogs::setUrlFrontEnd(UrlHandler handler) { state().frontEndUrl = std::move(handler); }
+
+bool UiDialogs::openUrl(const QUrl &url)
+{
+    if (state().urlHandler)
+        return state().urlHandler(url);
+    return state().frontEndUrl && state().frontEndUrl(url);
+}
 
 void UiDialogs::setFrontEnd(MessageHandler message, FileHandler file, BusyHandler busy)
 {

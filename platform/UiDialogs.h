@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <QStringList>
 #include <functional>
 
@@ -59,12 +60,19 @@ public:
     // The one file chosen in the dialog, empty when it was cancelled.
     static QString chosenFile(const FileRequest &request, QWidget *parent = nullptr);
 
+    // Opens a document (a local file as well) in the desktop's program for
+    // it; false when there is none or nothing could open it.
+    using UrlHandler = std::function<bool(const QUrl &)>;
+    static bool openUrl(const QUrl &url);
+
     static void setApplicationTitle(const QString &title);
     static QString applicationTitle();
 
     // Test seams; an empty function restores the front end.
     static void setMessageHandler(MessageHandler handler);
     static void setFileHandler(FileHandler handler);
+    static void setUrlHandler(UrlHandler handler);
+    static void setUrlFrontEnd(UrlHandler handler);
     // Who answers when no test handler is set; busy(true) and busy(false)
     // bracket work the user waits for (the wait cursor).
     using BusyHandler = std::function<void(bool busy)>;

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -206,6 +207,7 @@ void showBusy(bool busy)
 void UiDialogsQt::install()
 {
     UiDialogs::setFrontEnd(showMessage, showFileDialog, showBusy);
+    UiDialogs::setUrlFrontEnd([](const QUrl &url) { return QDesktopServices::openUrl(url); });
     // Every dialog and message box opens over the window it belongs to.
     claCentrovanieDialogov::Nainstalovat();
 }

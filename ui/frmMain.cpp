@@ -4,6 +4,7 @@
 #include "ui/modLokalizaciaFormularov.h"
 #include "app/modMain.h"
 #include "app/modJazyk.h"
+#include "app/modPomocnik.h"
 #include "comm/frmKomunikacia.h"
 #include "comm/frmNastavenia.h"
 #include "model/claZariadenie.h"
@@ -199,6 +200,10 @@ void frmMain::vytvoritPrikazy()
           "Načítať identifikátory", &frmMain::cmdNacitatIdentifikatoryZoZariadenia_Click);
     akcia(&frmMain::mnuPorovnatSoZariadenim, "mnuPorovnatSoZariadenim", "Porovnať so zariadením",
           &frmMain::cmdPorovnatSoZariadenim_Click);
+
+    klaves(akcia(&frmMain::mnuPrirucka, "mnuPrirucka", "Príručka operátora", &frmMain::mnuPrirucka_Click),
+           {QKeySequence(Qt::Key_F1)});
+    akcia(&frmMain::mnuOPrograme, "mnuOPrograme", "O programe", &frmMain::mnuOPrograme_Click);
 }
 
 void frmMain::vytvoritMenu()
@@ -241,6 +246,9 @@ void frmMain::vytvoritMenu()
     mnuZariadenie->addActions({mnuVlastnostiZariadenia, mnuPoslatIdentifikatoryNaZariadenie,
                                mnuPripravitPrenosovyCip, mnuNacitatIdentifikatoryZoZariadenia,
                                mnuPorovnatSoZariadenim});
+
+    mnuPomocnik = menu("mnuPomocnik", "Pomocník");
+    mnuPomocnik->addActions({mnuPrirucka, mnuOPrograme});
 }
 
 void frmMain::vytvoritOvladacie()
@@ -915,6 +923,25 @@ void frmMain::mnuHistoriaUprav_Click()
     m_historiaUprav->show();
     m_historiaUprav->raise();
     m_historiaUprav->activateWindow();
+}
+
+void frmMain::mnuPrirucka_Click()
+{
+    const QString subor = SuborPrirucky(JazykProgramu());
+    if (!QFileInfo(subor).isFile()) {
+        UiDialogs::message(SpravaSuboru(NA_PREKLAD("Neexistuje súbor"), subor), UiDialogs::Ok, UiDialogs::Exclamation,
+                           UiDialogs::None, this);
+        return;
+    }
+    if (!UiDialogs::openUrl(QUrl::fromLocalFile(subor)))
+        UiDialogs::message(SpravaSuboru(NA_PREKLAD("Príručku operátora nie je možné otvoriť v prehliadači"), subor),
+                           UiDialogs::Ok, UiDialogs::Exclamation, UiDialogs::None, this);
+}
+
+void frmMain::mnuOPrograme_Click()
+{
+    UiDialogs::message(TextOPrograme(Zariadenie ? Zariadenie->FileName() : QString()), UiDialogs::Ok,
+                       UiDialogs::Information, UiDialogs::None, this);
 }
 
 void frmMain::cmdVolbaDatabazovehoSuboru_Click()

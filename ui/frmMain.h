@@ -91,6 +91,9 @@ public Q_SLOTS:
     void mnuSpat_Click();
     void mnuZnova_Click();
     void mnuHistoriaUprav_Click();
+    // The operator's guide in the browser, and the program's facts.
+    void mnuPrirucka_Click();
+    void mnuOPrograme_Click();
 
     // The list passes the clicked column's one-based index.
     void lstZoznamIdentifikatorov_ColumnClick(int stlpec);
@@ -233,4 +236,7 @@ private:
     QAction *mnuPripravitPrenosovyCip = nullptr;
     QAction *mnuNacitatIdentifikatoryZoZariadenia = nullptr;
     QAction *mnuPorovnatSoZariadenim = nullptr;
+    QMenu *mnuPomocnik = nullptr;
+    QAction *mnuPrirucka = nullptr;
+    QAction *mnuOPrograme = nullptr;
 };

@@ -119,11 +119,15 @@ void TestInstalacia::installedFiles_data()
     for (const QString &s : SablonyProtokolu())
         if (QFileInfo::exists(kSource + QStringLiteral("scripts/demo/") + s))
             QTest::newRow(qPrintable(s)) << QStringLiteral("share/tebo/") + s << QStringLiteral("scripts/demo/") + s;
-    QDirIterator it(kSource + QStringLiteral("translations"), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString rel = QDir(kSource).relativeFilePath(it.next());
-        QTest::newRow(qPrintable(rel)) << QStringLiteral("share/tebo/") + rel << rel;
+    for (const char *data : {"translations", "help"}) {
+        QDirIterator it(kSource + QLatin1String(data), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString rel = QDir(kSource).relativeFilePath(it.next());
+            QTest::newRow(qPrintable(rel)) << QStringLiteral("share/tebo/") + rel << rel;
+        }
     }
+    QTest::newRow("Slovak guide") << "share/tebo/help/sk/index.html" << "help/sk/index.html";
+    QTest::newRow("English guide") << "share/tebo/help/en/index.html" << "help/en/index.html";
 }
 
 void TestInstalacia::installedFiles()

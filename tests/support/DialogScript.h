@@ -37,11 +37,16 @@ public:
                 res.files << (r.kind == UiDialogs::OpenFiles ? f.split(QLatin1Char('\n')) : QStringList{f});
             return res;
         });
+        UiDialogs::setUrlHandler([this](const QUrl &u) {
+            urls.append(u);
+            return urlOpens;
+        });
     }
     ~DialogScript()
     {
         UiDialogs::setMessageHandler({});
         UiDialogs::setFileHandler({});
+        UiDialogs::setUrlHandler({});
     }
     DialogScript(const DialogScript &) = delete;
     DialogScript &operator=(const DialogScript &) = delete;
@@ -64,4 +69,7 @@ public:
     std::deque<QString> files;
     QList<UiDialogs::MessageRequest> messages;
     QList<UiDialogs::FileRequest> fileRequests;
+    // Documents handed to the desktop, and whether it opens them.
+    QList<QUrl> urls;
+    bool urlOpens = true;
 };
