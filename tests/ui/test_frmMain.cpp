@@ -1,6 +1,9 @@
 #include "app/modMain.h"
 #include "model/claDennik.h"
 #include "model/claZariadenie.h"
+
+#include <QDir>
+#include <QFile>
 #include "platform/modLokalizacia2_0.h"
 #include "comm/frmNastavenia.h"
 #include "ui/frmHladanieMain.h"
@@ -139,6 +142,7 @@ private Q_SLOTS:
     void rowsMenuOffersTheIdentifierCommands();
     void markLostAndFound_data();
     void markLostAndFound();
+    void markLostOffersEveryOtherDoor();
     void fileDialogsHaveTheirOwnTitles_data();
     void fileDialogsHaveTheirOwnTitles();
     void copyOfTheFolderOpensItsOwnDatabase();
@@ -1848,6 +1852,31 @@ void TestFrmMain::markLostAndFound()
     pockat();
     for (const IdentifikatorPtr &id : Zariadenie->Identifikatory())
         QCOMPARE(id->FlagStrateny(), predtym[id->KodIdentifikatoraLCase()]);
+}
+
+// A key marked lost from the list is offered for blocking on every other
+// door whose database holds it; Yes marks it lost there too.
+void TestFrmMain::markLostOffersEveryOtherDoor()
+{
+    const QString kod = QStringLiteral("0000000000000002");
+    otvorit();
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("vchod-b"))));
+    const QString ina = m_dir->filePath(QStringLiteral("vchod-b/dvere.qz.xml"));
+    QVERIFY(QFile::copy(m_subor, ina));
+    oznacit({stlpec(0).indexOf(kod)});
+    m_script->messages.clear();
+    m_script->answers = {UiDialogs::AnswerYes};
+    auto *a = m_w->findChild<QAction *>(QStringLiteral("mnuOznacitStrateny"));
+    QVERIFY(a && a->isEnabled());
+    a->trigger();
+    pockat();
+    QVERIFY(!m_script->messages.isEmpty());
+    QCOMPARE(m_script->messages[0].buttons, UiDialogs::YesNo);
+    QVERIFY2(m_script->messages[0].text.contains(QStringLiteral("vchod-b")), qPrintable(m_script->messages[0].text));
+    claZariadenie druha;
+    QVERIFY(druha.LoadFile(ina));
+    QVERIFY(druha.Identifikatory().Item(kod));
+    QVERIFY(druha.Identifikatory().Item(kod)->FlagStrateny());
 }
 
 void TestFrmMain::fileDialogsHaveTheirOwnTitles_data()
