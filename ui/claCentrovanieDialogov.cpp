@@ -21,7 +21,8 @@ bool naObrazovke(const QWidget *w)
 void claCentrovanieDialogov::Nainstalovat()
 {
     // The front end may be installed before the application object exists.
-    if (!qApp) {
+    QCoreApplication *const aplikacia = QCoreApplication::instance();
+    if (!aplikacia) {
         static bool cakaNaAplikaciu = false;
         if (!cakaNaAplikaciu) {
             cakaNaAplikaciu = true;
@@ -29,13 +30,16 @@ void claCentrovanieDialogov::Nainstalovat()
         }
         return;
     }
+    // A program without widgets has no dialogs to place.
+    if (!qobject_cast<QApplication *>(aplikacia))
+        return;
     // One filter for the application object's life; a test program may
     // create a second application object later.
     static QPointer<claCentrovanieDialogov> filter;
-    if (filter && filter->parent() == qApp)
+    if (filter && filter->parent() == aplikacia)
         return;
-    filter = new claCentrovanieDialogov(qApp);
-    qApp->installEventFilter(filter);
+    filter = new claCentrovanieDialogov(aplikacia);
+    aplikacia->installEventFilter(filter);
 }
 
 QWidget *claCentrovanieDialogov::Kotva(const QWidget *dialog)
